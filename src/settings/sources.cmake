@@ -1,0 +1,3 @@
+# The settings model (Config.si) and the interface texts: core, no Qt.
+set(QUILLMOX_SETTINGS_CORE_SOURCES
+  config_model.cpp interface_texts.cpp)
