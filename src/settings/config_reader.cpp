@@ -1,0 +1,317 @@
+// Reading Config.si: the tolerant line reader, the pair parser and the rules applied after them.
+#include "settings/config.h"
+
+#include "functions/codepage.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace quillmox {
+namespace {
+
+// Everything one read gathers besides the model itself.
+struct ReaderState {
+    ConfigModel& model;
+    ConfigEncoding encoding;
+    InfoFont info; // the font values of the current line
+    int pendingLeft = 0;
+    int pendingTop = 0;
+    int pendingHeight = 0;
+    int pendingWidth = 0;
+};
+
+// A decimal integer that fills the whole value: an optional "-" and digits, within 32 bits.
+std::optional<int> IntegerValue(std::string_view value) {
+    int number = 0;
+    const char* end = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return number;
+}
+
+// A text value in the model's UTF-8: a cp1251 file's bytes are converted; pieces of a UTF-8 file
+// that are not well-formed on their own (letters picked up outside quotes) become "?".
+std::string TextValue(std::string_view value, ConfigEncoding encoding) {
+    if (encoding == ConfigEncoding::Cp1251) return Cp1251ToUtf8(value);
+    if (IsValidUtf8(value)) return std::string(value);
+    return Cp1251ToUtf8(Utf8ToCp1251(value));
+}
+
+using KeyAction = void (*)(ReaderState&, std::string_view);
+
+template <bool ConfigModel::*Field> void SetBool(ReaderState& s, std::string_view v) {
+    s.model.*Field = IsTrueText(v);
+}
+template <int ConfigModel::*Field> void SetInteger(ReaderState& s, std::string_view v) {
+    if (const auto n = IntegerValue(v)) s.model.*Field = *n;
+}
+template <std::string ConfigModel::*Field> void SetText(ReaderState& s, std::string_view v) {
+    s.model.*Field = TextValue(v, s.encoding);
+}
+template <int ReaderState::*Field> void SetPending(ReaderState& s, std::string_view v) {
+    if (const auto n = IntegerValue(v)) s.*Field = *n;
+}
+template <std::int32_t InfoFont::*Field> void SetFontInteger(ReaderState& s, std::string_view v) {
+    if (const auto n = IntegerValue(v)) s.info.*Field = *n;
+}
+template <bool InfoFont::*Field> void SetFontBool(ReaderState& s, std::string_view v) {
+    s.info.*Field = IsTrueText(v);
+}
+void SetFontName(ReaderState& s, std::string_view v) {
+    s.info.FontName = TextValue(v, s.encoding);
+}
+void SetDecimals(ReaderState& s, std::string_view v) {
+    // Only the low 8 bits are kept: 300 gives 44.
+    if (const auto n = IntegerValue(v))
+        s.model.Decimals = static_cast<int>(static_cast<unsigned>(*n) & 0xFFu);
+}
+void SetLanguage(ReaderState& s, std::string_view v) {
+    if (v == "Russian") s.model.Language = InterfaceLanguage::Russian;
+    if (v == "English") s.model.Language = InterfaceLanguage::English;
+}
+
+struct KeyRule {
+    std::string_view upperKey;
+    KeyAction apply;
+};
+
+// Every key the reader knows, upper-cased; each is recognised on any line that is not a tag.
+constexpr KeyRule kKeyRules[] = {
+    {"DECIMALS", SetDecimals},
+    {"BACKGROUND", SetText<&ConfigModel::BackGround>},
+    {"BACKGROUNDSTYLE", SetText<&ConfigModel::BackGroundStyle>},
+    {"FULLSCREEN", SetBool<&ConfigModel::FullScreen>},
+    {"ONTOP", SetBool<&ConfigModel::OnTop>},
+    {"NUMLOCKOFF", SetBool<&ConfigModel::NumLockOff>},
+    {"NUMLOCKON", SetBool<&ConfigModel::NumLockOn>},
+    {"CALCMODE", SetBool<&ConfigModel::CalcMode>},
+    {"TRAY", SetBool<&ConfigModel::Tray>},
+    {"FLOATWIN", SetBool<&ConfigModel::FloatWin>},
+    {"COUNT", SetInteger<&ConfigModel::Count>},
+    {"TOPFLOATWINDOW", SetInteger<&ConfigModel::TopFloatWindow>},
+    {"LEFTFLOATWINDOW", SetInteger<&ConfigModel::LeftFloatWindow>},
+    {"VISIBLEFLOATWIN", SetInteger<&ConfigModel::VisibleFloatWin>},
+    {"HOTKEY", SetBool<&ConfigModel::HotKey>},
+    {"CTRL", SetBool<&ConfigModel::Ctrl>},
+    {"ALT", SetBool<&ConfigModel::Alt>},
+    {"WIN", SetBool<&ConfigModel::Win>},
+    {"SHIFT", SetBool<&ConfigModel::Shift>},
+    {"KEY", SetText<&ConfigModel::Key>},
+    {"LEFT", SetPending<&ReaderState::pendingLeft>},
+    {"TOP", SetPending<&ReaderState::pendingTop>},
+    {"HEIGHT", SetPending<&ReaderState::pendingHeight>},
+    {"WIDTH", SetPending<&ReaderState::pendingWidth>},
+    {"NUMBERHEIGHT", SetInteger<&ConfigModel::NumberHeight>},
+    {"RESULTWIDTH", SetInteger<&ConfigModel::ResultWidth>},
+    {"NUMBERPANEL", SetBool<&ConfigModel::NumberPanel>},
+    {"ACTIONPANEL", SetBool<&ConfigModel::ActionPanel>},
+    {"LANGUAGE", SetLanguage},
+    {"CALCULATE", SetBool<&ConfigModel::Calculate>},
+    {"AUTORUN", SetBool<&ConfigModel::Autorun>},
+    {"COLOR", SetFontInteger<&InfoFont::Color>},
+    {"BACKCOLOR", SetFontInteger<&InfoFont::BackColor>},
+    {"SIZE", SetFontInteger<&InfoFont::Size>},
+    {"NAME", SetFontName},
+    {"FONTNAME", SetFontName},
+    {"BOLD", SetFontBool<&InfoFont::Bold>},
+    {"ITALIC", SetFontBool<&InfoFont::Italic>},
+    {"UNDERLINE", SetFontBool<&InfoFont::UnderLine>},
+    {"STRIKEOUT", SetFontBool<&InfoFont::StrikeOut>},
+};
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = UpperAscii(c);
+    return upper;
+}
+
+void ApplyPair(ReaderState& state, std::string_view name, std::string_view value) {
+    const std::string key = UpperAscii(name);
+    for (const KeyRule& rule : kKeyRules) {
+        if (rule.upperKey == key) {
+            rule.apply(state, value);
+            return;
+        }
+    }
+}
+
+bool IsNameLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 192;
+}
+
+// Splits one line into pairs and applies each recognised key when its "," or ";" arrives; the
+// font values of the line start from zero. A quoted value keeps every byte, commas included.
+void ParseSettingsLine(ReaderState& state, std::string_view line) {
+    state.info = InfoFont{};
+    std::string name;
+    std::string value;
+    bool afterEquals = false;
+    bool inQuotes = false;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (inQuotes && afterEquals) {
+            value += ch;
+        } else if (IsNameLetter(c)) {
+            (afterEquals ? value : name) += ch;
+        } else if ((c == '-' || (c >= '0' && c <= '9')) && afterEquals) {
+            value += ch;
+        } else if (c == '=') {
+            afterEquals = true;
+        } else if (c == ',' || c == ';') {
+            ApplyPair(state, name, value);
+            name.clear();
+            value.clear();
+            afterEquals = false;
+        }
+    }
+}
+
+// Gives one font section's style the values of the current line.
+void ApplyFontSection(ReaderState& state, FontSection section) {
+    state.model.Font(section) = state.info;
+}
+
+// Cuts the text into lines at CR, LF or CR LF; a line end at the very end adds no empty line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string_view TrimControls(std::string_view line) {
+    while (!line.empty() && static_cast<unsigned char>(line.front()) <= 32)
+        line.remove_prefix(1);
+    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32)
+        line.remove_suffix(1);
+    return line;
+}
+
+// The font section a tag line opens, or nothing for a closing tag or any other section.
+std::optional<FontSection> SectionOfTag(std::string_view tag) {
+    if (tag.size() >= 2 && tag[1] == '\\') return std::nullopt;
+    const std::string name = UpperAscii(tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : std::string_view());
+    for (int i = 0; i < kFontSectionCount; ++i) {
+        const auto section = static_cast<FontSection>(i);
+        if (FontSectionInfoOf(section).upperName == name) return section;
+    }
+    return std::nullopt;
+}
+
+void KeepWindowReachable(ConfigModel& model, const ScreenArea& screen) {
+    if (model.Left >= screen.width - 50) model.Left = screen.width - 50;
+    if (model.Top >= screen.workAreaHeight - 50) model.Top = screen.workAreaHeight - 50;
+}
+
+} // namespace
+
+void ResetLoadDefaults(ConfigModel& model) {
+    model.Count = 0;
+    model.HotKey = true;
+    model.Ctrl = false;
+    model.Alt = false;
+    model.Win = true;
+    model.Shift = false;
+    model.Key = "C";
+    model.Tray = true;
+    model.FloatWin = true;
+    model.CalcMode = true;
+    model.NumLockOn = false;
+    model.NumLockOff = false;
+    model.VisibleFloatWin = 150;
+    model.FullScreen = false;
+    model.Encoding = ConfigEncoding::Cp1251;
+}
+
+void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model,
+                         const std::optional<ScreenArea>& screen) {
+    // Work on a copy so that the caller's model changes only once the whole file is applied.
+    ConfigModel work = model;
+    ResetLoadDefaults(work);
+
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    ReaderState state{work, LooksLikeUtf8Text(text) ? ConfigEncoding::Utf8 : ConfigEncoding::Cp1251, {}};
+    work.Encoding = state.encoding;
+
+    std::optional<FontSection> section;
+    for (const std::string_view rawLine : SplitLines(text)) {
+        const std::string_view line = TrimControls(rawLine);
+        if (!line.empty() && line.front() == '<') {
+            section = SectionOfTag(line);
+            continue;
+        }
+        ParseSettingsLine(state, line);
+        if (section) ApplyFontSection(state, *section);
+    }
+
+    if (work.FullScreen) {
+        // The bounds a maximised window restores to; the stored ones are not used.
+        work.Left = 66;
+        work.Top = 37;
+        work.Height = 324;
+        work.Width = 459;
+    } else {
+        work.Left = state.pendingLeft;
+        work.Top = state.pendingTop;
+        work.Height = state.pendingHeight;
+        work.Width = state.pendingWidth;
+    }
+    if (work.CalcMode) work.Calculate = true;
+    if (screen) KeepWindowReachable(work, *screen);
+    if (work.Count < INT_MAX) ++work.Count;
+
+    model = std::move(work);
+}
+
+ConfigLoadResult LoadConfig(const std::filesystem::path& file, ConfigModel& model,
+                            const std::optional<ScreenArea>& screen) {
+    std::error_code ec;
+    errno = 0;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (!exists && !ec) {
+        ResetLoadDefaults(model);
+        return {ConfigLoadStatus::NoFile, {}};
+    }
+    std::string bytes;
+    bool readOk = !ec && !std::filesystem::is_directory(file, ec) && !ec;
+    if (readOk) {
+        std::ifstream in(file, std::ios::binary);
+        readOk = static_cast<bool>(in);
+        if (readOk) {
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            readOk = !in.bad();
+        }
+    }
+    if (!readOk) {
+        // An unreadable file is treated as a missing one, so the window keeps usable bounds.
+        ResetLoadDefaults(model);
+        const std::string reason = ec ? ec.message() : std::generic_category().message(errno);
+        return {ConfigLoadStatus::ReadError, "cannot read " + file.string() + ": " + reason};
+    }
+    LoadConfigFromBytes(bytes, model, screen);
+    return {ConfigLoadStatus::Loaded, {}};
+}
+
+} // namespace quillmox
