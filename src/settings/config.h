@@ -177,7 +177,8 @@ void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model,
                          const std::optional<ScreenArea>& screen = std::nullopt);
 
 // Reads the settings file `file` into the model. A missing or unreadable file sets only the
-// reader's defaults (window bounds stay as they are).
+// reader's defaults (window bounds stay as they are). After a ReadError the caller should not
+// save over the file without asking, or the settings it could not read are lost.
 ConfigLoadResult LoadConfig(const std::filesystem::path& file, ConfigModel& model,
                             const std::optional<ScreenArea>& screen = std::nullopt);
 

@@ -307,7 +307,9 @@ ConfigLoadResult LoadConfig(const std::filesystem::path& file, ConfigModel& mode
     if (!readOk) {
         // An unreadable file is treated as a missing one, so the window keeps usable bounds.
         ResetLoadDefaults(model);
-        const std::string reason = ec ? ec.message() : std::generic_category().message(errno);
+        const std::string reason = ec      ? ec.message()
+                                   : errno ? std::generic_category().message(errno)
+                                           : std::string("not a readable file");
         return {ConfigLoadStatus::ReadError, "cannot read " + file.string() + ": " + reason};
     }
     LoadConfigFromBytes(bytes, model, screen);

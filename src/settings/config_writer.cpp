@@ -135,7 +135,16 @@ bool SaveConfig(const std::filesystem::path& file, const ConfigModel& model, std
     const std::string bytes = ConfigFileBytes(model);
     // Write a new file beside the old one and put it in place only when it is complete, so a
     // failed write never leaves a truncated settings file behind.
-    std::filesystem::path temporary = file;
+    // A settings file that is a symbolic link keeps being one: the file it points to is replaced.
+    std::error_code linkError;
+    const bool isLink = std::filesystem::is_symlink(std::filesystem::symlink_status(file, linkError));
+    linkError.clear();
+    const std::filesystem::path target = isLink ? std::filesystem::weakly_canonical(file, linkError) : file;
+    if (linkError) {
+        if (error) *error = "cannot write " + file.string() + ": " + linkError.message();
+        return false;
+    }
+    std::filesystem::path temporary = target;
     temporary += ".new";
     auto fail = [&](const std::string& reason) {
         std::error_code ignored;
@@ -152,7 +161,7 @@ bool SaveConfig(const std::filesystem::path& file, const ConfigModel& model, std
         if (!out) return fail(errno ? std::strerror(errno) : "write failed");
     }
     std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
+    std::filesystem::rename(temporary, target, ec);
     if (ec) return fail(ec.message());
     if (error) error->clear();
     return true;

@@ -185,5 +185,17 @@ TEST(ConfigWriter, SaveReplacesAnExistingFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Config.si.new"));
 }
 
+TEST(ConfigWriter, SymbolicLinkToTheFileIsKept) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "real");
+    const auto target = dir.path() / "real" / "Config.si";
+    const auto link = dir.path() / "Config.si";
+    test::WriteFile(target, "old");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(SaveConfig(link, ConfigModel{}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::ReadFile(target), test::kDefaultFile);
+}
+
 } // namespace
 } // namespace quillmox
