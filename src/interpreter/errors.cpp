@@ -1,0 +1,31 @@
+// Run-time error helpers with the fixed class names and messages.
+#include "interpreter/errors.h"
+
+#include <cmath>
+
+namespace quillmox {
+
+void ThrowZeroDivide() { throw ERunError("EZeroDivide", "Floating point division by zero"); }
+void ThrowInvalidOp() { throw ERunError("EInvalidOp", "Invalid floating point operation"); }
+void ThrowOverflow() { throw ERunError("EOverflow", "Floating point overflow"); }
+void ThrowRangeError() { throw ERunError("ERangeError", "Range check error"); }
+void ThrowConvertError(const std::string& message) { throw ERunError("EConvertError", message); }
+void ThrowInvalidInteger(const std::string& text) {
+    throw ERunError("EConvertError", "'" + text + "' is not a valid integer value");
+}
+void ThrowInvalidDate(const std::string& text) {
+    throw ERunError("EConvertError", "'" + text + "' is not a valid date");
+}
+void ThrowStopped() { throw ERunError("EAbort", "Evaluation stopped"); }
+
+double CheckFloat(double result, double a, double b) {
+    if (std::isfinite(result)) return result;
+    if (std::isnan(result)) {
+        if (std::isnan(a) || std::isnan(b)) return result;
+        ThrowInvalidOp();
+    }
+    if (std::isfinite(a) && std::isfinite(b)) ThrowOverflow();
+    return result;
+}
+
+} // namespace quillmox

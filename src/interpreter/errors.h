@@ -1,0 +1,39 @@
+// The interpreter's two error families: refusals of a text and run-time failures.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace quillmox {
+
+// Raised for every refusal of a text by the lexer or the compiler; carries the composed message.
+class ESyntaxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A run-time failure: a class name such as "EZeroDivide" and its message.
+class ERunError : public std::runtime_error {
+public:
+    ERunError(std::string className, const std::string& message)
+        : std::runtime_error(message), className_(std::move(className)) {}
+    const std::string& className() const noexcept { return className_; }
+
+private:
+    std::string className_;
+};
+
+[[noreturn]] void ThrowZeroDivide();            // "Floating point division by zero"
+[[noreturn]] void ThrowInvalidOp();             // "Invalid floating point operation"
+[[noreturn]] void ThrowOverflow();              // "Floating point overflow"
+[[noreturn]] void ThrowRangeError();            // "Range check error"
+[[noreturn]] void ThrowConvertError(const std::string& message);
+[[noreturn]] void ThrowInvalidInteger(const std::string& text); // "'%s' is not a valid integer value"
+[[noreturn]] void ThrowInvalidDate(const std::string& text);    // "'%s' is not a valid date"
+[[noreturn]] void ThrowStopped();               // a run stopped by the user or a time limit
+
+// Checks a floating-point result computed from finite operands a and b: NaN is an invalid
+// operation, an infinity an overflow. Operands that were already infinite pass through.
+double CheckFloat(double result, double a, double b);
+
+} // namespace quillmox

@@ -1,0 +1,220 @@
+// The evaluation driver: calculator mode (every line on its own) and program mode.
+#include "interpreter/evaluation.h"
+
+#include "functions/dates.h"
+#include "interpreter/analyzer.h"
+#include "interpreter/errors.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
+#include "interpreter/variables.h"
+
+#include <new>
+
+namespace quillmox {
+namespace {
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+bool IsBlank(const std::string& text) {
+    for (char c : text)
+        if (!IsBlankOrControl(c)) return false;
+    return true;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(current));
+            current.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            current.push_back(c);
+        }
+    }
+    lines.push_back(std::move(current));
+    return lines;
+}
+
+// Line breaks of any convention become CR LF, the form the lexer reads.
+std::string NormalizeLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string TrimBlanks(const std::string& s) {
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return std::string();
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Forgets procedure names that a run's own PROCEDURE lines registered.
+struct RegistryGuard {
+    TProcs& registry;
+    int count;
+    ~RegistryGuard() { registry.Truncate(count); }
+};
+
+struct RunFailure {
+    std::string className;
+    std::string message;
+};
+
+// Runs compiled operations; a run-time failure is returned, never thrown.
+bool ExecuteCatching(TLexicalAnalyzer& analyzer, const std::vector<TOperInfo>& ops, TSession& session,
+                     RunFailure& failure) {
+    try {
+        session.LastResult = analyzer.Execute(ops);
+        return true;
+    } catch (const ERunError& e) {
+        failure = RunFailure{e.className(), e.what()};
+    } catch (const std::bad_alloc&) {
+        failure = RunFailure{"EOutOfMemory", "Out of memory"};
+    }
+    return false;
+}
+
+// Compiles a text; a refusal is written into the outcome.
+bool CompileCatching(TLexicalAnalyzer& analyzer, const std::string& text, EvaluationOutcome& outcome) {
+    try {
+        analyzer.CompileText(text);
+        return true;
+    } catch (const ESyntaxError& e) {
+        outcome.compileError = CompileErrorText(e.what());
+    } catch (const ERunError& e) {
+        outcome.compileError = CompileErrorText(e.what());
+    } catch (const std::bad_alloc&) {
+        outcome.compileError = CompileErrorText("Out of memory");
+    }
+    outcome.compileFailed = true;
+    return false;
+}
+
+// Compiles and runs one calculator line as editor line `index` (0-based).
+LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int index, int resultBase,
+                                              TSession& session, TVars& store) {
+    LineByLineCalculator::LineResult result;
+    std::string line = TrimBlanks(rawLine);
+    if (!line.empty() && line.back() == '=') line.pop_back();
+    TLexicalAnalyzer analyzer(session, store);
+    analyzer.LineFromOutside = true;
+    analyzer.OutsideLine = index + 1;
+    analyzer.Setup.Decimals = session.Decimals;
+    EvaluationOutcome compile;
+    if (!CompileCatching(analyzer, line, compile)) {
+        result.compileFailed = true;
+        result.compileError = compile.compileError;
+        return result;
+    }
+    const std::vector<TOperInfo> ops = analyzer.FetchOperations();
+    RunFailure failure;
+    if (!ExecuteCatching(analyzer, ops, session, failure)) {
+        result.runFailed = true;
+        result.runError = RunErrorText(failure.className, failure.message);
+    }
+    std::string kind;
+    result.text = FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
+    result.style = StyleForKindName(kind);
+    return result;
+}
+
+void RunCalculator(const std::string& editorText, int resultBase, TSession& session, TVars& store,
+                   ResultsPane& pane, EvaluationOutcome& outcome) {
+    // Only the end is trimmed: blank lines at the start still give their (empty) result lines,
+    // so every result stays level with its line.
+    std::string text = editorText;
+    while (!text.empty() && IsBlankOrControl(text.back())) text.pop_back();
+    const std::vector<std::string> lines = SplitLines(text);
+    pane.disable();
+    pane.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto result = EvaluateLine(lines[i], static_cast<int>(i), resultBase, session, store);
+        if (result.compileFailed) {
+            outcome.compileFailed = true;
+            outcome.compileError = result.compileError;
+            outcome.compileErrorLine = static_cast<int>(i);
+            break;
+        }
+        if (result.runFailed) {
+            pane.reportRunError(result.runError, static_cast<int>(i));
+            ++outcome.runErrors;
+        }
+        pane.appendLine(result.text, result.style, i == 0);
+        if (session.StopRequested.load()) break; // a stopped run ends here
+    }
+    if (!outcome.compileFailed) {
+        if (session.AdatesTotal.count < 2) {
+            pane.appendLine(std::string(), kStyleNormal, false);
+        } else {
+            pane.appendSeparator();
+            pane.appendLine(DifferenceText(session.AdatesTotal.total, session.LanguageCode), kStyleString, false);
+        }
+    }
+    pane.reformat();
+    pane.enable();
+}
+
+void RunProgram(const std::string& editorText, TSession& session, TVars& store, ResultsPane& pane,
+                EvaluationOutcome& outcome) {
+    TLexicalAnalyzer analyzer(session, store);
+    analyzer.Setup.Decimals = session.Decimals;
+    if (!CompileCatching(analyzer, NormalizeLineBreaks(editorText), outcome)) return;
+    const std::vector<TOperInfo> ops = analyzer.FetchOperations();
+    RunFailure failure;
+    if (!ExecuteCatching(analyzer, ops, session, failure)) {
+        pane.reportRunError(RunErrorText(failure.className, failure.message), -1);
+        ++outcome.runErrors;
+    }
+    pane.clear();
+    pane.appendMultiline(analyzer.OutputLines);
+    pane.reformat();
+}
+
+} // namespace
+
+LineByLineCalculator::LineByLineCalculator(TSession& session)
+    : session_(session), store_(std::make_unique<TVars>()) {}
+LineByLineCalculator::~LineByLineCalculator() = default;
+
+LineByLineCalculator::LineResult LineByLineCalculator::evaluate(const std::string& line, int resultBase) {
+    session_.StopRequested.store(false);
+    LineResult result = EvaluateLine(line, count_, resultBase, session_, *store_);
+    if (!result.compileFailed) ++count_; // a refused line is not kept
+    return result;
+}
+
+void LineByLineCalculator::clear() {
+    store_ = std::make_unique<TVars>();
+    count_ = 0;
+    session_.AdatesTotal = AdatesAccumulator{};
+}
+
+EvaluationOutcome RunEvaluation(const std::string& editorText, EvaluationMode mode, int resultBase,
+                                TSession& session, ResultsPane& pane) {
+    EvaluationOutcome outcome;
+    if (IsBlank(editorText)) return outcome;
+    outcome.evaluated = true;
+    session.AdatesTotal = AdatesAccumulator{};
+    session.StopRequested.store(false);
+    TVars store;
+    RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
+    if (mode == EvaluationMode::Calculator) RunCalculator(editorText, resultBase, session, store, pane, outcome);
+    else RunProgram(editorText, session, store, pane, outcome);
+    return outcome;
+}
+
+} // namespace quillmox

@@ -1,0 +1,190 @@
+// How values are shown: decimal with digit groups, hexadecimal, octal and binary.
+#include "functions/codepage.h"
+#include "interpreter/datetime.h"
+#include "interpreter/evaluation.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace quillmox {
+namespace {
+
+constexpr std::size_t kMaxShownLength = 21;
+constexpr int kMaxSignificantDigits = 25;
+
+// Plain fixed-point digits of v with exactly `decimals` digits after the point, correctly
+// rounded, with at most 25 significant digits (the rest written as zeros).
+std::string FixedDigits(double v, int decimals) {
+    char buf[512];
+    auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, kMaxSignificantDigits - 1);
+    std::string s(buf, sci.ptr);
+    const std::size_t e = s.find('e');
+    const int exponent = std::stoi(s.substr(e + 1));
+    if (exponent + 1 + decimals <= kMaxSignificantDigits) {
+        auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        return std::string(buf, fixed.ptr);
+    }
+    // More digits are asked for than are significant: place the 25 digits and pad with zeros.
+    const bool negative = s[0] == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (s[i] != '.') digits.push_back(s[i]);
+    std::string intPart, fracPart;
+    if (exponent >= 0) {
+        const std::size_t intLen = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() < intLen) digits.append(intLen - digits.size(), '0');
+        intPart = digits.substr(0, intLen);
+        fracPart = digits.substr(intLen);
+    } else {
+        intPart = "0";
+        fracPart = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    if (fracPart.size() < static_cast<std::size_t>(decimals)) fracPart.append(decimals - fracPart.size(), '0');
+    fracPart.resize(static_cast<std::size_t>(decimals));
+    std::string out = negative ? "-" : "";
+    out += intPart;
+    if (decimals > 0) out += "." + fracPart;
+    return out;
+}
+
+std::string Group(const std::string& plain, char separator) {
+    const bool negative = !plain.empty() && plain[0] == '-';
+    const std::size_t start = negative ? 1 : 0;
+    std::size_t point = plain.find('.');
+    if (point == std::string::npos) point = plain.size();
+    std::string out = negative ? "-" : "";
+    const std::size_t intLen = point - start;
+    for (std::size_t i = 0; i < intLen; ++i) {
+        if (i > 0 && (intLen - i) % 3 == 0) out.push_back(separator);
+        out.push_back(plain[start + i]);
+    }
+    out.append(plain, point, std::string::npos);
+    return out;
+}
+
+bool AllZero(const std::string& s) {
+    for (char c : s)
+        if (c >= '1' && c <= '9') return false;
+    return true;
+}
+
+std::string ToBase(std::uint64_t v, int bits, unsigned base, std::size_t minDigits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    if (bits < 64) v &= (std::uint64_t{1} << bits) - 1;
+    std::string out;
+    do {
+        out.insert(out.begin(), kDigits[v % base]);
+        v /= base;
+    } while (v != 0);
+    if (out.size() < minDigits) out.insert(0, minDigits - out.size(), '0');
+    return out;
+}
+
+std::string FormatNumber(const Value& value, int base, int decimals, char separator) {
+    const double number = value.asNumber();
+    std::string text;
+    if (base == 16 || base == 8 || base == 2) {
+        std::int64_t whole = 0;
+        if (value.isWhole()) {
+            whole = value.wholeRaw();
+        } else {
+            const double t = std::trunc(number);
+            const double limit = base == 16 ? 9223372036854775808.0 : 2147483648.0;
+            if (!(t >= -limit && t < limit)) return GeneralNumberText(number);
+            whole = static_cast<std::int64_t>(t);
+        }
+        if (base == 16) {
+            text = ToBase(static_cast<std::uint64_t>(whole), 64, 16, 2);
+        } else {
+            if (whole < INT32_MIN || whole > INT32_MAX) return value.asText();
+            const auto w32 = static_cast<std::uint32_t>(static_cast<std::int32_t>(whole));
+            if (base == 8) {
+                text = ToBase(w32, 32, 8, 2);
+            } else {
+                const std::string hex = ToBase(w32, 32, 16, static_cast<std::size_t>(decimals));
+                static const char* kNibbles[] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                                 "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+                bool leading = true;
+                for (char h : hex) {
+                    const int d = h <= '9' ? h - '0' : h - 'A' + 10;
+                    if (leading && d == 0) continue;
+                    leading = false;
+                    text += kNibbles[d];
+                }
+                if (text.empty()) text = "0";
+            }
+        }
+    } else {
+        if (!std::isfinite(number)) return GeneralNumberText(number);
+        text = FormatGroupedNumber(number, decimals, separator);
+        if (decimals != 0 && text.find('.') != std::string::npos) {
+            while (!text.empty() && text.back() == '0') text.pop_back();
+            if (!text.empty() && text.back() == '.') text.pop_back();
+        }
+    }
+    if (text.size() > kMaxShownLength) return value.isWhole() ? value.asText() : GeneralNumberText(number);
+    return text;
+}
+
+} // namespace
+
+std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator) {
+    if (!std::isfinite(v)) return GeneralNumberText(v);
+    if (decimals < 0) decimals = 0;
+    if (v == 0.0) v = 0.0; // no negative zero
+    std::string plain = FixedDigits(v, decimals);
+    if (plain[0] == '-' && AllZero(plain)) plain.erase(0, 1);
+    return Group(plain, thousandsSeparator);
+}
+
+std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
+                         std::string* kindName) {
+    std::string kind;
+    std::string text;
+    switch (value.kind()) {
+    case ValueKind::Empty: break;
+    case ValueKind::Logical:
+        kind = "Логический";
+        text = value.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет");
+        break;
+    case ValueKind::Character:
+        kind = "Символьный";
+        text = value.text();
+        break;
+    case ValueKind::Date:
+        kind = "Дата";
+        text = DateTimeText(value.dateRaw());
+        if (text.compare(0, 10, "30.12.1899") == 0) {
+            text = text.substr(10);
+            kind = "Время";
+        }
+        break;
+    default:
+        kind = "Цифровой";
+        text = FormatNumber(value, resultBase, decimals, thousandsSeparator);
+        break;
+    }
+    if (kindName) *kindName = kind;
+    return text;
+}
+
+int StyleForKindName(const std::string& kindName) {
+    if (kindName == "Цифровой") return kStyleNumber;
+    if (kindName == "Символьный") return kStyleString;
+    if (kindName == "Дата") return kStyleDate;
+    if (kindName == "Логический") return kStyleLogical;
+    return kStyleNormal;
+}
+
+std::string CompileErrorText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        return message + ".";
+    return message;
+}
+
+std::string RunErrorText(const std::string& className, const std::string& message) {
+    return QMX_CP1251("Ошибка этапа выполнения ") + className + ": " + message;
+}
+
+} // namespace quillmox

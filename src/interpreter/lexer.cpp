@@ -1,0 +1,435 @@
+// The lexer: cuts a text into lexemes, looks names up and checks the statement structure.
+#include "interpreter/analyzer.h"
+
+#include "functions/codepage.h"
+#include "functions/function_table.h"
+#include "interpreter/errors.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
+#include "interpreter/variables.h"
+
+namespace quillmox {
+namespace {
+
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192; }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsWordStart(unsigned char c) { return IsLetter(c) || c == '_'; }
+bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsDigit(c); }
+
+unsigned char At(const std::string& text, std::size_t pos) {
+    return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
+}
+
+// A word that may be written in full or shortened to a start of at least 4 letters.
+bool IsAbbreviation(const std::string& word, std::string_view full) {
+    return word.size() >= 4 && word.size() <= full.size() && full.compare(0, word.size(), word) == 0;
+}
+
+} // namespace
+
+void TLexicalAnalyzer::Fail(const std::string& message) const { throw ESyntaxError(message); }
+
+void TLexicalAnalyzer::FailLine(const std::string& message, int line) const {
+    throw ESyntaxError(LineForm(*messages_, line, message));
+}
+
+void TLexicalAnalyzer::ReadItem(const std::string& text, std::size_t& pos) {
+    if (LineFromOutside) line_ = OutsideLine;
+    const unsigned char c = At(text, pos);
+    const unsigned char next = At(text, pos + 1);
+    if (pos == 0 && (c == '+' || c == '-')) EmitLexeme(LexemeKind::Number, pos, 0, "0");
+
+    switch (c) {
+    case '\r':
+        if (outPending_) EmitLexeme(LexemeKind::CloseParen, pos, 0, ")");
+        if (statementHasFor_ && !statementHasStep_) {
+            EmitLexeme(LexemeKind::Step, pos, 0, "step");
+            EmitLexeme(LexemeKind::Number, pos, 0, "1");
+        }
+        EmitLexeme(LexemeKind::EndOfStatement, pos, 0, "~");
+        ++line_;
+        pos += next == '\n' ? 2 : 1;
+        return;
+    case ' ': ++pos; return;
+    case '!':
+        if (next == '=') {
+            EmitLexeme(LexemeKind::NotEqual, pos, 0, "<>");
+            pos += 2;
+        } else {
+            EmitLexeme(LexemeKind::FunctionCall, pos, kNotFunctionRow, "not");
+            ++pos;
+        }
+        return;
+    case '"':
+    case '\'': ReadString(text, pos); return;
+    case '%': EmitLexeme(LexemeKind::Percent, pos, 0, "%"); ++pos; return;
+    case '&':
+        if (next != '&') FailLine(messages_->MsgExpression, line_);
+        while (pos < text.size() && text[pos] != '\r') ++pos;
+        return;
+    case '(':
+        EmitLexeme(LexemeKind::OpenParen, pos, 0, "(");
+        ++pos;
+        if (next == '+' || next == '-') EmitLexeme(LexemeKind::Number, pos, 0, "0");
+        return;
+    case ')': EmitLexeme(LexemeKind::CloseParen, pos, 0, ")"); ++pos; return;
+    case '*':
+        if (statementLexemes_ == 0) {
+            while (pos < text.size() && text[pos] != '\r') ++pos;
+        } else if (next == '*') {
+            EmitLexeme(LexemeKind::Power, pos, 0, "^");
+            pos += 2;
+        } else {
+            EmitLexeme(LexemeKind::Times, pos, 0, "*");
+            ++pos;
+        }
+        return;
+    case '+':
+    case '-':
+        if (unarySign_) EmitLexeme(LexemeKind::Number, pos, 0, "0");
+        if (c == '+') EmitLexeme(LexemeKind::Plus, pos, 0, "+");
+        else EmitLexeme(LexemeKind::Minus, pos, 0, "-");
+        ++pos;
+        return;
+    case ',': EmitLexeme(LexemeKind::Comma, pos, 0, ","); ++pos; return;
+    case '.': ReadDotted(text, pos); return;
+    case '/':
+        if (next == '/') {
+            while (pos < text.size() && text[pos] != '\r') ++pos;
+        } else {
+            EmitLexeme(LexemeKind::Divide, pos, 0, "/");
+            ++pos;
+        }
+        return;
+    case '<':
+        if (next == '=') {
+            EmitLexeme(LexemeKind::LessEqual, pos, 0, "<=");
+            pos += 2;
+        } else if (next == '>') {
+            EmitLexeme(LexemeKind::NotEqual, pos, 0, "<>");
+            pos += 2;
+        } else {
+            EmitLexeme(LexemeKind::Less, pos, 0, "<");
+            ++pos;
+        }
+        return;
+    case '=':
+        if (statementLexemes_ == 0) EmitLexeme(LexemeKind::Assign, pos, 0, ":=");
+        else EmitLexeme(LexemeKind::Equal, pos, 0, "=");
+        ++pos;
+        return;
+    case '>':
+        if (next == '=') {
+            EmitLexeme(LexemeKind::GreaterEqual, pos, 0, ">=");
+            pos += 2;
+        } else {
+            EmitLexeme(LexemeKind::Greater, pos, 0, ">");
+            ++pos;
+        }
+        return;
+    case '?':
+        EmitLexeme(LexemeKind::FunctionCall, pos, kOutputCall, "out");
+        EmitLexeme(LexemeKind::OpenParen, pos, 0, "(");
+        ++pos;
+        return;
+    case '^': EmitLexeme(LexemeKind::Power, pos, 0, "^"); ++pos; return;
+    case '{': ReadDate(text, pos); return;
+    default: break;
+    }
+    if (IsDigit(c)) {
+        ReadNumber(text, pos);
+        return;
+    }
+    if (IsWordStart(c)) {
+        ReadWord(text, pos);
+        return;
+    }
+    FailLine(messages_->MsgExpression, line_);
+}
+
+void TLexicalAnalyzer::ReadString(const std::string& text, std::size_t& pos) {
+    const char delimiter = text[pos];
+    std::size_t close = text.find(delimiter, pos + 1);
+    if (close == std::string::npos) FailLine(messages_->MsgExpression, line_);
+    EmitLexeme(LexemeKind::String, pos, 0, text.substr(pos + 1, close - pos - 1));
+    pos = close + 1;
+}
+
+void TLexicalAnalyzer::ReadNumber(const std::string& text, std::size_t& pos) {
+    std::size_t start = pos;
+    while (IsDigit(At(text, pos))) ++pos;
+    if (At(text, pos) == '.' && IsDigit(At(text, pos + 1))) {
+        ++pos;
+        while (IsDigit(At(text, pos))) ++pos;
+    }
+    EmitLexeme(LexemeKind::Number, start, 0, text.substr(start, pos - start));
+}
+
+void TLexicalAnalyzer::ReadDate(const std::string& text, std::size_t& pos) {
+    std::size_t start = pos;
+    std::size_t end = pos + 1;
+    while (IsDigit(At(text, end)) || At(text, end) == '.') ++end;
+    EmitLexeme(LexemeKind::DateLiteral, start, 0, UpperCp1251(text.substr(pos + 1, end - pos - 1)));
+    pos = end < text.size() ? end + 1 : end; // the closing brace is skipped unchecked
+}
+
+void TLexicalAnalyzer::ReadDotted(const std::string& text, std::size_t& pos) {
+    std::size_t start = pos;
+    std::size_t end = pos;
+    while (At(text, end) == '.' || IsLetter(At(text, end))) ++end;
+    const std::string word = UpperCp1251(text.substr(start, end - start));
+    pos = end;
+    if (word == ".AND." || word == QMX_CP1251(".И.")) EmitLexeme(LexemeKind::And, start, 0, "and");
+    else if (word == ".OR." || word == QMX_CP1251(".ИЛИ.")) EmitLexeme(LexemeKind::Or, start, 0, "or");
+    else if (word == ".T.") EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
+    else if (word == ".F.") EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
+    else FailLine(messages_->MsgExpression, line_);
+}
+
+void TLexicalAnalyzer::EmitCase(std::size_t pos) {
+    if (caseDepth_ == 0) FailLine(messages_->MsgMismatchCase, line_); // no DO CASE is open
+    if (casesAtDepth_[static_cast<std::size_t>(caseDepth_)] > 0) {
+        EmitLexeme(LexemeKind::GoTo, pos, 0, "GoTo");
+        EmitLexeme(LexemeKind::Label, pos, 0, "Label");
+    }
+    ++casesAtDepth_[static_cast<std::size_t>(caseDepth_)];
+    EmitLexeme(LexemeKind::Case, pos, caseCount_ + 1, "case");
+}
+
+void TLexicalAnalyzer::ReadWord(const std::string& text, std::size_t& pos) {
+    const std::size_t start = pos;
+    while (IsWordChar(At(text, pos))) ++pos;
+    const std::string word = UpperCp1251(text.substr(start, pos - start));
+    while (At(text, pos) == ' ') ++pos;
+    const unsigned char next = At(text, pos);
+
+    auto emitOperatorWord = [&]() {
+        if (word == "OR") EmitLexeme(LexemeKind::Or, start, 0, "or");
+        else if (word == "XOR") EmitLexeme(LexemeKind::Xor, start, 0, "xor");
+        else if (word == "AND") EmitLexeme(LexemeKind::And, start, 0, "and");
+        else if (word == "NOT") EmitLexeme(LexemeKind::FunctionCall, start, kNotFunctionRow, "not");
+        else return false;
+        return true;
+    };
+    auto emitTo = [&]() {
+        EmitLexeme(LexemeKind::LabelFor, start, 0, "LabelFor");
+        EmitLexeme(LexemeKind::To, start, 0, "to");
+    };
+
+    if (next == '(') {
+        if (emitOperatorWord()) return;
+        if (word == "IF") return EmitLexeme(LexemeKind::If, start, 0, "if");
+        if (word == "TO" && forCount_ > 0) return emitTo();
+        if (word == "STEP" && forCount_ > 0) return EmitLexeme(LexemeKind::Step, start, 0, "step");
+        if (word == "CASE") return EmitCase(start);
+        const int row = FindFunction(word);
+        if (row >= 0) return EmitLexeme(LexemeKind::FunctionCall, start, row, word);
+        const int proc = session_.procedures().Registry.FindProcedure(word);
+        if (proc >= 0) return EmitLexeme(LexemeKind::ProcedureCall, start, proc, word);
+        Fail(messages_->MsgFunction1 + word + messages_->MsgFunction2);
+    }
+
+    if (statementHasSet_ && word == "ON") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
+    if (statementHasSet_ && word == "OFF") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
+    if (emitOperatorWord()) return;
+    if (word == "DO") return ReadDo(text, pos);
+    if (word == "SET") return ReadSetOption(text, pos);
+    if (word == "FOR") return EmitLexeme(LexemeKind::For, start, 0, "for");
+    if (word == "STEP") return EmitLexeme(LexemeKind::Step, start, 0, "step");
+    if (word == "TO") return emitTo();
+    if (word == "ENDFOR") return EmitLexeme(LexemeKind::EndFor, start, 0, "endfor");
+    if (word == "IF") return EmitLexeme(LexemeKind::If, start, 0, "if");
+    if (word == "ELSE") return EmitLexeme(LexemeKind::Else, start, 0, "else");
+    if (IsAbbreviation(word, "ENDIF")) return EmitLexeme(LexemeKind::EndIf, start, 0, "endif");
+    if (IsAbbreviation(word, "ENDCASE")) {
+        EmitLexeme(LexemeKind::EndCase, start, caseDepth_, "endcase");
+        if (caseDepth_ > 0) {
+            casesAtDepth_[static_cast<std::size_t>(caseDepth_)] = 0;
+            --caseDepth_;
+        }
+        return;
+    }
+    if (IsAbbreviation(word, "ENDDO")) return EmitLexeme(LexemeKind::EndDo, start, 0, "enddo");
+    if (word == "LOOP") return EmitLexeme(LexemeKind::Loop, start, 0, "loop");
+    if (word == "EXIT") return EmitLexeme(LexemeKind::Exit, start, 0, "exit");
+    if (IsAbbreviation(word, "RETURN")) return EmitLexeme(LexemeKind::Return, start, 0, "return");
+    if (IsAbbreviation(word, "PROCEDURE") || IsAbbreviation(word, "FUNCTION"))
+        return ReadProcedureHeader(text, pos, start);
+    if (IsAbbreviation(word, "PARAMETERS")) return ReadParameters(text, pos, start);
+    if (word == "CASE") return EmitCase(start);
+    if (IsAbbreviation(word, "OTHERWISE")) {
+        if (caseDepth_ == 0) FailLine(messages_->MsgMismatchCase, line_);
+        EmitLexeme(LexemeKind::GoTo, start, 0, "GoTo");
+        EmitLexeme(LexemeKind::Label, start, 0, "Label");
+        return;
+    }
+    ReadVariable(text, pos, start, word);
+}
+
+void TLexicalAnalyzer::ReadVariable(const std::string& text, std::size_t& pos, std::size_t start,
+                                    const std::string& word) {
+    const bool assignable =
+        (statementLexemes_ == 0 || lastKind_ == LexemeKind::For) && At(text, pos) == '=';
+    int index = store_.FindVariable(word, CurrentScope);
+    if (index < 0) {
+        if (!assignable)
+            FailLine(messages_->MsgUnknownVariable + " \"" + word + "\"", line_);
+        index = store_.SetVariable(word, Value::Logical(false), CurrentScope);
+    }
+    EmitLexeme(LexemeKind::Variable, start, index, word);
+    if (assignable) {
+        EmitLexeme(LexemeKind::Assign, pos, 1, ":=");
+        ++pos;
+    }
+}
+
+void TLexicalAnalyzer::ReadDo(const std::string& text, std::size_t& pos) {
+    const std::size_t start = pos;
+    while (IsLetter(At(text, pos))) ++pos;
+    const std::string word = UpperCp1251(text.substr(start, pos - start));
+    if (word == "CASE") {
+        if (caseDepth_ >= kMaxCaseDepth) FailLine(messages_->MsgMismatchCase, line_);
+        ++caseDepth_;
+        casesAtDepth_[static_cast<std::size_t>(caseDepth_)] = 0;
+        EmitLexeme(LexemeKind::DoCase, start, caseDepth_, "DoCase");
+        return;
+    }
+    if (word == "WHILE" || IsAbbreviation(word, "WHILE")) {
+        EmitLexeme(LexemeKind::LabelWhile, start, 0, "LabelWhile");
+        EmitLexeme(LexemeKind::DoWhile, start, 0, "DoWhile");
+        return;
+    }
+    Fail(DoWordError(word));
+}
+
+void TLexicalAnalyzer::ReadSetOption(const std::string& text, std::size_t& pos) {
+    const std::size_t start = pos;
+    if (pos < text.size()) ++pos;
+    while (IsLetter(At(text, pos))) ++pos;
+    const std::string word = UpperCp1251(text.substr(start, pos - start));
+    int row = -1;
+    for (int i = 0; i < kSetOptionCount; ++i) {
+        if (MatchesTableName(word, SetOptionTable()[static_cast<std::size_t>(i)].OptionName)) {
+            row = i;
+            break;
+        }
+    }
+    if (row < 0) Fail(messages_->MsgSetOperator1 + word + messages_->MsgSetOperator2);
+    while (At(text, pos) == ' ') ++pos;
+    if ((At(text, pos) == 'T' || At(text, pos) == 't') && (At(text, pos + 1) == 'O' || At(text, pos + 1) == 'o'))
+        pos += 2;
+    EmitLexeme(LexemeKind::Set, start, row, SetOptionTable()[static_cast<std::size_t>(row)].OptionName);
+    statementHasSet_ = true;
+}
+
+void TLexicalAnalyzer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::size_t start) {
+    std::string name;
+    const unsigned char first = At(text, pos);
+    if (pos < text.size() && first != '\r' && first != '\n') {
+        name.push_back(static_cast<char>(first));
+        ++pos;
+        while (IsLetter(At(text, pos)) || IsDigit(At(text, pos))) name.push_back(text[pos++]);
+    }
+    name = UpperCp1251(name);
+    if (name.empty()) Fail(messages_->MsgProcedureName);
+    TProcs& registry = session_.procedures().Registry;
+    if (registry.FindProcedure(name) >= 0)
+        Fail(messages_->MsgLine + " " + std::to_string(line_) + ", \"" + name + "\" " +
+             messages_->MsgProcedureDuplicate);
+    const int index = registry.AddProcedure(name);
+    CurrentScope = name;
+    EmitLexeme(LexemeKind::ProcedureHeader, start, index, name);
+}
+
+void TLexicalAnalyzer::ReadParameters(const std::string& text, std::size_t& pos, std::size_t start) {
+    std::string list;
+    if (pos < text.size() && text[pos] != '\r') list.push_back(text[pos++]);
+    while (IsLetter(At(text, pos)) || IsDigit(At(text, pos)) || At(text, pos) == ' ' || At(text, pos) == ',')
+        list.push_back(text[pos++]);
+    list = UpperCp1251(list) + ",";
+    std::size_t itemStart = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] != ',') continue;
+        std::string item = list.substr(itemStart, i - itemStart);
+        itemStart = i + 1;
+        std::size_t b = item.find_first_not_of(' ');
+        if (b == std::string::npos) Fail(messages_->MsgParameters);
+        item = item.substr(b, item.find_last_not_of(' ') - b + 1);
+        const int index = store_.SetVariable(item, Value::Logical(false), CurrentScope);
+        EmitLexeme(LexemeKind::Parameter, start, index, item);
+    }
+}
+
+void TLexicalAnalyzer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string text) {
+    const bool operand = IsOperandKind(kind);
+    if ((operand && lastKind_ == LexemeKind::FunctionCall) ||
+        (kind == LexemeKind::FunctionCall && IsOperandKind(lastKind_)))
+        FailLine(messages_->MsgExpression, line_);
+    if (kind == LexemeKind::FunctionCall && index == kOutputCall) {
+        if (statementLexemes_ > 0) FailLine(messages_->MsgExpression, line_);
+        outPending_ = true;
+    }
+
+    TLexeme lexeme;
+    lexeme.Kind = kind;
+    lexeme.Position = static_cast<std::int32_t>(pos) + 1;
+    lexeme.Line = line_;
+    lexeme.Index = index;
+    lexeme.Text = std::move(text);
+    lexemes_.push_back(std::move(lexeme));
+
+    lastKind_ = kind;
+    unarySign_ = IsComparison(kind) || kind == LexemeKind::OpenParen || kind == LexemeKind::Comma ||
+                 kind == LexemeKind::Assign;
+    switch (kind) {
+    case LexemeKind::If: ++ifCount_; break;
+    case LexemeKind::Else: ++elseCount_; break;
+    case LexemeKind::EndIf: ++endIfCount_; break;
+    case LexemeKind::DoCase: ++doCaseCount_; break;
+    case LexemeKind::Case: ++caseCount_; break;
+    case LexemeKind::EndCase: ++endCaseCount_; break;
+    case LexemeKind::DoWhile: ++doWhileCount_; break;
+    case LexemeKind::EndDo: ++endDoCount_; break;
+    case LexemeKind::For: ++forCount_; statementHasFor_ = true; break;
+    case LexemeKind::To: ++toCount_; break;
+    case LexemeKind::Step:
+        ++stepCount_;
+        if (statementHasFor_) statementHasStep_ = true;
+        break;
+    case LexemeKind::EndFor: ++endForCount_; break;
+    default: break;
+    }
+    if (kind == LexemeKind::EndOfStatement) {
+        statementLexemes_ = 0;
+        lastKind_ = kNoLexeme;
+        unarySign_ = false;
+        outPending_ = false;
+        statementHasFor_ = false;
+        statementHasStep_ = false;
+        statementHasSet_ = false;
+    } else {
+        ++statementLexemes_;
+    }
+    CheckStatements(lexemes_.back());
+}
+
+void TLexicalAnalyzer::CheckStatements(const TLexeme& lexeme) {
+    const MessageSet& m = *messages_;
+    const int line = lexeme.Line;
+    if (ifCount_ < endIfCount_ || ifCount_ < elseCount_) FailLine(m.MsgMismatchIf, line);
+    if (doCaseCount_ < endCaseCount_) FailLine(m.MsgMismatchCase, line);
+    if (doCaseCount_ == 0 && caseCount_ + endCaseCount_ > 0) FailLine(m.MsgMismatchCase, line);
+    if (lexeme.Kind == LexemeKind::Loop && forCount_ == 0 && doWhileCount_ == 0) FailLine(m.MsgLoopOutside, line);
+    if (lexeme.Kind == LexemeKind::Exit && forCount_ == 0 && doWhileCount_ == 0) FailLine(m.MsgExitOutside, line);
+    if (endDoCount_ > 0 && doWhileCount_ == 0) FailLine(m.MsgEndDoOutside, line);
+    if (forCount_ == 0) {
+        if (endForCount_ > 0) FailLine(m.MsgEndForOutside, line);
+        if (toCount_ + stepCount_ > 0) FailLine(m.MsgForError, line);
+    } else if (toCount_ < stepCount_) {
+        FailLine(m.MsgForError, line);
+    }
+    if (doWhileCount_ > 0 && doWhileCount_ == endDoCount_) doWhileCount_ = endDoCount_ = 0;
+    if (forCount_ > 0 && forCount_ == endForCount_) forCount_ = toCount_ = stepCount_ = endForCount_ = 0;
+}
+
+} // namespace quillmox

@@ -1,0 +1,220 @@
+// User procedures: loading Proc.prg, the name registry and the call.
+#include "interpreter/procedures.h"
+
+#include "functions/codepage.h"
+#include "interpreter/errors.h"
+#include "interpreter/session.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace quillmox {
+namespace {
+
+bool IsAbbreviation(const std::string& word, std::string_view full) {
+    return word.size() >= 4 && word.size() <= full.size() && full.compare(0, word.size(), word) == 0;
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return std::string();
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(current));
+            current.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty()) lines.push_back(std::move(current));
+    return lines;
+}
+
+// A header line begins in the first column with PROCEDURE or FUNCTION (or a start of at least
+// 4 letters of either) followed by a blank.
+bool IsHeaderLine(const std::string& line) {
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string::npos) return false;
+    const std::string word = UpperCp1251(line.substr(0, blank));
+    return IsAbbreviation(word, "PROCEDURE") || IsAbbreviation(word, "FUNCTION");
+}
+
+std::string SecondWord(const std::string& line) {
+    const std::size_t first = line.find(' ');
+    if (first == std::string::npos) return std::string();
+    const std::size_t second = line.find(' ', first + 1);
+    return Trim(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+}
+
+} // namespace
+
+int TProcs::FindProcedure(const std::string& name) const {
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].Name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int TProcs::AddProcedure(const std::string& name) {
+    TProcedures record;
+    record.Name = name;
+    records_.push_back(std::move(record));
+    return static_cast<int>(records_.size()) - 1;
+}
+
+void TProcs::Truncate(int count) {
+    if (count >= 0 && static_cast<std::size_t>(count) < records_.size()) records_.resize(static_cast<std::size_t>(count));
+}
+
+ProcedureLibrary::ProcedureLibrary() : store_(std::make_unique<TVars>()) {}
+ProcedureLibrary::~ProcedureLibrary() = default;
+
+ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDir, TSession& session) {
+    std::ifstream in(programDir + "/Proc.prg", std::ios::binary);
+    if (!in) {
+        // No file, no procedures: names of an earlier load must not outlive their procedures.
+        Loaded.clear();
+        Registry.ClearProcedures();
+        interpreter_.reset();
+        return ProcedureLoadError{};
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    if (LooksLikeUtf8Text(text)) text = Utf8ToCp1251(text);
+    return LoadFromText(text, session);
+}
+
+ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSession& session) {
+    Loaded.clear();
+    interpreter_.reset();
+    store_ = std::make_unique<TVars>();
+    Registry.ClearProcedures();
+
+    std::string latestComment;
+    for (const std::string& line : SplitLines(text)) {
+        const std::string trimmed = Trim(line);
+        if (!trimmed.empty() && trimmed[0] == '*') latestComment = trimmed;
+        if (IsHeaderLine(line)) {
+            Algoritms entry;
+            entry.Source = line;
+            entry.Description = latestComment.empty() ? std::string() : latestComment.substr(1, 100);
+            entry.Name = SecondWord(line);
+            Loaded.push_back(std::move(entry));
+        } else if (!Loaded.empty()) {
+            Loaded.back().Source += "\r\n" + line;
+        }
+    }
+
+    ProcedureLoadError error;
+    std::string compiling;
+    try {
+        for (Algoritms& entry : Loaded) {
+            compiling = entry.Name;
+            TLexicalAnalyzer analyzer(session, *store_);
+            analyzer.ProcedureMode = true;
+            analyzer.CompileText(entry.Source);
+            std::vector<TOperInfo> ops = analyzer.FetchOperations();
+            int headers = 0;
+            for (TOperInfo& op : ops) {
+                if (op.Kind == LexemeKind::ProcedureHeader) {
+                    if (++headers > 1)
+                        throw ESyntaxError("Procedure \"" + entry.Name +
+                                           "\" holds a second PROCEDURE or FUNCTION statement");
+                    entry.Name = UpperCp1251(op.Name);
+                    op.Kind = LexemeKind::Copy;
+                    entry.Operations.insert(entry.Operations.begin(), std::move(op));
+                    continue;
+                }
+                if (op.Kind == LexemeKind::Parameter) {
+                    if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
+                        throw ESyntaxError(analyzer.Messages().MsgParameters);
+                    entry.ParamNames.push_back(op.Name);
+                    op.Kind = LexemeKind::Copy;
+                }
+                entry.Operations.push_back(std::move(op));
+            }
+            entry.ParamCount = static_cast<int>(entry.ParamNames.size());
+            entry.OpCount = static_cast<int>(entry.Operations.size());
+            for (const std::string& param : entry.ParamNames)
+                entry.ParamVariables.push_back(store_->FindVariable(param, entry.Name));
+        }
+    } catch (const ESyntaxError& e) {
+        error = ProcedureLoadError{true, compiling, e.what()};
+    } catch (const ERunError& e) {
+        error = ProcedureLoadError{true, compiling, e.what()};
+    }
+    if (error.failed) {
+        Loaded.clear();
+        Registry.ClearProcedures();
+        return error;
+    }
+    for (int i = 0; i < store_->Count(); ++i) {
+        const TVariables& var = store_->Record(i);
+        for (Algoritms& entry : Loaded)
+            if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
+    }
+    interpreter_ = std::make_unique<TLexicalAnalyzer>(session, *store_);
+    interpreter_->ProcedureMode = true;
+    return error;
+}
+
+Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !interpreter_) {
+        const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
+        throw ERunError("EProcedureError", "Procedure \"" + name + "\" is not loaded");
+    }
+    if (depth_ >= kMaxProcedureDepth)
+        throw ERunError("EStackOverflow",
+                        "Procedure calls nested deeper than " + std::to_string(kMaxProcedureDepth));
+    Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
+    session.ParameterCount = count;
+
+    // A procedure that is already running keeps its own variables while it calls itself.
+    std::vector<Value> saved;
+    if (proc.ActiveCalls > 0) {
+        saved.reserve(proc.ScopeVariables.size());
+        for (int var : proc.ScopeVariables) saved.push_back(store_->ReadVariable(var));
+    }
+    const int passed = std::min(count, proc.ParamCount);
+    for (int i = 0; i < passed; ++i) {
+        const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
+        if (var >= 0) store_->At(var) = args[i];
+    }
+    if (depth_ == 0) interpreter_->OutputLines.clear();
+    interpreter_->CurrentScope = proc.Name;
+    if (frames_.size() <= static_cast<std::size_t>(depth_)) frames_.push_back(std::make_unique<ExecFrame>());
+    ExecFrame& frame = *frames_[static_cast<std::size_t>(depth_)];
+
+    struct CallGuard {
+        ProcedureLibrary& lib;
+        Algoritms& proc;
+        std::vector<Value>& saved;
+        TSession& session;
+        ~CallGuard() {
+            --lib.depth_;
+            --proc.ActiveCalls;
+            for (std::size_t i = 0; i < saved.size(); ++i) lib.store_->At(proc.ScopeVariables[i]) = saved[i];
+            session.ParameterCount = 0;
+        }
+    };
+    ++depth_;
+    ++proc.ActiveCalls;
+    CallGuard guard{*this, proc, saved, session};
+    return interpreter_->Execute(proc.Operations, frame);
+}
+
+std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {
+    std::string text = headline + "\r\n";
+    if (!error.procedureName.empty()) text += "Procedure \"" + error.procedureName + "\"\r\n";
+    return text + error.message + " !!!";
+}
+
+} // namespace quillmox

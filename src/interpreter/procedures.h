@@ -1,0 +1,90 @@
+// User procedures: the registry of their names, the loaded procedures from Proc.prg, their
+// variable store and the call.
+#pragma once
+
+#include "interpreter/analyzer.h"
+#include "interpreter/operations.h"
+#include "interpreter/variables.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillmox {
+
+class TSession;
+
+struct TProcedures {
+    std::string Name; // upper case
+    int ParamCount = 0;
+    std::vector<std::string> ParamNames;
+};
+
+// Turns a procedure name into its index.
+class TProcs {
+public:
+    int FindProcedure(const std::string& name) const;
+    int AddProcedure(const std::string& name);
+    void ClearProcedures() { records_.clear(); }
+    int Count() const { return static_cast<int>(records_.size()); }
+    // Forgets the names registered after the first `count` (names a run registered for itself).
+    void Truncate(int count);
+    const TProcedures& Record(int index) const { return records_[static_cast<std::size_t>(index)]; }
+
+private:
+    std::vector<TProcedures> records_;
+};
+
+inline constexpr int kMaxProcedureParameters = 31;
+inline constexpr int kMaxProcedureDepth = 1000;
+
+// One loaded procedure.
+struct Algoritms {
+    std::string Name;
+    std::string Source;
+    std::string Description; // cp1251, at most 100 characters
+    std::vector<std::string> ParamNames;
+    int ParamCount = 0;
+    int OpCount = 0;
+    std::vector<TOperInfo> Operations;
+    // Store indexes of the parameters and of every variable of the procedure's scope.
+    std::vector<int> ParamVariables;
+    std::vector<int> ScopeVariables;
+    int ActiveCalls = 0; // calls of this procedure currently running
+};
+
+// Why loading the procedures file failed.
+struct ProcedureLoadError {
+    bool failed = false;
+    std::string procedureName; // the procedure being compiled, or empty
+    std::string message;       // the compile error's message (cp1251)
+};
+
+class ProcedureLibrary {
+public:
+    ProcedureLibrary();
+    ~ProcedureLibrary();
+
+    TProcs Registry;
+    std::vector<Algoritms> Loaded;
+
+    // Loads ProgramDir/Proc.prg. A missing file leaves everything as it was.
+    ProcedureLoadError LoadProcedures(const std::string& programDir, TSession& session);
+    // Loads procedures from the text of a procedures file (cp1251).
+    ProcedureLoadError LoadFromText(const std::string& text, TSession& session);
+    // Runs procedure `index` with count argument values; throws ERunError.
+    Value CallProcedure(int index, const Value* args, int count, TSession& session);
+    // The procedures' variable store.
+    TVars& Store() { return *store_; }
+
+private:
+    std::unique_ptr<TVars> store_;
+    std::unique_ptr<TLexicalAnalyzer> interpreter_;
+    std::vector<std::unique_ptr<ExecFrame>> frames_; // one per call depth, reused
+    int depth_ = 0;
+};
+
+// The text of the procedures-file error box: headline, then the procedure and the message.
+std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error);
+
+} // namespace quillmox

@@ -1,0 +1,35 @@
+// The variable store.
+#include "interpreter/variables.h"
+
+#include "functions/codepage.h"
+
+namespace quillmox {
+
+std::string TVars::Key(std::string_view name, std::string_view scope) {
+    std::string key;
+    key.reserve(name.size() + scope.size() + 1);
+    key.append(scope).push_back('\0');
+    key.append(name);
+    return key;
+}
+
+int TVars::FindVariable(std::string_view name, std::string_view scope) const {
+    auto it = index_.find(Key(name, scope));
+    return it == index_.end() ? -1 : it->second;
+}
+
+int TVars::SetVariable(std::string_view name, const Value& value, std::string_view scope) {
+    std::string upperName = UpperCp1251(name);
+    std::string upperScope = UpperCp1251(scope);
+    int index = FindVariable(upperName, upperScope);
+    if (index >= 0) {
+        vars_[static_cast<std::size_t>(index)].Content = value;
+        return index;
+    }
+    index = static_cast<int>(vars_.size());
+    index_.emplace(Key(upperName, upperScope), index);
+    vars_.push_back(TVariables{std::move(upperName), std::move(upperScope), value});
+    return index;
+}
+
+} // namespace quillmox

@@ -1,0 +1,140 @@
+// Calculator-mode results of single lines: operators, precedence, literals and the refusals.
+#include "support/recording_pane.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmox::testing {
+namespace {
+
+struct Case {
+    const char* text;
+    const char* shown;
+};
+
+class CalculatorLine : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CalculatorLine, ShowsExpectedResult) {
+    Harness h;
+    EXPECT_EQ(h.calc(GetParam().text), GetParam().shown) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Precedence, CalculatorLine,
+                         ::testing::Values(Case{"2+3*4", "14"}, Case{"(2+3)*4", "20"}, Case{"2^3^2", "64"},
+                                           Case{"10-2-3", "5"}, Case{"50%10", "5"}, Case{"2**3", "8"},
+                                           Case{"1+2=3", "1"}, Case{"(1+2)=3", "Да"}, Case{"7/2", "3.5"},
+                                           Case{"-5+2", "-3"}, Case{"2*(-3)", "-6"}, Case{"(-2)^2", "4"},
+                                           Case{"-2^2", "-4"}, Case{"2+2=", "4"}, Case{"0.5", "0.5"},
+                                           Case{"1 2", ""}, Case{".T.", ""}, Case{"", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OperandClasses, CalculatorLine,
+    ::testing::Values(Case{"'2' + 3", "5"}, Case{"'2' + '3'", "23"}, Case{".T. + 1", "0"},
+                      Case{".T. .AND. 'TRUE'", "Да"}, Case{"'abc' < 'abd'", "Да"}, Case{"'ab' < 'abc'", "Да"},
+                      Case{"'B' < 'a'", "Да"}, Case{"'ab' = 'ab '", "Нет"}, Case{".T. = 1", "Нет"},
+                      Case{".T. = (-1)", "Да"}, Case{"{01.01.2000} + 1", "02.01.2000"},
+                      Case{"{10.01.2000} - {01.01.2000}", "9"}, Case{"{01.01.2000} - 1", "31.12.1999"},
+                      Case{"{01.01.2000}", "01.01.2000"}, Case{"'text'", "text"}, Case{"12 AND 10", "8"},
+                      Case{"12 OR 10", "14"}, Case{"12 XOR 10", "6"}, Case{".T. .OR. .F.", "Да"},
+                      Case{".T. .И. .F.", "Нет"}, Case{"x != 1", "error: String 1, Unknown variable \"X\""},
+                      Case{"1 != 1", "Нет"}, Case{"1 <> 2", "Да"}, Case{"!(.T.)", "Нет"},
+                      Case{"NOT(.F.)", "Да"}, Case{"1234567.891", "1,234,567.89"}, Case{"1/3", "0.33"},
+                      Case{"10/4", "2.5"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RunTimeFailures, CalculatorLine,
+    ::testing::Values(Case{"'a' + 1", "run: Ошибка этапа выполнения EVariantTypeCastError: Could not convert variant "
+                                      "of type (String) into type (Double)"},
+                      Case{"1/0", "run: Ошибка этапа выполнения EZeroDivide: Floating point division by zero"},
+                      Case{"0/0", "run: Ошибка этапа выполнения EInvalidOp: Invalid floating point operation"},
+                      Case{"10^400", "run: Ошибка этапа выполнения EOverflow: Floating point overflow"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CalculatorLine,
+    ::testing::Values(Case{"1 +* 2", "error: String 1, Error in expression."},
+                      Case{"2*-3", "error: String 1, Error in expression."},
+                      Case{".5", "error: String 1, Error in expression."},
+                      Case{"5.", "error: String 1, Error in expression."},
+                      Case{"y", "error: String 1, Unknown variable \"Y\""},
+                      Case{"FOO(1)", "error: Function \"FOO\" is not defined."},
+                      Case{"SIN()", "error: String 1, Функция \"SIN\" количество параметров меньше 1."},
+                      Case{"MAX(1)", "error: String 1, Функция \"MAX\" количество параметров меньше 2."},
+                      Case{"DATE(1)", "error: String 1, Функция \"DATE\" количество параметров больше 0."},
+                      Case{"(1,2)", "error: String 1, Error in expression."},
+                      Case{"(1)5", "error: String 1, Error in expression."},
+                      Case{"1\t+2", "error: String 1, Error in expression."},
+                      Case{"'abc", "error: String 1, Error in expression."},
+                      Case{"1 & 2", "error: String 1, Error in expression."},
+                      Case{"{31.02.2020}", "error: '31.02.2020' is not a valid date."},
+                      Case{"SET COLOR TO 1", "error: Operator \"COLOR\" for operator 'Set' is not defined."},
+                      Case{"DO FOO", "error: Оператор \"FOO\" не определен."},
+                      Case{"RETURN", "error: *Ret  .String 1, Error in expression."}));
+
+TEST(CalculatorMode, EveryLineHasItsResultAndVariablesCarry) {
+    Harness h;
+    const auto lines = h.run("x = 5\n\nx * 2\n'a' + 'b'\n{01.01.2000}\n.T. = .T.");
+    EXPECT_EQ(lines, (std::vector<std::string>{"5", "", "10", "ab", "01.01.2000", "Да", ""}));
+    const std::vector<int> styles = {9, 0, 9, 7, 8, 13, 0};
+    for (std::size_t i = 0; i < styles.size(); ++i) EXPECT_EQ(h.pane.lines[i].style, styles[i]) << i;
+}
+
+TEST(CalculatorMode, LeadingBlankLinesKeepResultsLevelWithTheirLines) {
+    Harness h;
+    EXPECT_EQ(h.run("\n\n1+1"), (std::vector<std::string>{"", "", "2", ""}));
+}
+
+TEST(CalculatorMode, CompileErrorStopsTheRunAndNamesTheEditorLine) {
+    Harness h;
+    const auto lines = h.run("1\n2\n1 +* 2\n4");
+    EXPECT_TRUE(h.outcome.compileFailed);
+    EXPECT_EQ(h.compileError(), "String 3, Error in expression.");
+    EXPECT_EQ(h.outcome.compileErrorLine, 2);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(CalculatorMode, RunTimeErrorKeepsLastResultAndGoesOn) {
+    Harness h;
+    const auto lines = h.run("7\n1/0\n8");
+    EXPECT_EQ(lines, (std::vector<std::string>{"7", "7", "8", ""}));
+    ASSERT_EQ(h.pane.errorLines, std::vector<int>{1});
+}
+
+TEST(CalculatorMode, LineWithOutputShowsItsText) {
+    Harness h;
+    EXPECT_EQ(h.calc("? 1, 2"), " 1 2");
+    EXPECT_EQ(h.pane.lines.front().style, 7);
+}
+
+TEST(CalculatorMode, SetDecimalsChangesLaterResults) {
+    Harness h;
+    EXPECT_EQ(h.run("SET DECI TO 4\n1/3"), (std::vector<std::string>{"", "0.3333", ""}));
+    EXPECT_EQ(h.session.Decimals, 4);
+    EXPECT_EQ(h.calc("SET DECIMALS 0"), "");
+    EXPECT_EQ(h.calc("1/3"), "0");
+    EXPECT_EQ(h.calc("SET DECIMALS TO 300"), "");
+    EXPECT_EQ(h.session.Decimals, 44);
+    EXPECT_EQ(h.calc("SET DECIMALS TO 2+1"), "error: String 1, Error in expression.");
+    EXPECT_EQ(h.calc("SET DECIMALS TO (2+1)"), "3"); // the parenthesised sum is the line's last result
+    EXPECT_EQ(h.session.Decimals, 3);
+    EXPECT_EQ(h.calc("SET EXACT ON"), "");
+    EXPECT_EQ(h.calc("SET DATE TO 'BRITISH'"), "");
+    EXPECT_EQ(h.calc("SET DATE TO BRITISH"), "error: String 1, Unknown variable \"BRITISH\"");
+    EXPECT_EQ(h.calc("SET DECIMALS"), "error: String 1, Error in expression.");
+}
+
+TEST(CalculatorMode, LastResultSurvivesFromRunToRun) {
+    Harness h;
+    h.run("42");
+    EXPECT_EQ(h.calc("1/0"), "run: Ошибка этапа выполнения EZeroDivide: Floating point division by zero");
+    EXPECT_EQ(h.pane.lines.front().text, "42");
+}
+
+TEST(CalculatorMode, BlankTextTouchesNothing) {
+    Harness h;
+    h.run("5");
+    h.run(" \n \r\n");
+    EXPECT_FALSE(h.outcome.evaluated);
+    EXPECT_EQ(h.pane.lines.front().text, "5");
+}
+
+} // namespace
+} // namespace quillmox::testing
