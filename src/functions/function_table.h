@@ -1,0 +1,57 @@
+// The fixed table of the 125 built-in functions: names, aliases, descriptions, help categories,
+// argument limits, and the computation that belongs to each row.
+#pragma once
+
+#include "interpreter/value.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace quillmox {
+
+class TSession;
+
+// What a computation sees besides its arguments.
+struct CallContext {
+    TSession& session;
+    int argCount; // number of arguments written in the call
+};
+
+// A computation: args points at the argument slots (args[argCount..9] hold the whole number 0).
+using ComputeFn = Value (*)(CallContext& ctx, const Value* args);
+
+struct TFunction {
+    const char* Name;          // upper case
+    const char* Alias;         // second accepted name, or ""
+    const char* Reserved1;     // always ""
+    const char* Reserved2;     // always ""
+    const char* DescriptionRu; // UTF-8
+    const char* DescriptionEn;
+    const char* Syntax;        // only MAX carries one
+    std::uint16_t Category;    // help group: 0 none, 1 arithmetic, 2 strings, 3 dates, 4 system, 5 bits
+    std::uint16_t ColourFirst; // 1: the colourer also colours the alias
+    std::uint16_t MinArgs;
+    std::uint16_t MaxArgs;
+    ComputeFn Compute;
+};
+
+inline constexpr int kFunctionCount = 125;
+inline constexpr int kNotFunctionRow = 69; // NOT and "!"
+inline constexpr int kOutputCall = 1000;   // the "?" statement's call index
+
+const std::array<TFunction, kFunctionCount>& FunctionTable();
+inline const TFunction& FunctionRow(int index) {
+    return FunctionTable()[static_cast<std::size_t>(index)];
+}
+
+// The row a written (upper-cased) name denotes, or -1. Names longer than 4 characters may be
+// shortened to exactly their first 4; shorter names must be written in full.
+int FindFunction(std::string_view word);
+// The name test of FindFunction, shared with the SET option names.
+bool MatchesTableName(std::string_view word, std::string_view name);
+
+// Runs the computation of a row.
+Value CallFunction(int row, CallContext& ctx, const Value* args);
+
+} // namespace quillmox
