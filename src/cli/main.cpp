@@ -131,8 +131,7 @@ int main(int argc, char** argv) {
         const std::string headline = lang == "rus" ? QMX_CP1251("Ошибка в процедурном файле Proc.prg")
                                                    : std::string("Error in a procedural file Proc.prg");
         std::string text = ProcedureLoadErrorText(headline, loadError);
-        for (char& c : text)
-            if (c == '\r') c = ' ';
+        std::erase(text, '\r');
         std::fprintf(stderr, "error: %s\n", (utf8 ? Cp1251ToUtf8(text) : text).c_str());
         status = kExitCompileError;
     }

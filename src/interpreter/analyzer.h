@@ -58,6 +58,7 @@ public:
     // The compiled operations (moved out: the object compiles one text once).
     std::vector<TOperInfo> FetchOperations() { return std::move(operations_); }
     const std::vector<TOperInfo>& Operations() const { return operations_; }
+    // The lexemes of the statement compiled last (statements are compiled one by one).
     const std::vector<TLexeme>& Lexemes() const { return lexemes_; }
 
     // Runs operations on this object's store; returns the result. Throws ERunError.
@@ -88,16 +89,21 @@ private:
     [[noreturn]] void FailLine(const std::string& message, int line) const;
 
     // Compiler (compiler.cpp).
+    void CompileStatement();
     void PrecedencePass();
-    void BuildingPass();
-    // A postfix item not consumed yet: a lexeme, or (lexeme -1) the result of an operation.
+    void FinishBuilding();
+    // A postfix item not consumed yet: an operand lexeme's data, or (resultNumber > 0) the
+    // result of an operation.
     struct PendingItem {
-        int lexeme;
+        LexemeKind kind;
         int resultNumber;
+        int index;
+        int line;
+        std::string text;
     };
-    void BuildItem(std::size_t lexemeIndex, std::vector<PendingItem>& pending);
+    void BuildItem(std::size_t lexemeIndex);
     TOperand OperandOf(const PendingItem& item) const;
-    TOperand MakeOperand(const TLexeme& lexeme) const;
+    TOperand MakeOperand(LexemeKind kind, int index, const std::string& text) const;
     int SearchBack(int from, LexemeKind a, LexemeKind b) const;
     int AppendOperation(TOperInfo op);
     void FuseAppends();
@@ -107,7 +113,12 @@ private:
     const MessageSet* messages_;
     std::vector<TLexeme> lexemes_;
     std::vector<TOperInfo> operations_;
-    std::vector<std::size_t> postfix_; // indexes into lexemes_
+    std::vector<std::size_t> postfix_; // indexes into lexemes_ of the current statement
+    // Items before the current one that no operation has consumed yet. Every operation consumes
+    // the items right before it, so a stack gives the same operations as rescanning the postfix
+    // list from its start after each one, in linear time; it may carry items across statements.
+    std::vector<PendingItem> pending_;
+    std::size_t totalPostfix_ = 0;
 
     // Lexer state.
     int line_ = 1;

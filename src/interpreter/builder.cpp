@@ -7,7 +7,7 @@
 namespace quillmox {
 
 TOperand TLexicalAnalyzer::OperandOf(const PendingItem& item) const {
-    if (item.lexeme >= 0) return MakeOperand(lexemes_[static_cast<std::size_t>(item.lexeme)]);
+    if (item.resultNumber == 0) return MakeOperand(item.kind, item.index, item.text);
     TOperand o;
     o.Kind = LexemeKind::ResultRef;
     o.ResultNumber = item.resultNumber;
@@ -24,8 +24,9 @@ int TLexicalAnalyzer::SearchBack(int from, LexemeKind a, LexemeKind b) const {
     return -1;
 }
 
-void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex, std::vector<PendingItem>& pending) {
-    const TLexeme& lex = lexemes_[lexemeIndex];
+void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex) {
+    std::vector<PendingItem>& pending = pending_;
+    TLexeme& lex = lexemes_[lexemeIndex];
     const LexemeKind k = lex.Kind;
     const int line = lex.Line;
     const MessageSet& m = *messages_;
@@ -44,7 +45,7 @@ void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex, std::vector<PendingIte
         op.Index = lex.Index;
         return op;
     };
-    auto pushResult = [&](int number) { pending.push_back(PendingItem{-1, number}); };
+    auto pushResult = [&](int number) { pending.push_back(PendingItem{LexemeKind::ResultRef, number, 0, line, {}}); };
     const int next = static_cast<int>(operations_.size()); // index the new operation gets
 
     if (IsBinaryOperator(k)) {
@@ -67,7 +68,7 @@ void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex, std::vector<PendingIte
         }
         if (argc > kMaxCallArguments) Fail(ArgumentCountError(m, line, lex.Text, false, kMaxCallArguments));
         TOperInfo op = make(k);
-        op.ArgCount = argc;
+        op.ArgCount = static_cast<std::uint16_t>(argc);
         op.Args.resize(static_cast<std::size_t>(argc));
         for (int a = argc - 1; a >= 0; --a) op.Args[static_cast<std::size_t>(a)] = take();
         pushResult(AppendOperation(std::move(op)));
@@ -213,8 +214,8 @@ void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex, std::vector<PendingIte
         if (pending.size() < 2) Fail(PositionError(m, "", line, LineForm(m, line, m.MsgExpression)));
         for (std::size_t back = 1; back <= 2; ++back) {
             const PendingItem& item = pending[pending.size() - back];
-            if (item.lexeme < 0) continue;
-            const LexemeKind kind = lexemes_[static_cast<std::size_t>(item.lexeme)].Kind;
+            if (item.resultNumber > 0) continue;
+            const LexemeKind kind = item.kind;
             if (kind != LexemeKind::Number && kind != LexemeKind::Variable) FailLine(m.MsgForError, line);
         }
         TOperInfo op = make(k);
@@ -227,7 +228,7 @@ void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex, std::vector<PendingIte
     }
     default:
         // Operands, and anything no step names, wait to be consumed.
-        pending.push_back(PendingItem{static_cast<int>(lexemeIndex), 0});
+        pending.push_back(PendingItem{k, 0, lex.Index, line, std::move(lex.Text)});
         return;
     }
 }

@@ -57,15 +57,23 @@ int TLexicalAnalyzer::CompileText(const std::string& text) {
         EmitLexeme(LexemeKind::Number, text.size(), 0, "1");
     }
     EmitLexeme(LexemeKind::EndOfStatement, text.size(), 0, "~");
-    PrecedencePass();
-    BuildingPass();
+    FinishBuilding();
     return static_cast<int>(operations_.size());
+}
+
+// Each statement is ordered and built as soon as its end is read, so a long text never holds
+// more than one statement's lexemes.
+void TLexicalAnalyzer::CompileStatement() {
+    PrecedencePass();
+    totalPostfix_ += postfix_.size();
+    for (std::size_t index : postfix_) BuildItem(index);
+    lexemes_.clear();
+    postfix_.clear();
 }
 
 void TLexicalAnalyzer::PrecedencePass() {
     std::vector<std::size_t> stack;
     postfix_.clear();
-    postfix_.reserve(lexemes_.size());
     auto moveTop = [&]() {
         postfix_.push_back(stack.back());
         stack.pop_back();
@@ -145,25 +153,25 @@ void TLexicalAnalyzer::PrecedencePass() {
     endStatement();
 }
 
-TOperand TLexicalAnalyzer::MakeOperand(const TLexeme& lexeme) const {
+TOperand TLexicalAnalyzer::MakeOperand(LexemeKind kind, int index, const std::string& text) const {
     TOperand o;
-    o.Kind = lexeme.Kind;
-    switch (lexeme.Kind) {
+    o.Kind = kind;
+    switch (kind) {
     case LexemeKind::Number: {
         double d = 0;
-        std::from_chars(lexeme.Text.data(), lexeme.Text.data() + lexeme.Text.size(), d);
+        std::from_chars(text.data(), text.data() + text.size(), d);
         o.Constant = Value::Real(d);
         break;
     }
-    case LexemeKind::String: o.Constant = Value::Text(lexeme.Text); break;
+    case LexemeKind::String: o.Constant = Value::Text(text); break;
     case LexemeKind::DateLiteral: {
         double day = 0;
-        if (!ParseDateText(lexeme.Text, session_.services.now().year, day)) ThrowInvalidDate(lexeme.Text);
+        if (!ParseDateText(text, session_.services.now().year, day)) ThrowInvalidDate(text);
         o.Constant = Value::Date(day);
         break;
     }
-    case LexemeKind::LogicalLiteral: o.Constant = Value::Logical(lexeme.Text == "t"); break;
-    case LexemeKind::Variable: o.VariableIndex = lexeme.Index; break;
+    case LexemeKind::LogicalLiteral: o.Constant = Value::Logical(text == "t"); break;
+    case LexemeKind::Variable: o.VariableIndex = index; break;
     default: break;
     }
     return o;
@@ -174,28 +182,20 @@ int TLexicalAnalyzer::AppendOperation(TOperInfo op) {
     return static_cast<int>(operations_.size()); // the new operation's 1-based number
 }
 
-void TLexicalAnalyzer::BuildingPass() {
-    operations_.clear();
-    if (postfix_.size() == 1) {
-        const TLexeme& only = lexemes_[postfix_[0]];
-        if (only.Kind == LexemeKind::Number || only.Kind == LexemeKind::String ||
-            only.Kind == LexemeKind::DateLiteral) {
+void TLexicalAnalyzer::FinishBuilding() {
+    // A text that is a single literal and nothing else still gives its value.
+    if (totalPostfix_ == 1 && operations_.empty() && pending_.size() == 1 && pending_[0].resultNumber == 0) {
+        const LexemeKind k = pending_[0].kind;
+        if (k == LexemeKind::Number || k == LexemeKind::String || k == LexemeKind::DateLiteral) {
             TOperInfo op;
             op.Kind = LexemeKind::Copy;
-            op.Line = only.Line;
-            op.Left = MakeOperand(only);
+            op.Line = pending_[0].line;
+            op.Left = OperandOf(pending_[0]);
             op.Right = op.Left;
             AppendOperation(std::move(op));
             return;
         }
     }
-    // Items before the current one that no operation has consumed yet. Every operation consumes
-    // the items right before it, so a stack gives the same operations as rescanning the list
-    // from its start after each one, in linear time.
-    std::vector<PendingItem> pending;
-    pending.reserve(postfix_.size());
-    for (std::size_t i = 0; i < postfix_.size(); ++i) BuildItem(postfix_[i], pending);
-
     // Every jump must have a target: a structure left open (IF without ENDIF, a loop without its
     // end) is refused rather than run with a jump to nowhere.
     const int count = static_cast<int>(operations_.size());

@@ -411,6 +411,7 @@ void TLexicalAnalyzer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, s
         ++statementLexemes_;
     }
     CheckStatements(lexemes_.back());
+    if (kind == LexemeKind::EndOfStatement) CompileStatement();
 }
 
 void TLexicalAnalyzer::CheckStatements(const TLexeme& lexeme) {

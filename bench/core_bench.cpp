@@ -1,0 +1,121 @@
+// Speed of the interpreter core: loops, compiling, calculator runs, text appends, procedures.
+#include "functions/codepage.h"
+#include "interpreter/analyzer.h"
+#include "interpreter/evaluation.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
+#include "interpreter/variables.h"
+#include "platform/posix_services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace quillmox;
+
+class NullPane : public ResultsPane {
+public:
+    void clear() override { lines = 0; }
+    void disable() override {}
+    void enable() override {}
+    void appendLine(const std::string&, int, bool) override { ++lines; }
+    void appendSeparator() override {}
+    void appendMultiline(const std::vector<std::string>& l) override { lines += l.size(); }
+    void reportRunError(const std::string&, int) override { ++errors; }
+    std::size_t lines = 0;
+    int errors = 0;
+};
+
+void ReportPeakMemory(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void RunProgram(benchmark::State& state, const std::string& program) {
+    PosixSystemServices services;
+    TSession session(services);
+    NullPane pane;
+    for (auto _ : state) {
+        EvaluationOutcome outcome = RunEvaluation(program, EvaluationMode::Program, 10, session, pane);
+        if (outcome.compileFailed || pane.errors) state.SkipWithError("program failed");
+        benchmark::DoNotOptimize(session.LastResult);
+    }
+    ReportPeakMemory(state);
+}
+
+void BM_ForLoopTenMillion(benchmark::State& state) {
+    RunProgram(state, "s = 0\nFOR i = 1 TO 10000000\ns = s + i\nENDFOR\n");
+}
+BENCHMARK(BM_ForLoopTenMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AppendText200k(benchmark::State& state) {
+    RunProgram(state, "s = ''\nFOR i = 1 TO 200000\ns = s + 'abc'\nENDFOR\n");
+}
+BENCHMARK(BM_AppendText200k)->Unit(benchmark::kMillisecond);
+
+std::string TenThousandLineProgram() {
+    std::string text = "total = 0\r\nname = ''\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "x" + n + " = " + n + " * 2 + (3 - 1) / 4\r\n";
+        text += "IF x" + n + " > 100 .AND. x" + n + " < 5000\r\n";
+        text += "total = total + MAX(x" + n + ", 7, 3)\r\n";
+        text += "ENDIF\r\n";
+        text += "name = name + 'a'\r\n";
+    }
+    return text;
+}
+
+void BM_CompileTenThousandLines(benchmark::State& state) {
+    const std::string text = TenThousandLineProgram();
+    PosixSystemServices services;
+    TSession session(services);
+    for (auto _ : state) {
+        TVars store;
+        TLexicalAnalyzer analyzer(session, store);
+        benchmark::DoNotOptimize(analyzer.CompileText(text));
+    }
+    ReportPeakMemory(state);
+}
+BENCHMARK(BM_CompileTenThousandLines)->Unit(benchmark::kMillisecond);
+
+void BM_CalculatorTenThousandLines(benchmark::State& state) {
+    std::string text;
+    const char* shapes[] = {"2+3*4", "(1.5+2.25)/3", "x = 17", "x * x - 3", "'abc' + 'def'", "{01.01.2024} + 30",
+                            "2^10 % 7", ".T. .AND. x > 3", "MAX(1, x, 9)", "ROUND(1234.5678, 2)"};
+    for (int i = 0; i < 10000; ++i) text += std::string(shapes[i % 10]) + "\n";
+    PosixSystemServices services;
+    TSession session(services);
+    NullPane pane;
+    for (auto _ : state) {
+        RunEvaluation(text, EvaluationMode::Calculator, 10, session, pane);
+        if (pane.lines < 10000) state.SkipWithError("missing lines");
+    }
+    ReportPeakMemory(state);
+}
+BENCHMARK(BM_CalculatorTenThousandLines)->Unit(benchmark::kMillisecond);
+
+
+void BM_ProcedureCallsMillionLoaded(benchmark::State& state) {
+    PosixSystemServices services;
+    TSession session(services);
+    session.procedures().LoadFromText("PROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n * 2\r\n", session);
+    NullPane pane;
+    const std::string program = "s = 0\nFOR i = 1 TO 1000000\ns = s + TWICE(i)\nENDFOR\n";
+    for (auto _ : state) {
+        EvaluationOutcome outcome = RunEvaluation(program, EvaluationMode::Program, 10, session, pane);
+        if (outcome.compileFailed || pane.errors) state.SkipWithError("program failed");
+    }
+    ReportPeakMemory(state);
+}
+BENCHMARK(BM_ProcedureCallsMillionLoaded)->Unit(benchmark::kMillisecond);
+
+void BM_SubstrStrMillion(benchmark::State& state) {
+    RunProgram(state, "t = 'The quick brown fox'\nFOR i = 1 TO 500000\na = SUBSTR(t, 5, 5)\nb = STR(i, 10, 2)\nENDFOR\n");
+}
+BENCHMARK(BM_SubstrStrMillion)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Quillmox needs.
+#   scripts/install-deps.sh          install what is missing (as root, or through sudo)
+#   scripts/install-deps.sh --check  exit 0 when everything is there, 1 otherwise
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config python3
+  # core libraries and test frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libedit-dev
+  # the window program
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svg6 libqt6opengl6-dev libgl-dev
+  libx11-dev libxtst-dev libx11-xcb-dev libxcb1-dev libxkbcommon-dev
+  # window tests and screenshots
+  xvfb xauth xdotool x11-xserver-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${1:-}" = "--check" ]; then
+  [ ${#missing[@]} -eq 0 ]
+  exit
+fi
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
+    echo "error: these packages are missing and this user cannot install them: ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
