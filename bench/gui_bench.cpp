@@ -1,0 +1,153 @@
+// Speed of the window program: a colouring pass over a long program, a calculator run of many
+// lines into the results pane, and start-up to a shown window. Runs under the offscreen platform.
+#include "mainwindow/colorizer.h"
+#include "mainwindow/results_view.h"
+#include "mainwindow/syntax_edit.h"
+#include "mainwindow/tform1.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+
+using namespace quillmox;
+
+namespace {
+
+// A program of `lines` lines with every kind of colouring: keywords, functions, signs, strings
+// and dates.
+QString LongProgram(int lines) {
+    static const char* kLines[] = {
+        "PROCEDURE Area", "PARAMETERS r", "RETURN Pi() * r ^ 2",
+        "x = Sqrt(16) + Sin(0.5) * 3 - Int(7.9) % 4",
+        "s = 'text with if and for' + \"more\"",
+        "d = {01.02.2003} + 30",
+        "IF x >= 10 .AND. Len(s) > 3",
+        "   ? 'big', x",
+        "ELSE",
+        "   ? 'small', Round(x, 2)",
+        "ENDIF",
+        "FOR i = 1 TO 10",
+        "   y = Log10(i) + Mod(i, 3)",
+        "ENDFOR",
+        "DO CASE",
+        "CASE x = 1",
+        "   z = Upper(Substr(s, 2, 3))",
+        "OTHERWISE",
+        "   z = Dtoc(Date())",
+        "ENDCASE",
+    };
+    constexpr int kCount = sizeof(kLines) / sizeof(kLines[0]);
+    QStringList text;
+    for (int i = 0; i < lines; ++i) text << QString::fromLatin1(kLines[i % kCount]);
+    return text.join(QLatin1Char('\n'));
+}
+
+QString CalculatorLines(int lines) {
+    QStringList text;
+    for (int i = 0; i < lines; ++i) {
+        switch (i % 5) {
+        case 0: text << QStringLiteral("%1 + %2 * 3").arg(i).arg(i % 7); break;
+        case 1: text << QStringLiteral("Sqrt(%1) / 7").arg(i); break;
+        case 2: text << QStringLiteral("'a' + Str(%1, 6)").arg(i); break;
+        case 3: text << QStringLiteral("{01.02.2003} + %1").arg(i); break;
+        default: text << QStringLiteral("%1 > 1000").arg(i); break;
+        }
+    }
+    return text.join(QLatin1Char('\n'));
+}
+
+// The colourer's passes alone over a 5,000-line program.
+void BM_ColourerPasses5000Lines(benchmark::State& state) {
+    const QString text = LongProgram(5000);
+    for (auto _ : state) benchmark::DoNotOptimize(ColorizedStyles(text));
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ColourerPasses5000Lines)->Unit(benchmark::kMillisecond);
+
+// A whole colouring pass of the editor after one typed character: passes and redrawing.
+void BM_EditorPassAfterEdit5000Lines(benchmark::State& state) {
+    TSyntaxRichViewEdit edit;
+    QObject::connect(&edit, &TSyntaxRichViewEdit::OnColorize, &edit,
+                     [](TSyntaxRichViewEdit* sender) { ColorizeEditor(*sender); });
+    edit.resize(600, 400);
+    edit.setPlainText(LongProgram(5000));
+    edit.DoColorize();
+    QTextCursor cursor(edit.document());
+    for (auto _ : state) {
+        state.PauseTiming();
+        cursor.insertText(QStringLiteral("1"));
+        state.ResumeTiming();
+        edit.DoColorize();
+    }
+}
+BENCHMARK(BM_EditorPassAfterEdit5000Lines)->Unit(benchmark::kMillisecond);
+
+// The first pass over a freshly loaded 5,000-line program: every line gets its styles.
+void BM_EditorFirstPass5000Lines(benchmark::State& state) {
+    TSyntaxRichViewEdit edit;
+    QObject::connect(&edit, &TSyntaxRichViewEdit::OnColorize, &edit,
+                     [](TSyntaxRichViewEdit* sender) { ColorizeEditor(*sender); });
+    edit.resize(600, 400);
+    const QString text = LongProgram(5000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit.setPlainText(text);
+        state.ResumeTiming();
+        edit.DoColorize();
+    }
+}
+BENCHMARK(BM_EditorFirstPass5000Lines)->Unit(benchmark::kMillisecond);
+
+// Enter in calculator mode on 2,000 lines: the run on its worker thread, the results pane filled
+// and levelled with the editor, and the new line opened.
+void BM_CalculatorRun2000LinesIntoPane(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+    TForm1 window;
+    window.setMessageBoxHandler([](const QString&) {});
+    window.show();
+    while (!window.FirstActivationDone) QApplication::processEvents();
+    const QString text = CalculatorLines(2000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.rve->setPlainText(text);
+        window.rve->moveCursor(QTextCursor::End);
+        state.ResumeTiming();
+        window.RunEvaluation();
+    }
+    if (window.rvR->lineCount() < 2000) state.SkipWithError("the results pane is not filled");
+}
+BENCHMARK(BM_CalculatorRun2000LinesIntoPane)->Unit(benchmark::kMillisecond);
+
+// From nothing to a shown main window that has handled its first activation.
+void BM_StartupToShownWindow(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+    for (auto _ : state) {
+        auto* window = new TForm1();
+        window->show();
+        while (!window->FirstActivationDone) QApplication::processEvents();
+        state.PauseTiming();
+        delete window;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
