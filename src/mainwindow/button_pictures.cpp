@@ -126,7 +126,9 @@ void PaintButtonPicture(QPainter& painter, const QRectF& rect, int index) {
     QFont font = painter.font();
     font.setBold(true);
     const QString label = QString::fromUtf8(face.label);
-    const bool symbol = label.size() <= 2 && !(label.size() == 2 && label.at(0).isLetter() && label.at(1).isLetter());
+    // One or two signs are drawn large; words ("Ln", "Or", "Sin") small.
+    const auto asciiLetter = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
+    const bool symbol = label.size() <= 2 && !(label.size() == 2 && asciiLetter(label.at(0)) && asciiLetter(label.at(1)));
     font.setPixelSize(symbol ? 14 : 10);
     QFontMetricsF metrics(font);
     const qreal available = key.width() - 4.0;

@@ -136,6 +136,18 @@ private slots:
         QVERIFY(w.messages.isEmpty());
     }
 
+    void typedLinesAreColouredAfterEnter() {
+        Window w;
+        w.setText(QString());
+        QTest::keyClicks(&w.rve(), "x = 7");
+        QTest::keyClick(&w.rve(), Qt::Key_Return);
+        QTest::keyClicks(&w.rve(), "x * x");
+        QTest::keyClick(&w.rve(), Qt::Key_Return);
+        QCOMPARE(w.rve().toPlainText(), QStringLiteral("x = 7\nx * x\n"));
+        QTRY_COMPARE(quillmox::test::EditorStyleCodes(w.rve()), QStringLiteral("00A09000A000"));
+        QCOMPARE(w.rvR().lineText(1), QStringLiteral("49"));
+    }
+
     void runTimeErrorsShowBesideTheirLines() {
         Window w;
         w.setText(QStringLiteral("5\n1/0\n7"));
