@@ -58,8 +58,10 @@ public:
     // The compiled operations (moved out: the object compiles one text once).
     std::vector<TOperInfo> FetchOperations() { return std::move(operations_); }
     const std::vector<TOperInfo>& Operations() const { return operations_; }
-    // The lexemes of the statement compiled last (statements are compiled one by one).
-    const std::vector<TLexeme>& Lexemes() const { return lexemes_; }
+    // When set, CompileText keeps a copy of every lexeme in LexemeLog (statements are compiled
+    // one by one and their lexemes dropped otherwise); for tests and diagnostics.
+    bool KeepLexemes = false;
+    std::vector<TLexeme> LexemeLog;
 
     // Runs operations on this object's store; returns the result. Throws ERunError.
     Value Execute(const std::vector<TOperInfo>& operations);

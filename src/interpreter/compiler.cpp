@@ -64,6 +64,7 @@ int TLexicalAnalyzer::CompileText(const std::string& text) {
 // Each statement is ordered and built as soon as its end is read, so a long text never holds
 // more than one statement's lexemes.
 void TLexicalAnalyzer::CompileStatement() {
+    if (KeepLexemes) LexemeLog.insert(LexemeLog.end(), lexemes_.begin(), lexemes_.end());
     PrecedencePass();
     totalPostfix_ += postfix_.size();
     for (std::size_t index : postfix_) BuildItem(index);

@@ -8,17 +8,17 @@
 namespace quillmox {
 namespace {
 
-// Days from 0001-01-01 of the proleptic Gregorian calendar to 30.12.1899.
-constexpr long long kDayZero = 693594;
+// The day number of 01.01.1970.
+constexpr long long kUnixEpochDay = 25569;
 
+// Days since 01.01.1970 of a proleptic Gregorian date (Howard Hinnant's days_from_civil).
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    // Days since 0001-01-01 (day 0), valid for y >= 1.
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 306; // 0000-03-01 based → 0001-01-01 based
+    return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
 } // namespace
@@ -34,14 +34,14 @@ int DaysInMonth(int month, int year) {
 bool TryEncodeDate(int year, int month, int day, double& dayNumber) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(month, year))
         return false;
-    dayNumber = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                                    DaysFromCivil(1, 1, 1) - kDayZero);
+    dayNumber = static_cast<double>(
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDay);
     return true;
 }
 
 CivilDate DecodeDate(double dayNumber) {
-    long long z = static_cast<long long>(std::trunc(dayNumber)) + kDayZero + DaysFromCivil(1, 1, 1) + 306;
-    // Inverse of DaysFromCivil (Howard Hinnant's civil_from_days on a 0000-03-01 epoch).
+    // Inverse of DaysFromCivil (Howard Hinnant's civil_from_days).
+    const long long z = static_cast<long long>(std::trunc(dayNumber)) - kUnixEpochDay + 719468;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
     const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

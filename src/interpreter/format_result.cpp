@@ -22,6 +22,16 @@ std::string FixedDigits(double v, int decimals) {
     const std::size_t e = s.find('e');
     const int exponent = std::stoi(s.substr(e + 1));
     if (exponent + 1 + decimals <= kMaxSignificantDigits) {
+        // Exact halves round away from zero (0.125 shows as 0.13), as people round by hand.
+        auto longer = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals + 25);
+        const std::string exact(buf, longer.ptr);
+        const std::size_t cut = exact.size() - 25;
+        if (exact[cut] == '5' && exact.find_first_not_of('0', cut + 1) == std::string::npos) {
+            const double step = std::pow(10.0, -decimals);
+            const double away = v + (v < 0 ? -step / 2 : step / 2);
+            auto fixed = std::to_chars(buf, buf + sizeof buf, away, std::chars_format::fixed, decimals);
+            return std::string(buf, fixed.ptr);
+        }
         auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
         return std::string(buf, fixed.ptr);
     }

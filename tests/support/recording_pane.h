@@ -50,6 +50,8 @@ struct Harness {
     // Runs UTF-8 text; returns the pane lines' texts.
     std::vector<std::string> run(const std::string& utf8, EvaluationMode mode = EvaluationMode::Calculator,
                                  int base = 10) {
+        pane.errors.clear();
+        pane.errorLines.clear();
         outcome = RunEvaluation(Utf8ToCp1251(utf8), mode, base, session, pane);
         std::vector<std::string> texts;
         for (const auto& l : pane.lines) texts.push_back(l.text);

@@ -1,0 +1,94 @@
+// How results are shown: bases, decimals, digit groups, kinds and styles.
+#include "functions/codepage.h"
+#include "interpreter/datetime.h"
+#include "interpreter/evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quillmox {
+namespace {
+
+struct FormatCase {
+    Value value;
+    int base;
+    int decimals;
+    const char* shown;
+};
+
+class Format : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Format, Shows) {
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(Cp1251ToUtf8(FormatResult(c.value, c.base, c.decimals, ',')), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decimal, Format,
+    ::testing::Values(FormatCase{Value::Real(2.5), 10, 2, "2.5"}, FormatCase{Value::Real(1.0 / 3), 10, 2, "0.33"},
+                      FormatCase{Value::Real(2), 10, 2, "2"}, FormatCase{Value::Real(1234567.891), 10, 2, "1,234,567.89"},
+                      FormatCase{Value::Real(1.0 / 3), 10, 0, "0"}, FormatCase{Value::Real(100), 10, 0, "100"},
+                      FormatCase{Value::Int32(-1234), 10, 2, "-1,234"}, FormatCase{Value::Real(-0.001), 10, 2, "0"},
+                      FormatCase{Value::Real(0.125), 10, 2, "0.13"}, FormatCase{Value::Real(2.675), 10, 2, "2.67"},
+                      FormatCase{Value::Real(1e20), 10, 2, "1E20"},
+                      FormatCase{Value::Real(123456789012345678.0), 10, 0, "1.23456789012346E17"},
+                      FormatCase{Value::Real(1.0 / 3), 10, 18, "0.333333333333333315"},
+                      FormatCase{Value::Real(1.0 / 3), 10, 40, "0.333333333333333"},
+                      FormatCase{Value::Real(0.1), 10, 30, "0.1"},
+                      FormatCase{Value::Int64(9000000000000000000), 10, 2, "9000000000000000000"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherBases, Format,
+    ::testing::Values(FormatCase{Value::Real(255), 16, 2, "FF"}, FormatCase{Value::Real(10), 16, 2, "0A"},
+                      FormatCase{Value::Real(-1), 16, 2, "FFFFFFFFFFFFFFFF"}, FormatCase{Value::Real(2.9), 16, 2, "02"},
+                      FormatCase{Value::Real(-2.9), 16, 2, "FFFFFFFFFFFFFFFE"},
+                      FormatCase{Value::Real(8), 8, 2, "10"}, FormatCase{Value::Real(7), 8, 2, "07"},
+                      FormatCase{Value::Real(64), 8, 2, "100"}, FormatCase{Value::Real(-8), 8, 2, "37777777770"},
+                      FormatCase{Value::Real(5), 2, 2, "0101"}, FormatCase{Value::Real(16), 2, 2, "00010000"},
+                      FormatCase{Value::Real(256), 2, 2, "000100000000"},
+                      FormatCase{Value::Real(16777216), 2, 2, "16777216"}, FormatCase{Value::Real(0), 2, 2, "0"},
+                      FormatCase{Value::Real(-5), 2, 2, "-5"}, FormatCase{Value::Real(1e30), 16, 2, "1E30"},
+                      FormatCase{Value::Logical(true), 16, 2, "Да"}));
+
+TEST(FormatKinds, KindNamesPickStyles) {
+    struct C {
+        Value value;
+        const char* shown;
+        const char* kind;
+        int style;
+    };
+    double date = 0, time = EncodeTime(13, 5, 9, 0);
+    ASSERT_TRUE(TryEncodeDate(2024, 1, 5, date));
+    const C cases[] = {{Value::Real(1), "1", "Цифровой", 9},
+                       {Value::Text(Utf8ToCp1251("Жук")), "Жук", "Символьный", 7},
+                       {Value::Date(date), "05.01.2024", "Дата", 8},
+                       {Value::Date(date + time), "05.01.2024 13:05:09", "Дата", 8},
+                       {Value::Date(time), " 13:05:09", "Время", 0},
+                       {Value::Date(0), "", "Время", 0},
+                       {Value::Logical(false), "Нет", "Логический", 13},
+                       {Value(), "", "", 0}};
+    for (const C& c : cases) {
+        std::string kind;
+        EXPECT_EQ(Cp1251ToUtf8(FormatResult(c.value, 10, 2, ',', &kind)), c.shown);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(StyleForKindName(kind), c.style);
+    }
+}
+
+TEST(FormatText, CompileErrorFullStopRule) {
+    EXPECT_EQ(CompileErrorText("String 1, Error in expression"), "String 1, Error in expression.");
+    EXPECT_EQ(CompileErrorText("Line 3"), "Line 3.");
+    EXPECT_EQ(CompileErrorText("Unknown variable \"X\""), "Unknown variable \"X\"");
+    EXPECT_EQ(CompileErrorText("Done."), "Done.");
+    EXPECT_EQ(CompileErrorText("Mistake !"), "Mistake !");
+    EXPECT_EQ(Cp1251ToUtf8(CompileErrorText(Utf8ToCp1251("не определен"))), "не определен.");
+}
+
+TEST(FormatText, GroupedNumberKeepsItsZeros) {
+    EXPECT_EQ(FormatGroupedNumber(1234.5, 3, ' '), "1 234.500");
+    EXPECT_EQ(FormatGroupedNumber(-1234567, 0, ','), "-1,234,567");
+}
+
+} // namespace
+} // namespace quillmox
