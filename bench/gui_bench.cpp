@@ -21,7 +21,9 @@ namespace {
 // and dates.
 QString LongProgram(int lines) {
     static const char* kLines[] = {
-        "PROCEDURE Area", "PARAMETERS r", "RETURN Pi() * r ^ 2",
+        "PROCEDURE Area",
+        "PARAMETERS r",
+        "RETURN Pi() * r ^ 2",
         "x = Sqrt(16) + Sin(0.5) * 3 - Int(7.9) % 4",
         "s = 'text with if and for' + \"more\"",
         "d = {01.02.2003} + 30",
@@ -42,7 +44,8 @@ QString LongProgram(int lines) {
     };
     constexpr int kCount = sizeof(kLines) / sizeof(kLines[0]);
     QStringList text;
-    for (int i = 0; i < lines; ++i) text << QString::fromLatin1(kLines[i % kCount]);
+    for (int i = 0; i < lines; ++i)
+        text << QString::fromLatin1(kLines[i % kCount]);
     return text.join(QLatin1Char('\n'));
 }
 
@@ -50,11 +53,21 @@ QString CalculatorLines(int lines) {
     QStringList text;
     for (int i = 0; i < lines; ++i) {
         switch (i % 5) {
-        case 0: text << QStringLiteral("%1 + %2 * 3").arg(i).arg(i % 7); break;
-        case 1: text << QStringLiteral("Sqrt(%1) / 7").arg(i); break;
-        case 2: text << QStringLiteral("'a' + Str(%1, 6)").arg(i); break;
-        case 3: text << QStringLiteral("{01.02.2003} + %1").arg(i); break;
-        default: text << QStringLiteral("%1 > 1000").arg(i); break;
+        case 0:
+            text << QStringLiteral("%1 + %2 * 3").arg(i).arg(i % 7);
+            break;
+        case 1:
+            text << QStringLiteral("Sqrt(%1) / 7").arg(i);
+            break;
+        case 2:
+            text << QStringLiteral("'a' + Str(%1, 6)").arg(i);
+            break;
+        case 3:
+            text << QStringLiteral("{01.02.2003} + %1").arg(i);
+            break;
+        default:
+            text << QStringLiteral("%1 > 1000").arg(i);
+            break;
         }
     }
     return text.join(QLatin1Char('\n'));
@@ -63,7 +76,8 @@ QString CalculatorLines(int lines) {
 // The colourer's passes alone over a 5,000-line program.
 void BM_ColourerPasses5000Lines(benchmark::State& state) {
     const QString text = LongProgram(5000);
-    for (auto _ : state) benchmark::DoNotOptimize(ColorizedStyles(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ColorizedStyles(text));
     state.counters["chars"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ColourerPasses5000Lines)->Unit(benchmark::kMillisecond);
@@ -110,7 +124,8 @@ void BM_CalculatorRun2000LinesIntoPane(benchmark::State& state) {
     TForm1 window;
     window.setMessageBoxHandler([](const QString&) {});
     window.show();
-    while (!window.FirstActivationDone) QApplication::processEvents();
+    while (!window.FirstActivationDone)
+        QApplication::processEvents();
     const QString text = CalculatorLines(2000);
     for (auto _ : state) {
         state.PauseTiming();
@@ -130,7 +145,8 @@ void BM_StartupToShownWindow(benchmark::State& state) {
     for (auto _ : state) {
         auto* window = new TForm1();
         window->show();
-        while (!window->FirstActivationDone) QApplication::processEvents();
+        while (!window->FirstActivationDone)
+            QApplication::processEvents();
         state.PauseTiming();
         delete window;
         QApplication::processEvents();

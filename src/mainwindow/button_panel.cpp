@@ -16,23 +16,23 @@ namespace quillmox {
 
 namespace {
 
-constexpr int kButtonGap = 4;  // one space after a button
-constexpr int kGroupGap = 12;  // three spaces after the last button of a group
+constexpr int kButtonGap = 4; // one space after a button
+constexpr int kGroupGap = 12; // three spaces after the last button of a group
 constexpr int kHintMilliseconds = 200000;
 
 } // namespace
 
 const std::vector<TPanelButtonInfo>& PanelButtons() {
     static const std::vector<TPanelButtonInfo> buttons = {
-        {"Exp()", 46, 47},   {"Sec()", 80, 81},   {"LogN()", 48, 49},  {"7", 7, 17},     {"8", 8, 18},
-        {"9", 9, 19},        {"/", 24, 25},       {"^", 32, 33},       {"<=", 58, 59},   {"Mod()", 64, 65},
-        {"And", 66, 67},     {"Sin()", 40, 41},   {"Asin()", 82, 83},  {"Ln()", 50, 51}, {"4", 4, 14},
-        {"5", 5, 15},        {"6", 6, 16},        {"*", 26, 27},       {"Sqrt( )", 34, 35}, {">=", 60, 61},
-        {"Int()", 68, 69},   {"Or", 70, 71},      {"Cos()", 42, 43},   {"Acos()", 84, 85}, {"Log2()", 52, 53},
-        {"1", 1, 11},        {"2", 2, 12},        {"3", 3, 13},        {"-", 28, 29},    {"%", 36, 37},
-        {"<>", 62, 63},      {"Asc()", 72, 73},   {"Xor", 74, 75},     {"Tan()", 44, 45}, {"Atan()", 86, 87},
-        {"Log10()", 54, 55}, {"0", 0, 10},        {"Pi()", 20, 21},    {"Point", 22, 23}, {"+", 30, 31},
-        {"!", 56, 57},       {"=", 38, 39},       {"Val()", 76, 77},   {"Not", 78, 79},
+        {"Exp()", 46, 47},   {"Sec()", 80, 81}, {"LogN()", 48, 49}, {"7", 7, 17},        {"8", 8, 18},
+        {"9", 9, 19},        {"/", 24, 25},     {"^", 32, 33},      {"<=", 58, 59},      {"Mod()", 64, 65},
+        {"And", 66, 67},     {"Sin()", 40, 41}, {"Asin()", 82, 83}, {"Ln()", 50, 51},    {"4", 4, 14},
+        {"5", 5, 15},        {"6", 6, 16},      {"*", 26, 27},      {"Sqrt( )", 34, 35}, {">=", 60, 61},
+        {"Int()", 68, 69},   {"Or", 70, 71},    {"Cos()", 42, 43},  {"Acos()", 84, 85},  {"Log2()", 52, 53},
+        {"1", 1, 11},        {"2", 2, 12},      {"3", 3, 13},       {"-", 28, 29},       {"%", 36, 37},
+        {"<>", 62, 63},      {"Asc()", 72, 73}, {"Xor", 74, 75},    {"Tan()", 44, 45},   {"Atan()", 86, 87},
+        {"Log10()", 54, 55}, {"0", 0, 10},      {"Pi()", 20, 21},   {"Point", 22, 23},   {"+", 30, 31},
+        {"!", 56, 57},       {"=", 38, 39},     {"Val()", 76, 77},  {"Not", 78, 79},
     };
     return buttons;
 }
@@ -49,7 +49,9 @@ TPanelButton::TPanelButton(const TPanelButtonInfo& info, TButtonPanel* panel)
     setAccessibleName(name_);
 }
 
-QSize TPanelButton::sizeHint() const { return {kButtonPictureWidth, kButtonPictureHeight}; }
+QSize TPanelButton::sizeHint() const {
+    return {kButtonPictureWidth, kButtonPictureHeight};
+}
 
 void TPanelButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -63,7 +65,8 @@ bool TPanelButton::event(QEvent* event) {
         if (hint.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, this, QRect(), kHintMilliseconds);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, this, QRect(),
+                               kHintMilliseconds);
         return true;
     }
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
@@ -151,8 +154,9 @@ void TButtonPanel::paintEvent(QPaintEvent*) {
         painter.drawTiledPixmap(r, background_);
         break;
     case BackgroundPlacement::Centered:
-        painter.drawPixmap(QRect(QPoint((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size),
-                           background_);
+        painter.drawPixmap(
+            QRect(QPoint((r.width() - size.width()) / 2, (r.height() - size.height()) / 2), size),
+            background_);
         break;
     case BackgroundPlacement::TopLeft:
         painter.drawPixmap(QRect(r.topLeft(), size), background_);
@@ -164,8 +168,8 @@ void TButtonPanel::paintEvent(QPaintEvent*) {
         painter.drawPixmap(QRect(QPoint(0, r.bottom() - size.height() + 1), size), background_);
         break;
     case BackgroundPlacement::BottomRight:
-        painter.drawPixmap(
-            QRect(QPoint(r.right() - size.width() + 1, r.bottom() - size.height() + 1), size), background_);
+        painter.drawPixmap(QRect(QPoint(r.right() - size.width() + 1, r.bottom() - size.height() + 1), size),
+                           background_);
         break;
     }
 }

@@ -25,41 +25,76 @@ Face FaceOf(int normalIndex) {
         return {digits[normalIndex], Group::Digit};
     }
     switch (normalIndex) {
-    case 20: return {"\u03C0", Group::Digit};
-    case 22: return {".", Group::Digit};
-    case 24: return {"\u00F7", Group::Operator};
-    case 26: return {"\u00D7", Group::Operator};
-    case 28: return {"\u2212", Group::Operator};
-    case 30: return {"+", Group::Operator};
-    case 32: return {"x\u02B8", Group::Operator};
-    case 34: return {"\u221A", Group::Operator};
-    case 36: return {"%", Group::Operator};
-    case 38: return {"=", Group::Operator};
-    case 40: return {"Sin", Group::Function};
-    case 42: return {"Cos", Group::Function};
-    case 44: return {"Tan", Group::Function};
-    case 46: return {"Exp", Group::Function};
-    case 48: return {"LogN", Group::Function};
-    case 50: return {"Ln", Group::Function};
-    case 52: return {"Log2", Group::Function};
-    case 54: return {"Lg", Group::Function};
-    case 56: return {"n!", Group::Operator};
-    case 58: return {"\u2264", Group::Operator};
-    case 60: return {"\u2265", Group::Operator};
-    case 62: return {"\u2260", Group::Operator};
-    case 64: return {"Mod", Group::Function};
-    case 66: return {"And", Group::Logical};
-    case 68: return {"Int", Group::Function};
-    case 70: return {"Or", Group::Logical};
-    case 72: return {"Asc", Group::Function};
-    case 74: return {"Xor", Group::Logical};
-    case 76: return {"Val", Group::Function};
-    case 78: return {"Not", Group::Logical};
-    case 80: return {"Sec", Group::Function};
-    case 82: return {"Asin", Group::Function};
-    case 84: return {"Acos", Group::Function};
-    case 86: return {"Atan", Group::Function};
-    default: return {"", Group::Digit};
+    case 20:
+        return {"\u03C0", Group::Digit};
+    case 22:
+        return {".", Group::Digit};
+    case 24:
+        return {"\u00F7", Group::Operator};
+    case 26:
+        return {"\u00D7", Group::Operator};
+    case 28:
+        return {"\u2212", Group::Operator};
+    case 30:
+        return {"+", Group::Operator};
+    case 32:
+        return {"x\u02B8", Group::Operator};
+    case 34:
+        return {"\u221A", Group::Operator};
+    case 36:
+        return {"%", Group::Operator};
+    case 38:
+        return {"=", Group::Operator};
+    case 40:
+        return {"Sin", Group::Function};
+    case 42:
+        return {"Cos", Group::Function};
+    case 44:
+        return {"Tan", Group::Function};
+    case 46:
+        return {"Exp", Group::Function};
+    case 48:
+        return {"LogN", Group::Function};
+    case 50:
+        return {"Ln", Group::Function};
+    case 52:
+        return {"Log2", Group::Function};
+    case 54:
+        return {"Lg", Group::Function};
+    case 56:
+        return {"n!", Group::Operator};
+    case 58:
+        return {"\u2264", Group::Operator};
+    case 60:
+        return {"\u2265", Group::Operator};
+    case 62:
+        return {"\u2260", Group::Operator};
+    case 64:
+        return {"Mod", Group::Function};
+    case 66:
+        return {"And", Group::Logical};
+    case 68:
+        return {"Int", Group::Function};
+    case 70:
+        return {"Or", Group::Logical};
+    case 72:
+        return {"Asc", Group::Function};
+    case 74:
+        return {"Xor", Group::Logical};
+    case 76:
+        return {"Val", Group::Function};
+    case 78:
+        return {"Not", Group::Logical};
+    case 80:
+        return {"Sec", Group::Function};
+    case 82:
+        return {"Asin", Group::Function};
+    case 84:
+        return {"Acos", Group::Function};
+    case 86:
+        return {"Atan", Group::Function};
+    default:
+        return {"", Group::Digit};
     }
 }
 
@@ -78,20 +113,28 @@ int NormalIndex(int index, bool* hover) {
 
 QColor BaseColor(Group group) {
     switch (group) {
-    case Group::Digit: return QColor(0xF4, 0xF6, 0xFA);
-    case Group::Function: return QColor(0xD9, 0xE8, 0xFB);
-    case Group::Operator: return QColor(0xFC, 0xE6, 0xC8);
-    case Group::Logical: return QColor(0xDD, 0xF2, 0xDA);
+    case Group::Digit:
+        return QColor(0xF4, 0xF6, 0xFA);
+    case Group::Function:
+        return QColor(0xD9, 0xE8, 0xFB);
+    case Group::Operator:
+        return QColor(0xFC, 0xE6, 0xC8);
+    case Group::Logical:
+        return QColor(0xDD, 0xF2, 0xDA);
     }
     return Qt::white;
 }
 
 QColor InkColor(Group group) {
     switch (group) {
-    case Group::Digit: return QColor(0x10, 0x20, 0x50);
-    case Group::Function: return QColor(0x00, 0x00, 0x80);
-    case Group::Operator: return QColor(0x80, 0x00, 0x80);
-    case Group::Logical: return QColor(0x10, 0x60, 0x10);
+    case Group::Digit:
+        return QColor(0x10, 0x20, 0x50);
+    case Group::Function:
+        return QColor(0x00, 0x00, 0x80);
+    case Group::Operator:
+        return QColor(0x80, 0x00, 0x80);
+    case Group::Logical:
+        return QColor(0x10, 0x60, 0x10);
     }
     return Qt::black;
 }
@@ -128,7 +171,8 @@ void PaintButtonPicture(QPainter& painter, const QRectF& rect, int index) {
     const QString label = QString::fromUtf8(face.label);
     // One or two signs are drawn large; words ("Ln", "Or", "Sin") small.
     const auto asciiLetter = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
-    const bool symbol = label.size() <= 2 && !(label.size() == 2 && asciiLetter(label.at(0)) && asciiLetter(label.at(1)));
+    const bool symbol =
+        label.size() <= 2 && !(label.size() == 2 && asciiLetter(label.at(0)) && asciiLetter(label.at(1)));
     font.setPixelSize(symbol ? 14 : 10);
     QFontMetricsF metrics(font);
     const qreal available = key.width() - 4.0;

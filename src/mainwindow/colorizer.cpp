@@ -16,20 +16,23 @@ constexpr int kStyleOperator = 10;
 constexpr int kStyleFunction = 11;
 constexpr int kStyleArithmetic = 12;
 
-bool IsLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QLatin1Char('\r'); }
+bool IsLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QLatin1Char('\r');
+}
 
 // Statement keywords; each full form comes right before its short form.
-constexpr const char* kKeywords[] = {"parameters", "para", "function", "func",  "procedure", "proc",
-                                     "return",     "retu", "endfor",   "endf",  "for",       "do",
-                                     "while",      "enddo", "otherwise", "other", "endcase",  "endc",
-                                     "endif",      "endi", "case",     "if",    "else"};
+constexpr const char* kKeywords[] = {"parameters", "para",  "function",  "func",  "procedure", "proc",
+                                     "return",     "retu",  "endfor",    "endf",  "for",       "do",
+                                     "while",      "enddo", "otherwise", "other", "endcase",   "endc",
+                                     "endif",      "endi",  "case",      "if",    "else"};
 
 } // namespace
 
 const QStringList& FunctionNameList() {
     static const QStringList names = [] {
         QStringList list;
-        for (int i = 0; i < kFunctionCount; ++i) list << QString::fromLatin1(FunctionRow(i).Name);
+        for (int i = 0; i < kFunctionCount; ++i)
+            list << QString::fromLatin1(FunctionRow(i).Name);
         list.sort();
         return list;
     }();
@@ -37,17 +40,20 @@ const QStringList& FunctionNameList() {
 }
 
 void ColorizeEditor(TColorizeSurface& editor) {
-    for (char d = '0'; d <= '9'; ++d) editor.ColorizeText(QString(QLatin1Char(d)), kStyleNumber);
+    for (char d = '0'; d <= '9'; ++d)
+        editor.ColorizeText(QString(QLatin1Char(d)), kStyleNumber);
     for (int i = 0; i < kFunctionCount; ++i) {
         const TFunction& row = FunctionRow(i);
         if (row.ColourFirst != 1) continue;
         editor.ColorizeWord(QString::fromLatin1(row.Name), kStyleFunction);
         if (row.Alias[0] != '\0') editor.ColorizeWord(QString::fromLatin1(row.Alias), kStyleFunction);
     }
-    for (const QString& name : FunctionNameList()) editor.ColorizeWord(name, kStyleFunction);
+    for (const QString& name : FunctionNameList())
+        editor.ColorizeWord(name, kStyleFunction);
     for (const char* sign : {"^", "*", "/", "+", "-", "%", "="})
         editor.ColorizeText(QString::fromLatin1(sign), kStyleArithmetic);
-    for (const char* keyword : kKeywords) editor.ColorizeWord(QString::fromLatin1(keyword), kStyleOperator);
+    for (const char* keyword : kKeywords)
+        editor.ColorizeWord(QString::fromLatin1(keyword), kStyleOperator);
     editor.ColorizeRange(QLatin1Char('\''), QLatin1Char('\''), false, kStyleString, kStyleString);
     editor.ColorizeRange(QLatin1Char('"'), QLatin1Char('"'), false, kStyleString, kStyleString);
     editor.ColorizeRange(QLatin1Char('{'), QLatin1Char('}'), false, kStyleDate, kStyleDate);
@@ -67,7 +73,9 @@ TStyleBuffer::TStyleBuffer(const QString& text, const QString& delimiters)
     }
 }
 
-bool TStyleBuffer::isDelimiter(QChar c) const { return delimiters_.contains(c); }
+bool TStyleBuffer::isDelimiter(QChar c) const {
+    return delimiters_.contains(c);
+}
 
 bool TStyleBuffer::isBoundary(qsizetype pos) const {
     if (pos < 0 || pos >= upper_.size()) return true;
@@ -84,9 +92,11 @@ void TStyleBuffer::buildWordIndex() {
     const qsizetype n = upper_.size();
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && isBoundary(i)) ++i;
+        while (i < n && isBoundary(i))
+            ++i;
         const qsizetype start = i;
-        while (i < n && !isBoundary(i)) ++i;
+        while (i < n && !isBoundary(i))
+            ++i;
         if (i > start) wordStarts_[upper_.mid(start, i - start)].push_back(start);
     }
 }
@@ -94,13 +104,15 @@ void TStyleBuffer::buildWordIndex() {
 void TStyleBuffer::ColorizeWord(const QString& word, int style) {
     if (upper_.isEmpty() || word.isEmpty()) return;
     const QString key = word.toUpper();
-    const bool plainWord = std::none_of(key.begin(), key.end(), [this](QChar c) { return IsLineBreak(c) || isDelimiter(c); });
+    const bool plainWord =
+        std::none_of(key.begin(), key.end(), [this](QChar c) { return IsLineBreak(c) || isDelimiter(c); });
     if (plainWord) {
         // A whole word without delimiters is exactly one of the text's words.
         if (!indexed_) buildWordIndex();
         const auto it = wordStarts_.constFind(key);
         if (it == wordStarts_.constEnd()) return;
-        for (qsizetype start : *it) fill(start, start + key.size(), style);
+        for (qsizetype start : *it)
+            fill(start, start + key.size(), style);
         return;
     }
     qsizetype from = 0;
@@ -131,7 +143,8 @@ void TStyleBuffer::ColorizeText(const QString& text, int style) {
     }
 }
 
-void TStyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle, int delimiterStyle) {
+void TStyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
+                                 int delimiterStyle) {
     if (upper_.isEmpty()) return;
     const qsizetype n = upper_.size();
     qsizetype from = 0;

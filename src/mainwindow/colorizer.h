@@ -25,7 +25,8 @@ public:
     // `contentStyle` between them. When not `multiLine`, the first range that spans a line break
     // ends the operation: its delimiters keep `delimiterStyle`, its content and the rest of the
     // text keep their styles.
-    virtual void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle, int delimiterStyle) = 0;
+    virtual void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
+                               int delimiterStyle) = 0;
 };
 
 // The editor's word delimiters of the main window: space ; , ( ) { } / < > ! * =
@@ -45,7 +46,8 @@ public:
 
     void ColorizeWord(const QString& word, int style) override;
     void ColorizeText(const QString& text, int style) override;
-    void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle, int delimiterStyle) override;
+    void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
+                       int delimiterStyle) override;
 
     const std::vector<std::uint8_t>& styles() const { return styles_; }
     std::vector<std::uint8_t> takeStyles() { return std::move(styles_); }

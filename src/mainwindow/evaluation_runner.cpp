@@ -121,10 +121,12 @@ bool TEvaluationRunner::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false; // the window system's own objects pass the event on to widgets
         // A message box shown by the run takes its input as usual.
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && (modal == widget || modal->isAncestorOf(widget)))
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && (modal == widget || modal->isAncestorOf(widget)))
             return false;
         if (widget == indicator_ || indicator_->isAncestorOf(widget)) return false;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Stop();
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            Stop();
         return true;
     }
     case QEvent::Close:

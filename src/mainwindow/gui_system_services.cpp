@@ -35,7 +35,11 @@ void GuiSystemServices::setLockKeyState(LockKey key, bool on) {
         return;
     }
     overwrite_ = on;
-    onGuiThread([this, on] { if (setOverwrite_) setOverwrite_(on); }, false);
+    onGuiThread(
+        [this, on] {
+            if (setOverwrite_) setOverwrite_(on);
+        },
+        false);
 }
 
 void GuiSystemServices::beep() {

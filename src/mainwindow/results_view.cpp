@@ -13,7 +13,9 @@ namespace quillmox {
 
 namespace {
 
-QString FromCp1251(const std::string& text) { return QString::fromStdString(Cp1251ToUtf8(text)); }
+QString FromCp1251(const std::string& text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
 
 const QString kSeparatorText = QString(10, QChar(0x2014));
 
@@ -62,14 +64,16 @@ void TRecordingPane::applyTo(std::vector<TResultLine>& lines) const {
             lines.push_back({kSeparatorText, kNormalText, {}, true});
             break;
         case Op::Multiline:
-            for (const std::string& line : op.lines) lines.push_back({FromCp1251(line), kNormalText, {}, false});
+            for (const std::string& line : op.lines)
+                lines.push_back({FromCp1251(line), kNormalText, {}, false});
             break;
         }
     }
     for (const RunError& error : errors_) {
         const QString text = FromCp1251(error.text);
         if (error.editorLine >= 0) {
-            while (static_cast<int>(lines.size()) <= error.editorLine) lines.push_back({});
+            while (static_cast<int>(lines.size()) <= error.editorLine)
+                lines.push_back({});
             lines[static_cast<std::size_t>(error.editorLine)] = {text, kErrorText, text, false};
         } else {
             lines.push_back({text, kErrorText, text, false});
@@ -107,7 +111,9 @@ void TResultsView::setLines(std::vector<TResultLine> lines) {
     render();
 }
 
-void TResultsView::clearLines() { setLines({}); }
+void TResultsView::clearLines() {
+    setLines({});
+}
 
 QString TResultsView::lineText(int i) const {
     return i >= 0 && i < lineCount() ? lines_[static_cast<std::size_t>(i)].text : QString();
@@ -147,7 +153,8 @@ bool TResultsView::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPoint viewportPos = viewport()->mapFromGlobal(help->globalPos());
         const int line = cursorForPosition(viewportPos).blockNumber();
-        const QString hint = line >= 0 && line < lineCount() ? lines_[static_cast<std::size_t>(line)].hint : QString();
+        const QString hint =
+            line >= 0 && line < lineCount() ? lines_[static_cast<std::size_t>(line)].hint : QString();
         if (hint.isEmpty())
             QToolTip::hideText();
         else

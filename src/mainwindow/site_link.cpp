@@ -8,7 +8,8 @@ namespace quillmox {
 
 namespace {
 const QString kNormalStyle = QStringLiteral("QLabel { color: rgb(102,102,255); font-weight: bold; }");
-const QString kHotStyle = QStringLiteral("QLabel { color: blue; font-weight: bold; text-decoration: underline; }");
+const QString kHotStyle =
+    QStringLiteral("QLabel { color: blue; font-weight: bold; text-decoration: underline; }");
 } // namespace
 
 TSiteLink::TSiteLink(QWidget* parent) : QLabel(parent) {

@@ -29,7 +29,8 @@ protected:
         while (i < n) {
             const std::uint8_t style = styles[static_cast<std::size_t>(base + i)];
             qsizetype j = i + 1;
-            while (j < n && styles[static_cast<std::size_t>(base + j)] == style) ++j;
+            while (j < n && styles[static_cast<std::size_t>(base + j)] == style)
+                ++j;
             if (style != 0 && style < kTextStyleCount)
                 setFormat(static_cast<int>(i), static_cast<int>(j - i), edit_->formatOf(style));
             i = j;
@@ -62,7 +63,8 @@ void TSyntaxRichViewEdit::setTimerInterval(unsigned milliseconds) {
 }
 
 void TSyntaxRichViewEdit::setStyleSheetStyles(const TTextStyles& styles) {
-    for (int i = 0; i < kTextStyleCount; ++i) formats_[static_cast<std::size_t>(i)] = styles.charFormat(i);
+    for (int i = 0; i < kTextStyleCount; ++i)
+        formats_[static_cast<std::size_t>(i)] = styles.charFormat(i);
     setFont(styles.font(kNormalText));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, styles.windowQColor());
@@ -92,7 +94,8 @@ void TSyntaxRichViewEdit::documentContentsChange(int position, int removed, int 
     styles_.erase(styles_.begin() + static_cast<std::ptrdiff_t>(pos),
                   styles_.begin() + static_cast<std::ptrdiff_t>(pos + gone));
     const std::uint8_t fill = pos > 0 && pos - 1 < styles_.size() ? styles_[pos - 1] : 0;
-    styles_.insert(styles_.begin() + static_cast<std::ptrdiff_t>(pos), static_cast<std::size_t>(std::max(added, 0)), fill);
+    styles_.insert(styles_.begin() + static_cast<std::ptrdiff_t>(pos),
+                   static_cast<std::size_t>(std::max(added, 0)), fill);
     styles_.resize(static_cast<std::size_t>(document()->characterCount()), 0);
 }
 
@@ -136,7 +139,9 @@ void TSyntaxRichViewEdit::DoColorize() {
     mergeBarrier_ = true;
 }
 
-void TSyntaxRichViewEdit::Undo() { undo(); }
+void TSyntaxRichViewEdit::Undo() {
+    undo();
+}
 
 std::vector<qreal> TSyntaxRichViewEdit::LineHeights() const {
     std::vector<qreal> heights;

@@ -50,7 +50,8 @@ public:
     // The colourer's operations; they work only while OnColorize is being handled.
     void ColorizeWord(const QString& word, int style) override;
     void ColorizeText(const QString& text, int style) override;
-    void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle, int delimiterStyle) override;
+    void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
+                       int delimiterStyle) override;
 
     // Height of each line (block) of the text, in order.
     std::vector<qreal> LineHeights() const;

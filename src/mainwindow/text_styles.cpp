@@ -19,7 +19,8 @@ constexpr std::int32_t kPurple = ColorFromRgb(128, 0, 128);
 constexpr std::int32_t kWindowText = SystemColor(8);
 constexpr std::int32_t kWindow = SystemColor(5);
 
-TTextStyle Make(const char* name, std::int32_t color, bool bold = false, bool italic = false, bool underline = false) {
+TTextStyle Make(const char* name, std::int32_t color, bool bold = false, bool italic = false,
+                bool underline = false) {
     TTextStyle s;
     s.name = QString::fromUtf8(name);
     s.color = color;
@@ -51,7 +52,8 @@ TTextStyles::TTextStyles() {
     };
     (void)kBlack;
     const auto designed = DesignedFonts();
-    for (int i = 0; i < kFontSectionCount; ++i) applyInfoFont(static_cast<FontSection>(i), designed[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kFontSectionCount; ++i)
+        applyInfoFont(static_cast<FontSection>(i), designed[static_cast<std::size_t>(i)]);
 }
 
 QString TTextStyles::DrawnFamily(const QString& fontName) {
@@ -99,7 +101,9 @@ QColor TTextStyles::textColor(int number) const {
     return DrawnColor(style(number).color, QApplication::palette().color(QPalette::Text));
 }
 
-QColor TTextStyles::backColor(int number) const { return DrawnColor(style(number).backColor, QColor()); }
+QColor TTextStyles::backColor(int number) const {
+    return DrawnColor(style(number).backColor, QColor());
+}
 
 QColor TTextStyles::windowQColor() const {
     return DrawnColor(windowColor_, QApplication::palette().color(QPalette::Base));
@@ -151,8 +155,8 @@ bool TTextStyles::operator==(const TTextStyles& other) const {
         const TTextStyle& a = style(i);
         const TTextStyle& b = other.style(i);
         if (a.name != b.name || a.color != b.color || a.backColor != b.backColor || a.size != b.size ||
-            a.fontName != b.fontName || a.bold != b.bold || a.italic != b.italic || a.underline != b.underline ||
-            a.strikeOut != b.strikeOut)
+            a.fontName != b.fontName || a.bold != b.bold || a.italic != b.italic ||
+            a.underline != b.underline || a.strikeOut != b.strikeOut)
             return false;
     }
     return true;

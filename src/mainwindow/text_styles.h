@@ -37,9 +37,9 @@ inline constexpr int kTextStyleCount = 15;
 // One text style: font and colours as Config.si keeps them (colours in the stored form).
 struct TTextStyle {
     QString name;
-    std::int32_t color = SystemColor(8);  // text colour
-    std::int32_t backColor = kColorNone;  // background; kColorNone: none of its own
-    int size = 10;                        // points; 0 or less draws at the default size
+    std::int32_t color = SystemColor(8); // text colour
+    std::int32_t backColor = kColorNone; // background; kColorNone: none of its own
+    int size = 10;                       // points; 0 or less draws at the default size
     QString fontName = QStringLiteral("Arial");
     bool bold = false;
     bool italic = false;

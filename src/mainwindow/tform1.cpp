@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,7 +31,9 @@
 #include <QVBoxLayout>
 
 // The icons live in this static library; its resources must be registered explicitly.
-static void InitResources() { Q_INIT_RESOURCE(quillmox); }
+static void InitResources() {
+    Q_INIT_RESOURCE(quillmox);
+}
 
 namespace quillmox {
 
@@ -84,9 +87,13 @@ QAction* TForm1::action(const QString& name) const {
     return nullptr;
 }
 
-bool TForm1::IsCalculatorMode() const { return ViewCalc->isChecked(); }
+bool TForm1::IsCalculatorMode() const {
+    return ViewCalc->isChecked();
+}
 
-int TForm1::Decimals() const { return session_->Decimals; }
+int TForm1::Decimals() const {
+    return session_->Decimals;
+}
 
 QString TForm1::ModeTitle() const {
     const TextId id = IsCalculatorMode() ? TextId::CalculatorTitle : TextId::InterpreterTitle;
@@ -144,7 +151,8 @@ void TForm1::CreateControls() {
     SplitterBottom->setHandleWidth(4);
     SplitterBottom->setChildrenCollapsible(false);
     for (QSplitter* splitter : {SplitterUpper, SplitterBottom}) {
-        splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(kMoneyGreen.name()));
+        splitter->setStyleSheet(
+            QStringLiteral("QSplitter::handle { background: %1; }").arg(kMoneyGreen.name()));
     }
     setCentralWidget(SplitterBottom);
     SplitterUpper->setSizes({311, kDesignedResultWidth});
@@ -213,7 +221,8 @@ void TForm1::CreateStatusBar() {
     SbScale->setObjectName(QStringLiteral("SbScale"));
     SbScale->setAutoRaise(true);
     SbScale->setFont(bold);
-    SbScale->setStyleSheet(QStringLiteral("QToolButton { color: purple; } QToolButton::menu-indicator { image: none; }"));
+    SbScale->setStyleSheet(
+        QStringLiteral("QToolButton { color: purple; } QToolButton::menu-indicator { image: none; }"));
     SbScale->setFocusPolicy(Qt::NoFocus);
     SbScale->setToolTipDuration(kHintMilliseconds);
     site = new TSiteLink(StatusBar1);
@@ -265,6 +274,7 @@ void TForm1::FormCreate(const QStringList& arguments) {
     UpdateScaleButton();
     LabelXY->clear();
     EditExecute();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TForm1::EditExecute);
     qApp->installEventFilter(this);
 }
 
@@ -301,7 +311,9 @@ void TForm1::FormActivate() {
     rve->setFocus();
 }
 
-void TForm1::FormDeactivate() { rv->setItemHintsEnabled(false); }
+void TForm1::FormDeactivate() {
+    rv->setItemHintsEnabled(false);
+}
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     // The web link keeps its place at the right edge through the status bar's layout.
@@ -377,12 +389,22 @@ bool TForm1::rveKeyDown(QKeyEvent* event) {
 }
 
 void TForm1::ShowErrorBox(const QString& text) {
+    ShowMessageBox(QApplication::applicationDisplayName(), text, QMessageBox::Critical);
+}
+
+void TForm1::ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon) {
     if (messageBoxHandler_) {
         messageBoxHandler_(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
     box.exec();
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+    // FormClick: a click on the window itself gives the editor the focus.
+    rve->setFocus();
+    QMainWindow::mousePressEvent(event);
 }
 
 ScreenArea TForm1::Screen() const {
@@ -396,8 +418,12 @@ ScreenArea TForm1::Screen() const {
     return area;
 }
 
-void TForm1::UpdateDecimalsLabel() { LDec->setText(QString::number(session_->Decimals)); }
+void TForm1::UpdateDecimalsLabel() {
+    LDec->setText(QString::number(session_->Decimals));
+}
 
-void TForm1::UpdateScaleButton() { SbScale->setText(QStringLiteral("=%1").arg(ResultBase)); }
+void TForm1::UpdateScaleButton() {
+    SbScale->setText(QStringLiteral("=%1").arg(ResultBase));
+}
 
 } // namespace quillmox

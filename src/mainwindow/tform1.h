@@ -10,6 +10,7 @@
 #include "settings/interface_texts.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 
@@ -74,6 +75,7 @@ public:
     QAction *ViewFloat = nullptr, *ViewOnTop = nullptr, *ViewCalc = nullptr, *ViewProgram = nullptr;
     QAction *ViewEnglish = nullptr, *ViewRussian = nullptr, *ViewAction = nullptr, *ViewNumber = nullptr;
     QAction *ViewSetUp = nullptr, *ViewSintax = nullptr, *HelpHelp = nullptr, *HelpAbout = nullptr;
+    QAction* Edit = nullptr; // refreshes the enabled state of the edit actions (not shown)
     QAction *s10 = nullptr, *s16 = nullptr, *s8 = nullptr, *s2 = nullptr; // result-base menu items
     // All actions by name ("Run1", "EditUndo", ...).
     QAction* action(const QString& name) const;
@@ -90,8 +92,8 @@ public:
     bool FirstActivationDone = false;
     bool ProcFileMode = false;
     int NumberPanelHeight = 0;
-    ConfigModel Settings;     // every Config.si setting the window keeps
-    TTextStyles rvs;          // the style sheet of rve, rvR and printing
+    ConfigModel Settings; // every Config.si setting the window keeps
+    TTextStyles rvs;      // the style sheet of rve, rvR and printing
 
     TSession& session() { return *session_; }
     TEvaluationRunner& runner() { return *runner_; }
@@ -118,7 +120,10 @@ public:
 
     // Shows an error message with the program's title; tests may take the messages instead.
     void ShowErrorBox(const QString& text);
-    void setMessageBoxHandler(std::function<void(const QString&)> handler) { messageBoxHandler_ = std::move(handler); }
+    void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
+    void setMessageBoxHandler(std::function<void(const QString&)> handler) {
+        messageBoxHandler_ = std::move(handler);
+    }
     const EvaluationOutcome& LastOutcome() const { return lastOutcome_; }
 
     // Handlers of the window's events, named after the control and the event.
@@ -166,6 +171,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

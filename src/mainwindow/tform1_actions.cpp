@@ -56,8 +56,10 @@ void TForm1::CreateActions() {
     ViewSintax = NewAction(QStringLiteral("ViewSintax"), nullptr);
     HelpHelp = NewAction(QStringLiteral("HelpHelp"), nullptr, QKeySequence(Qt::Key_F1));
     HelpAbout = NewAction(QStringLiteral("HelpAbout"), nullptr);
+    Edit = NewAction(QStringLiteral("Edit"), nullptr);
 
-    for (QAction* a : {ViewFloat, ViewOnTop, ViewCalc, ViewProgram, ViewEnglish, ViewRussian, ViewAction, ViewNumber})
+    for (QAction* a :
+         {ViewFloat, ViewOnTop, ViewCalc, ViewProgram, ViewEnglish, ViewRussian, ViewAction, ViewNumber})
         a->setCheckable(true);
     modeGroup_ = new QActionGroup(this);
     modeGroup_->addAction(ViewCalc);
@@ -69,8 +71,9 @@ void TForm1::CreateActions() {
     ViewRussian->setText(QStringLiteral("L&anguage Russian"));
 
     // Commands whose windows and files come with later parts of the program: present, never silent.
-    for (QAction* a : {FileFunction, FileProc, FileDate, FileNew1, FileOpen1, FileSave1, FileSaveAs1, FilePreview1,
-                       FilePrint1, EditFind, EditReplace, ViewFloat, ViewSetUp, ViewSintax, HelpHelp, HelpAbout})
+    for (QAction* a :
+         {FileFunction, FileProc, FileDate, FileNew1, FileOpen1, FileSave1, FileSaveAs1, FilePreview1,
+          FilePrint1, EditFind, EditReplace, ViewFloat, ViewSetUp, ViewSintax, HelpHelp, HelpAbout})
         a->setEnabled(false);
 
     connect(Run1, &QAction::triggered, this, &TForm1::Run1Execute);
@@ -89,6 +92,7 @@ void TForm1::CreateActions() {
     connect(ViewAction, &QAction::triggered, this, &TForm1::ViewActionExecute);
     connect(ViewNumber, &QAction::triggered, this, &TForm1::ViewNumberExecute);
     connect(ViewOnTop, &QAction::triggered, this, &TForm1::ViewOnTopExecute);
+    connect(Edit, &QAction::triggered, this, &TForm1::EditExecute);
 
     // The result-base menu.
     PopupScale = new QMenu(this);
@@ -152,7 +156,8 @@ void TForm1::CreateMenus() {
     MenuHelp->addAction(HelpHelp);
     MenuHelp->addSeparator();
     MenuHelp->addAction(HelpAbout);
-    for (QMenu* menu : {MenuFile, MenuEdit, MenuView, MenuHelp}) menu->setToolTipsVisible(true);
+    for (QMenu* menu : {MenuFile, MenuEdit, MenuView, MenuHelp})
+        menu->setToolTipsVisible(true);
 }
 
 void TForm1::CreateToolBar() {

@@ -16,12 +16,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTimer>
 #include <QUrl>
 
 namespace quillmox {
@@ -29,7 +30,9 @@ namespace quillmox {
 namespace {
 constexpr int kMaxButtonDecimals = 18;
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 } // namespace
 
 void TForm1::RunEvaluation() {
@@ -39,8 +42,8 @@ void TForm1::RunEvaluation() {
     TRecordingPane pane;
     const bool wasReadOnly = rve->isReadOnly();
     rve->setReadOnly(true);
-    lastOutcome_ = runner_->Run(text, calculator ? EvaluationMode::Calculator : EvaluationMode::Program, ResultBase,
-                                *session_, pane);
+    lastOutcome_ = runner_->Run(text, calculator ? EvaluationMode::Calculator : EvaluationMode::Program,
+                                ResultBase, *session_, pane);
     rve->setReadOnly(wasReadOnly);
     if (pane.touched()) {
         std::vector<TResultLine> lines = rvR->lines();
@@ -54,7 +57,8 @@ void TForm1::RunEvaluation() {
         OpenNewLineAfterEvaluation();
         AlignResultsWithEditor();
     }
-    if (lastOutcome_.compileFailed) ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
+    if (lastOutcome_.compileFailed)
+        ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
 }
 
 void TForm1::OpenNewLineAfterEvaluation() {
@@ -72,11 +76,12 @@ void TForm1::LoadUserProcedures() {
     const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     if (!error.failed) return;
-    QString text = Utf8(Texts().Text(TextId::ProcFileError));
+    QString text = Utf8(Texts().Text(TextId::ProcFileError)) + QStringLiteral("\r\n");
     if (!error.procedureName.empty())
-        text += QStringLiteral("\n") + QString::fromStdString(Cp1251ToUtf8(error.procedureName));
-    text += QStringLiteral("\n") + QString::fromStdString(Cp1251ToUtf8(error.message));
-    ShowErrorBox(text);
+        text += QStringLiteral("Procedure \"%1\"\r\n")
+                    .arg(QString::fromStdString(Cp1251ToUtf8(error.procedureName)));
+    text += QString::fromStdString(Cp1251ToUtf8(error.message)) + QStringLiteral(" !!!");
+    ShowMessageBox(QString::fromUtf8("Внимание!"), text, QMessageBox::Question);
 }
 
 void TForm1::Run1Execute() {
@@ -85,14 +90,28 @@ void TForm1::Run1Execute() {
     RunEvaluation();
 }
 
-void TForm1::FileExit1Execute() { close(); }
+void TForm1::FileExit1Execute() {
+    close();
+}
 
-void TForm1::EditUndoExecute() { rve->Undo(); }
-void TForm1::EditRedoExecute() { rve->redo(); }
-void TForm1::EditCutExecute() { rve->cut(); }
-void TForm1::EditCopyExecute() { rve->copy(); }
-void TForm1::EditPasteExecute() { rve->paste(); }
-void TForm1::EditDeleteExecute() { rve->textCursor().removeSelectedText(); }
+void TForm1::EditUndoExecute() {
+    rve->Undo();
+}
+void TForm1::EditRedoExecute() {
+    rve->redo();
+}
+void TForm1::EditCutExecute() {
+    rve->cut();
+}
+void TForm1::EditCopyExecute() {
+    rve->copy();
+}
+void TForm1::EditPasteExecute() {
+    rve->paste();
+}
+void TForm1::EditDeleteExecute() {
+    rve->textCursor().removeSelectedText();
+}
 
 void TForm1::EditSelectAllExecute() {
     rve->selectAll();
@@ -118,11 +137,14 @@ void TForm1::rveChange() {
     TextChanged = true;
 }
 
-void TForm1::rveSelect() { EditExecute(); }
+void TForm1::rveSelect() {
+    EditExecute();
+}
 
 void TForm1::rveCaretMove() {
     const QTextCursor cursor = rve->textCursor();
-    LabelXY->setText(QStringLiteral("%1 : %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
+    LabelXY->setText(
+        QStringLiteral("%1 : %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
 }
 
 void TForm1::rveColorize(TSyntaxRichViewEdit* sender) {
@@ -130,7 +152,9 @@ void TForm1::rveColorize(TSyntaxRichViewEdit* sender) {
     QTimer::singleShot(0, this, &TForm1::rveColorized);
 }
 
-void TForm1::rveColorized() { SyncResultLineHeights(); }
+void TForm1::rveColorized() {
+    SyncResultLineHeights();
+}
 
 void TForm1::ViewCalcExecute() {
     ViewCalc->setChecked(true);
@@ -161,11 +185,17 @@ void TForm1::ViewRussianExecute() {
     ShowButtonPanel();
 }
 
-void TForm1::ViewActionExecute() { ToolBar1->setVisible(ViewAction->isChecked()); }
+void TForm1::ViewActionExecute() {
+    ToolBar1->setVisible(ViewAction->isChecked());
+}
 
-void TForm1::ViewNumberExecute() { ShowButtonPanel(); }
+void TForm1::ViewNumberExecute() {
+    ShowButtonPanel();
+}
 
-void TForm1::ViewOnTopExecute() { SetOnTop(ViewOnTop->isChecked()); }
+void TForm1::ViewOnTopExecute() {
+    SetOnTop(ViewOnTop->isChecked());
+}
 
 void TForm1::SetOnTop(bool onTop) {
     ViewOnTop->setChecked(onTop);
@@ -193,9 +223,13 @@ void TForm1::sbDownClick() {
     UpdateDecimalsLabel();
 }
 
-void TForm1::SbScaleClick() { PopupScale->popup(SbScale->mapToGlobal(QPoint(0, SbScale->height()))); }
+void TForm1::SbScaleClick() {
+    PopupScale->popup(SbScale->mapToGlobal(QPoint(0, SbScale->height())));
+}
 
-void TForm1::siteClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kSiteAddress))); }
+void TForm1::siteClick() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kSiteAddress)));
+}
 
 void TForm1::rvJump(const QString& name) {
     rve->setFocus();

@@ -32,7 +32,9 @@ constexpr int kMinimumPaneHeight = 100;
 constexpr int kMinimumWindowWidth = 200;
 constexpr int kMinimumWindowHeight = 150;
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::filesystem::path ConfigPath(const QString& programDir) {
     return std::filesystem::path(programDir.toStdString()) / std::string(kConfigFileName);
@@ -42,7 +44,8 @@ std::filesystem::path ConfigPath(const QString& programDir) {
 void SetLowerHeight(QSplitter* splitter, int height) {
     QList<int> sizes = splitter->sizes();
     int total = 0;
-    for (int s : sizes) total += s;
+    for (int s : sizes)
+        total += s;
     total = std::max(total, height + kMinimumPaneHeight);
     splitter->setSizes({total - height, height});
 }
@@ -119,12 +122,14 @@ void TForm1::SaveConfig() {
 }
 
 void TForm1::ApplyLanguage() {
-    const InterfaceLanguage language = ViewRussian->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
+    const InterfaceLanguage language =
+        ViewRussian->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
     texts_ = &InterfaceTextsFor(language);
     const InterfaceTexts& t = *texts_;
     session_->LanguageCode = std::string(t.LanguageCode());
     QMenu* menus[] = {MenuFile, MenuEdit, MenuView, MenuHelp};
-    for (std::size_t i = 0; i < kMainMenuTitleIds.size(); ++i) menus[i]->setTitle(Utf8(t[kMainMenuTitleIds[i]]));
+    for (std::size_t i = 0; i < kMainMenuTitleIds.size(); ++i)
+        menus[i]->setTitle(Utf8(t[kMainMenuTitleIds[i]]));
     for (const ActionTextRow& row : kActionTexts) {
         QAction* a = action(Utf8(row.action));
         if (!a) continue;
@@ -165,7 +170,8 @@ void TForm1::ShowButtonPanel() {
         BottomPanel->setMaximumHeight(QWIDGETSIZE_MAX);
         const int current = SplitterBottom->sizes().value(1);
         if (current <= kStatusBarHeight || !rv->isBuilt()) {
-            const int height = NumberPanelHeight > kStatusBarHeight ? NumberPanelHeight : kDesignedNumberHeight;
+            const int height =
+                NumberPanelHeight > kStatusBarHeight ? NumberPanelHeight : kDesignedNumberHeight;
             if (current <= kStatusBarHeight) SetLowerHeight(SplitterBottom, height);
         }
         rv->BuildButtonPanel();
@@ -189,7 +195,8 @@ void TForm1::ApplyStyles() {
 void TForm1::ApplyBackground() {
     QString path = QString::fromStdString(Settings.BackGround);
     if (!QFileInfo(path).isFile()) {
-        const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+        const qsizetype cut =
+            std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
         path = ProgramDir + QLatin1Char('/') + path.mid(cut + 1);
         Settings.BackGround = path.toStdString();
     }

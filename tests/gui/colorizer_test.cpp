@@ -30,24 +30,40 @@ private slots:
     void stylesOfText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("styles");
-        QTest::newRow("function, parentheses, sign, digit") << "sin(x)+1" << "FFF000A9";
-        QTest::newRow("digit inside a word") << "x1" << "09";
-        QTest::newRow("keywords in any case") << "FOR For for" << "OOO0OOO0OOO";
-        QTest::newRow("no keyword inside a word") << "format" << "000000";
-        QTest::newRow("short keyword forms") << "endi endif" << "OOOO0OOOOO";
-        QTest::newRow("alias of a row coloured first") << "ARCTAN(1)" << "FFFFFF090";
-        QTest::newRow("alias of another row stays plain") << "ARCCOS(1)" << "000000090";
-        QTest::newRow("plus joins words") << "1+sin(x)" << "9A000000";
-        QTest::newRow("dot joins words") << "a.if" << "0000";
-        QTest::newRow("name with digits") << "LOG10(x)" << "FFFFF000";
-        QTest::newRow("keyword in apostrophes") << "'if'" << "7777";
-        QTest::newRow("keyword in double quotes") << "\"if\"" << "7777";
-        QTest::newRow("digits in a date") << "{01.02.2003}" << "888888888888";
-        QTest::newRow("all signs") << "^*/+-%=" << "AAAAAAA";
-        QTest::newRow("delimiters end words") << "if(x<>y)!do" << "OO0000000OO";
-        QTest::newRow("string across lines stops the apostrophe pass")
-            << "'a\nb' 'c' \"d\" {1}" << "70007000007770888";
-        QTest::newRow("unclosed brace") << "{1 + 2" << "890A09";
+        QTest::newRow("function, parentheses, sign, digit") << "sin(x)+1"
+                                                            << "FFF000A9";
+        QTest::newRow("digit inside a word") << "x1"
+                                             << "09";
+        QTest::newRow("keywords in any case") << "FOR For for"
+                                              << "OOO0OOO0OOO";
+        QTest::newRow("no keyword inside a word") << "format"
+                                                  << "000000";
+        QTest::newRow("short keyword forms") << "endi endif"
+                                             << "OOOO0OOOOO";
+        QTest::newRow("alias of a row coloured first") << "ARCTAN(1)"
+                                                       << "FFFFFF090";
+        QTest::newRow("alias of another row stays plain") << "ARCCOS(1)"
+                                                          << "000000090";
+        QTest::newRow("plus joins words") << "1+sin(x)"
+                                          << "9A000000";
+        QTest::newRow("dot joins words") << "a.if"
+                                         << "0000";
+        QTest::newRow("name with digits") << "LOG10(x)"
+                                          << "FFFFF000";
+        QTest::newRow("keyword in apostrophes") << "'if'"
+                                                << "7777";
+        QTest::newRow("keyword in double quotes") << "\"if\""
+                                                  << "7777";
+        QTest::newRow("digits in a date") << "{01.02.2003}"
+                                          << "888888888888";
+        QTest::newRow("all signs") << "^*/+-%="
+                                   << "AAAAAAA";
+        QTest::newRow("delimiters end words") << "if(x<>y)!do"
+                                              << "OO0000000OO";
+        QTest::newRow("string across lines stops the apostrophe pass") << "'a\nb' 'c' \"d\" {1}"
+                                                                       << "70007000007770888";
+        QTest::newRow("unclosed brace") << "{1 + 2"
+                                        << "890A09";
         QTest::newRow("cyrillic text ignored") << QString::fromUtf8("ы=1") << "0A9";
     }
 
@@ -139,7 +155,8 @@ private slots:
     void emptyEditorStartsNoHandlerCall() {
         TSyntaxRichViewEdit edit;
         int calls = 0;
-        QObject::connect(&edit, &TSyntaxRichViewEdit::OnColorize, &edit, [&](TSyntaxRichViewEdit*) { ++calls; });
+        QObject::connect(&edit, &TSyntaxRichViewEdit::OnColorize, &edit,
+                         [&](TSyntaxRichViewEdit*) { ++calls; });
         edit.DoColorize();
         QCOMPARE(calls, 0);
         edit.setPlainText(QStringLiteral("1"));

@@ -14,12 +14,18 @@ namespace quillmox::test {
 // A arithmetic sign, and the digit or letter of any other style.
 inline QChar StyleCode(int style) {
     switch (style) {
-    case 10: return QLatin1Char('O');
-    case 11: return QLatin1Char('F');
-    case 12: return QLatin1Char('A');
-    case 13: return QLatin1Char('L');
-    case 14: return QLatin1Char('E');
-    default: return QChar(QLatin1Char('0').unicode() + style);
+    case 10:
+        return QLatin1Char('O');
+    case 11:
+        return QLatin1Char('F');
+    case 12:
+        return QLatin1Char('A');
+    case 13:
+        return QLatin1Char('L');
+    case 14:
+        return QLatin1Char('E');
+    default:
+        return QChar(QLatin1Char('0').unicode() + style);
     }
 }
 
@@ -33,7 +39,8 @@ inline QString StyleCodes(const std::vector<std::uint8_t>& styles, qsizetype len
 inline QString EditorStyleCodes(const TSyntaxRichViewEdit& edit) {
     QString codes;
     const int length = edit.document()->characterCount() - 1;
-    for (int i = 0; i < length; ++i) codes += StyleCode(edit.styleAt(i));
+    for (int i = 0; i < length; ++i)
+        codes += StyleCode(edit.styleAt(i));
     return codes;
 }
 

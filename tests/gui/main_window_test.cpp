@@ -36,14 +36,17 @@ struct Window {
     std::unique_ptr<TForm1> form;
     QStringList messages;
 
-    explicit Window(const QString& configText = {}) {
+    explicit Window(const QString& configText = {}, const QByteArray& procedures = {}) {
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        if (!configText.isEmpty()) {
-            QFile file(home.filePath(QStringLiteral("Config.si")));
-            file.open(QIODevice::WriteOnly);
-            file.write(configText.toUtf8());
-        }
+        if (!configText.isEmpty()) write(QStringLiteral("Config.si"), configText.toUtf8());
+        if (!procedures.isEmpty()) write(QStringLiteral("Proc.prg"), procedures);
         open();
+    }
+
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile file(home.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
     }
 
     void open() {
@@ -71,12 +74,14 @@ struct Window {
 
     QStringList resultTexts() {
         QStringList texts;
-        for (int i = 0; i < rvR().lineCount(); ++i) texts << rvR().lineText(i);
+        for (int i = 0; i < rvR().lineCount(); ++i)
+            texts << rvR().lineText(i);
         return texts;
     }
     QList<int> resultStyles() {
         QList<int> styles;
-        for (int i = 0; i < rvR().lineCount(); ++i) styles << rvR().lineStyle(i);
+        for (int i = 0; i < rvR().lineCount(); ++i)
+            styles << rvR().lineStyle(i);
         return styles;
     }
 };
@@ -113,7 +118,8 @@ private slots:
         for (QAction* a : {f.FileOpen1, f.FilePrint1, f.EditFind, f.HelpAbout, f.ViewSetUp, f.FileDate})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QCOMPARE(f.Run1->toolTip(), QString::fromUtf8("Выполнить расчет"));
-        QCOMPARE(f.FileDate->toolTip(), QString::fromUtf8("Количество лет, месяцев, дней между двумя датами"));
+        QCOMPARE(f.FileDate->toolTip(),
+                 QString::fromUtf8("Количество лет, месяцев, дней между двумя датами"));
         // The caret position follows the editor.
         w.setText(QStringLiteral("12\n345"));
         QCOMPARE(f.LabelXY->text(), QStringLiteral("2 : 4"));
@@ -121,14 +127,16 @@ private slots:
 
     void enterEvaluatesEveryLineInCalculatorMode() {
         Window w;
-        w.setText(QString::fromUtf8("2+3*4\n10/4\n'ab'+\"c\"\n{01.02.2003}\n.T. = .T.\n\n2+2=\nx=5\nx*2\n.T. = .F."));
+        w.setText(QString::fromUtf8(
+            "2+3*4\n10/4\n'ab'+\"c\"\n{01.02.2003}\n.T. = .T.\n\n2+2=\nx=5\nx*2\n.T. = .F."));
         QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.resultTexts(), (QStringList{"14", "2.5", "abc", "01.02.2003", QString::fromUtf8("Да"), "", "4", "5", "10",
-                                               QString::fromUtf8("Нет"), ""}));
+        QCOMPARE(w.resultTexts(), (QStringList{"14", "2.5", "abc", "01.02.2003", QString::fromUtf8("Да"), "",
+                                               "4", "5", "10", QString::fromUtf8("Нет"), ""}));
         QCOMPARE(w.resultStyles(), (QList<int>{9, 9, 7, 8, 13, 0, 9, 9, 9, 13, 0}));
         // Enter never inserts a line break itself: the run opens one new line at the end.
         QCOMPARE(w.rve().toPlainText(),
-                 QString::fromUtf8("2+3*4\n10/4\n'ab'+\"c\"\n{01.02.2003}\n.T. = .T.\n\n2+2=\nx=5\nx*2\n.T. = .F.\n"));
+                 QString::fromUtf8(
+                     "2+3*4\n10/4\n'ab'+\"c\"\n{01.02.2003}\n.T. = .T.\n\n2+2=\nx=5\nx*2\n.T. = .F.\n"));
         QVERIFY(w.rve().textCursor().atEnd());
         QVERIFY(w.form->ResultsFollowEditor);
         QTest::keyClick(&w.rve(), Qt::Key_Return);
@@ -146,6 +154,23 @@ private slots:
         QCOMPARE(w.rve().toPlainText(), QStringLiteral("x = 7\nx * x\n"));
         QTRY_COMPARE(quillmox::test::EditorStyleCodes(w.rve()), QStringLiteral("00A09000A000"));
         QCOMPARE(w.rvR().lineText(1), QStringLiteral("49"));
+    }
+
+    void userProceduresAreLoadedAtFirstActivation() {
+        Window w({}, "* Doubles a number\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n");
+        QVERIFY(w.messages.isEmpty());
+        w.setText(QStringLiteral("Twice(21)"));
+        QTest::keyClick(&w.rve(), Qt::Key_Return);
+        QCOMPARE(w.rvR().lineText(0), QStringLiteral("42"));
+    }
+
+    void anErrorInTheProceduresFileIsReported() {
+        Window w({}, "PROCEDURE Broken\r\nRETURN 1 +\r\n");
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(
+                     QString::fromUtf8("Ошибка в процедурном файле Proc.prg\r\nProcedure \"")),
+                 qPrintable(w.messages[0]));
+        QVERIFY(w.messages[0].endsWith(QStringLiteral(" !!!")));
     }
 
     void runTimeErrorsShowBesideTheirLines() {
@@ -191,7 +216,8 @@ private slots:
         QTest::addColumn<QStringList>("results");
         QTest::newRow("16") << "s16" << QStringList{"FF", "0A", "FFFFFFFFFFFFFFFF", "02", ""};
         QTest::newRow("8") << "s8" << QStringList{"377", "12", "37777777777", "02", ""};
-        QTest::newRow("2") << "s2" << QStringList{"11111111", "1010", "-1", "0010", ""}; // 32 digits are too long
+        QTest::newRow("2") << "s2"
+                           << QStringList{"11111111", "1010", "-1", "0010", ""}; // 32 digits are too long
         QTest::newRow("10") << "s10" << QStringList{"255", "10", "-1", "2.9", ""};
     }
 
@@ -213,10 +239,12 @@ private slots:
         w.setText(QStringLiteral("1/3"));
         QTest::keyClick(&w.rve(), Qt::Key_Return);
         QCOMPARE(w.rvR().lineText(0), QStringLiteral("0.33"));
-        for (int i = 0; i < 25; ++i) w.form->sbUp->click();
+        for (int i = 0; i < 25; ++i)
+            w.form->sbUp->click();
         QCOMPARE(w.form->LDec->text(), QStringLiteral("18"));
         QCOMPARE(w.rvR().lineText(0), QStringLiteral("0.33"));
-        for (int i = 0; i < 25; ++i) w.form->sbDown->click();
+        for (int i = 0; i < 25; ++i)
+            w.form->sbDown->click();
         QCOMPARE(w.form->LDec->text(), QStringLiteral("0"));
         QCOMPARE(w.form->Decimals(), 0);
         w.form->sbUp->click();
@@ -236,13 +264,20 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("caret");
-        QTest::newRow("function") << "" << false << "Sin()" << "Sin()" << 4;
-        QTest::newRow("factorial") << "5" << false << "!" << "5Factor()" << 8;
-        QTest::newRow("point") << "1" << false << "Point" << "1." << 2;
-        QTest::newRow("square root keeps its blank") << "" << false << "Sqrt( )" << "Sqrt( )" << 7;
-        QTest::newRow("sign") << "2" << false << "<>" << "2<>" << 3;
-        QTest::newRow("logical word") << "a" << false << "And" << "aAnd" << 4;
-        QTest::newRow("replaces the selection") << "abc" << true << "7" << "7" << 1;
+        QTest::newRow("function") << "" << false << "Sin()"
+                                  << "Sin()" << 4;
+        QTest::newRow("factorial") << "5" << false << "!"
+                                   << "5Factor()" << 8;
+        QTest::newRow("point") << "1" << false << "Point"
+                               << "1." << 2;
+        QTest::newRow("square root keeps its blank") << "" << false << "Sqrt( )"
+                                                     << "Sqrt( )" << 7;
+        QTest::newRow("sign") << "2" << false << "<>"
+                              << "2<>" << 3;
+        QTest::newRow("logical word") << "a" << false << "And"
+                                      << "aAnd" << 4;
+        QTest::newRow("replaces the selection") << "abc" << true << "7"
+                                                << "7" << 1;
     }
 
     void keypadInsertsAtTheCaret() {
@@ -271,7 +306,8 @@ private slots:
         TButtonPanel& rv = *w.form->rv;
         QCOMPARE(rv.hintFor(QStringLiteral("/")), QString::fromUtf8("Операция \"разделить\""));
         QCOMPARE(rv.hintFor(QStringLiteral("7")), QString());
-        QCOMPARE(rv.hintFor(QStringLiteral("!")), QString::fromUtf8("Операция факториал\nСинтаксис функции Factor(x)"));
+        QCOMPARE(rv.hintFor(QStringLiteral("!")),
+                 QString::fromUtf8("Операция факториал\nСинтаксис функции Factor(x)"));
         w.form->ViewEnglish->trigger();
         QCOMPARE(w.form->rv->hintFor(QStringLiteral("/")), QStringLiteral("Operator \"division\""));
         QCOMPARE(w.form->rv->buttons().size(), std::size_t(44)); // rebuilt
@@ -347,8 +383,9 @@ private slots:
     }
 
     void configFileAppliesWindowAndPanelKeys() {
-        Window w(Config(QStringLiteral("Width=600, Height=450, Left=10, Top=20, NumberHeight=180, ResultWidth=200, "
-                                       "Calculate=false, CalcMode=false, Decimals=300, OnTop=true;")));
+        Window w(Config(
+            QStringLiteral("Width=600, Height=450, Left=10, Top=20, NumberHeight=180, ResultWidth=200, "
+                           "Calculate=false, CalcMode=false, Decimals=300, OnTop=true;")));
         TForm1& f = *w.form;
         QCOMPARE(f.width(), 600);
         QCOMPARE(f.height(), 450);
@@ -372,7 +409,8 @@ private slots:
     void resultsStayLevelWithTheirLines() {
         Window w;
         QStringList lines;
-        for (int i = 0; i < 120; ++i) lines << QString::number(i) + QStringLiteral("+1");
+        for (int i = 0; i < 120; ++i)
+            lines << QString::number(i) + QStringLiteral("+1");
         w.setText(lines.join(QLatin1Char('\n')));
         QTest::keyClick(&w.rve(), Qt::Key_Return);
         QCOMPARE(w.rvR().lineText(119), QStringLiteral("120"));
@@ -380,7 +418,8 @@ private slots:
         const std::vector<qreal> heights = w.rve().LineHeights();
         QTextBlock block = w.rvR().document()->firstBlock();
         for (int i = 0; i < 5; ++i, block = block.next())
-            QCOMPARE(w.rvR().document()->documentLayout()->blockBoundingRect(block).height(), heights[std::size_t(i)]);
+            QCOMPARE(w.rvR().document()->documentLayout()->blockBoundingRect(block).height(),
+                     heights[std::size_t(i)]);
         // After the run the pane follows the editor's scrolling.
         w.rve().verticalScrollBar()->setValue(60);
         const QRect editorLine = w.rve().cursorRect(QTextCursor(w.rve().document()->findBlockByNumber(60)));
