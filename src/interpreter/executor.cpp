@@ -128,9 +128,13 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
                 pos += 2; // the Assign that follows has been done here
                 continue;
             }
+            // Any other sum: the Plus and the Assign that follows, done in one step.
             if (!FastArithmetic(LexemeKind::Plus, target, tail, acc))
                 acc = Arithmetic(ArithOp::Add, target, tail);
-            break;
+            results[static_cast<std::size_t>(pos)] = acc;
+            target = acc;
+            pos += 2;
+            continue;
         }
         case LexemeKind::Percent: acc = Percent(value(op.Left), value(op.Right)); break;
         case LexemeKind::Power: acc = Power(value(op.Left), value(op.Right)); break;
