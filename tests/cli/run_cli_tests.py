@@ -62,6 +62,39 @@ def check(name, got, want_out, want_err, want_status):
     return True
 
 
+def check_interactive():
+    """The interactive calculator on a terminal: variables carry from line to line."""
+    import pty
+    import select
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ["LC_ALL"] = "C"
+        os.environ["QUILLMOX_HOME"] = tempfile.mkdtemp()
+        os.execv(CLI, [CLI])
+    os.write(fd, b"x = 6\r:decimals 3\rx / 4\r:base 16\rx * 5\r1 +* 2\r:quit\r")
+    output = b""
+    while True:
+        ready, _, _ = select.select([fd], [], [], 10)
+        if not ready:
+            break
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        output += chunk
+    _, status = os.waitpid(pid, 0)
+    text = output.decode("utf-8", "replace").replace("\r", "")
+    want = ["6\n", "1.5\n", "1E\n", "error: String 4, Error in expression."]
+    missing = [w for w in want if w not in text]
+    if missing or os.WEXITSTATUS(status) != 1:
+        print(f"FAIL interactive: missing {missing!r}, status {os.WEXITSTATUS(status)}, output {text!r}")
+        return False
+    print("ok   interactive")
+    return True
+
+
 def main():
     passed = failed = 0
     home = tempfile.mkdtemp()
@@ -97,6 +130,9 @@ def main():
             f.write("? 'Привет'\n".encode("cp1251"))
         ok = check("cp1251 program file", run(["-p", "--home", folder, prog], None), " Привет\n", "", 0)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+
+    ok = check_interactive()
+    passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
 
     print(f"{passed} passed, {failed} failed")
     return 0 if failed == 0 else 1
