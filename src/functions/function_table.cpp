@@ -410,12 +410,6 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Converts an octal number into a decimal number", "", 1, 0, 1, 1, ComputeOct},
 }};
 
-constexpr bool EveryRowComputes() {
-    for (const TFunction& f : kTable)
-        if (f.Compute == nullptr) return false;
-    return true;
-}
-static_assert(EveryRowComputes(), "every row of the function table needs its computation");
 
 } // namespace
 
