@@ -1,0 +1,60 @@
+// What the function help window lists: its eight groups, the rows of each group in the current
+// language, and the text a click on a row inserts into the editor.
+#pragma once
+
+#include "settings/interface_texts.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace quillmox {
+
+struct Algoritms;
+
+// Special group codes beside the function table's categories (1 to 99).
+inline constexpr int kHelpCodeConditions = 101;
+inline constexpr int kHelpCodeCycles = 102;
+inline constexpr int kHelpCodeUserFunctions = 105;
+
+// One group of the help window: its heading and what it lists.
+struct HelpGroupRow {
+    TextId title;
+    int code; // a Category of the function table, or one of the special codes
+};
+inline constexpr std::array<HelpGroupRow, 8> kHelpGroups = {{
+    {TextId::CategoryArithmetic, 1},
+    {TextId::CategoryString, 2},
+    {TextId::CategoryDateTime, 3},
+    {TextId::CategorySystem, 4},
+    {TextId::CategoryBitwise, 5},
+    {TextId::CategoryCondition, kHelpCodeConditions},
+    {TextId::CategoryCycle, kHelpCodeCycles},
+    {TextId::CategoryUser, kHelpCodeUserFunctions},
+}};
+
+// One row of a group: the name (the link) and its description.
+struct HelpEntry {
+    QString name;
+    QString description;
+};
+
+// Descriptions longer than this are cut in the table.
+inline constexpr int kHelpDescriptionLimit = 200;
+
+// The rows of a group in the language of `texts`, sorted by name with letter case ignored.
+// `procedures` are the loaded user procedures (names and descriptions in cp1251).
+std::vector<HelpEntry> HelpGroupEntries(int code, const InterfaceTexts& texts,
+                                        const std::vector<Algoritms>& procedures);
+
+// What a click on a row's link inserts: a call "NAME()" with the caret one character back,
+// between the parentheses; or, for a statement ("FOR...ENDFOR"), its skeleton with each "..."
+// turned into a line break and one more line break at the end, the caret after it.
+struct HelpInsertion {
+    QString text;
+    int caretBack = 0;
+};
+HelpInsertion HelpInsertionFor(const QString& linkText);
+
+} // namespace quillmox
