@@ -6,6 +6,7 @@
 #include "interpreter/errors.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
+#include "interpreter/text_lines.h"
 #include "interpreter/variables.h"
 
 #include <new>
@@ -21,22 +22,6 @@ bool IsBlank(const std::string& text) {
     return true;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            current.push_back(c);
-        }
-    }
-    lines.push_back(std::move(current));
-    return lines;
-}
 
 // Line breaks of any convention become CR LF, the form the lexer reads.
 std::string NormalizeLineBreaks(const std::string& text) {
@@ -56,11 +41,6 @@ std::string NormalizeLineBreaks(const std::string& text) {
     return out;
 }
 
-std::string TrimBlanks(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // Forgets procedure names that a run's own PROCEDURE lines registered.
 struct RegistryGuard {
@@ -138,7 +118,7 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
     // so every result stays level with its line.
     std::string text = editorText;
     while (!text.empty() && IsBlankOrControl(text.back())) text.pop_back();
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitLines(text, true);
     pane.disable();
     pane.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "functions/codepage.h"
 #include "interpreter/errors.h"
 #include "interpreter/session.h"
+#include "interpreter/text_lines.h"
 
 #include <fstream>
 #include <sstream>
@@ -15,28 +16,7 @@ bool IsAbbreviation(const std::string& word, std::string_view full) {
     return word.size() >= 4 && word.size() <= full.size() && full.compare(0, word.size(), word) == 0;
 }
 
-std::string Trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty()) lines.push_back(std::move(current));
-    return lines;
-}
 
 // A header line begins in the first column with PROCEDURE or FUNCTION (or a start of at least
 // 4 letters of either) followed by a blank.
@@ -51,7 +31,7 @@ std::string SecondWord(const std::string& line) {
     const std::size_t first = line.find(' ');
     if (first == std::string::npos) return std::string();
     const std::size_t second = line.find(' ', first + 1);
-    return Trim(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+    return TrimBlanks(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
 }
 
 } // namespace
@@ -99,8 +79,8 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     Registry.ClearProcedures();
 
     std::string latestComment;
-    for (const std::string& line : SplitLines(text)) {
-        const std::string trimmed = Trim(line);
+    for (const std::string& line : SplitLines(text, false)) {
+        const std::string trimmed = TrimBlanks(line);
         if (!trimmed.empty() && trimmed[0] == '*') latestComment = trimmed;
         if (IsHeaderLine(line)) {
             Algoritms entry;
