@@ -1,5 +1,7 @@
 set(QUILLMOX_SECONDARY_SOURCES
   ${SRC}/mainwindow/key_preview.cpp
   ${SRC}/mainwindow/help_entries.cpp
-  ${SRC}/mainwindow/help_window.cpp)
-set(QUILLMOX_SECONDARY_TESTS help_window_test)
+  ${SRC}/mainwindow/help_window.cpp
+  ${SRC}/mainwindow/text_search.cpp
+  ${SRC}/mainwindow/find_replace.cpp)
+set(QUILLMOX_SECONDARY_TESTS help_window_test find_replace_test)
