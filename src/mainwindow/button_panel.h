@@ -68,6 +68,7 @@ public:
     // The background picture and its placement; a null picture draws the plain colour.
     void setBackgroundPicture(const QPixmap& picture, BackgroundPlacement placement);
     BackgroundPlacement backgroundPlacement() const { return placement_; }
+    const QPixmap& backgroundPicture() const { return background_; }
 
     // The hint of a button as the window gives it (empty: no hint).
     QString hintFor(const QString& name);

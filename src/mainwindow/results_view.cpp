@@ -141,7 +141,6 @@ void TResultsView::render() {
         } else {
             cursor.insertBlock(blockFormat, charFormat);
         }
-        if (line.separator) blockFormat.setAlignment(Qt::AlignLeft);
         cursor.insertText(line.text, charFormat);
     }
     cursor.endEditBlock();

@@ -363,10 +363,12 @@ bool TForm1::FormKeyDown(QObject* watched, QKeyEvent* event) {
         break;
     }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Settings.Tray || Settings.FloatWin)
+        if (Settings.Tray || Settings.FloatWin) {
+            SaveConfig();
             HideToTray();
-        else
+        } else {
             close();
+        }
         return true;
     }
     return false;

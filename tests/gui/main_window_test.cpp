@@ -396,6 +396,28 @@ private slots:
         QCOMPARE(f.SplitterUpper->sizes().value(1), 200);
     }
 
+    void backgroundPictureIsFoundInTheProgramFolder() {
+        // A path stored on another machine: the file name is looked for in the program folder, and
+        // the path found there is what the next save writes.
+        Window w(Config(QStringLiteral("BackGround=\"C:\\Pictures\\back.png\", BackGroundStyle=\"Tiled\";")));
+        QVERIFY(w.form->rv->backgroundPicture().isNull());
+        QCOMPARE(QString::fromStdString(w.form->Settings.BackGround),
+                 w.home.filePath(QStringLiteral("back.png")));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(w.home.filePath(QStringLiteral("back.png"))));
+        w.reopen();
+        QVERIFY(!w.form->rv->backgroundPicture().isNull());
+        QCOMPARE(w.form->rv->backgroundPlacement(), BackgroundPlacement::Tiled);
+    }
+
+    void escapeHidesTheWindowWhileTrayOrFloatingWindowIsOn() {
+        Window w;
+        QTest::keyClick(&w.rve(), Qt::Key_Escape);
+        QTRY_VERIFY(w.form->isMinimized() || !w.form->isVisible());
+        QVERIFY(QFile::exists(w.home.filePath(QStringLiteral("Config.si")))); // closing saves first
+    }
+
     void hidingThePanelAndShowingItRestoresItsHeight() {
         Window w(Config(QStringLiteral("NumberHeight=170;")));
         TForm1& f = *w.form;

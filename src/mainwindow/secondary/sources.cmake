@@ -3,5 +3,7 @@ set(QUILLMOX_SECONDARY_SOURCES
   ${SRC}/mainwindow/help_entries.cpp
   ${SRC}/mainwindow/help_window.cpp
   ${SRC}/mainwindow/text_search.cpp
-  ${SRC}/mainwindow/find_replace.cpp)
-set(QUILLMOX_SECONDARY_TESTS help_window_test find_replace_test)
+  ${SRC}/mainwindow/find_replace.cpp
+  ${SRC}/mainwindow/date_calc.cpp
+  ${SRC}/mainwindow/date_form.cpp)
+set(QUILLMOX_SECONDARY_TESTS help_window_test find_replace_test date_form_test)
