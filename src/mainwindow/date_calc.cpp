@@ -25,7 +25,8 @@ bool DateFieldToDayNumber(const QString& text, double& dayNumber) {
     return TryEncodeDate(numbers[2], numbers[1], numbers[0], dayNumber);
 }
 
-DateCalcText DateCalculatorText(const QString& first, const QString& second, const std::string& languageCode) {
+DateCalcText DateCalculatorText(const QString& first, const QString& second,
+                                const std::string& languageCode) {
     double d1 = 0;
     double d2 = 0;
     if (DateFieldToDayNumber(first, d1) && DateFieldToDayNumber(second, d2)) {
@@ -47,7 +48,8 @@ QString AdatesExpression(const QString& first, const QString& second) {
     return QStringLiteral("Adates({%1},{%2})").arg(strip(first), strip(second));
 }
 
-QPoint DateWindowPosition(const QRect& mainFrame, int bottomPanelTop, const QSize& size, const QRect& screen) {
+QPoint DateWindowPosition(const QRect& mainFrame, int bottomPanelTop, const QSize& size,
+                          const QRect& screen) {
     int top = mainFrame.top() + bottomPanelTop + 20;
     if (top + size.height() > screen.bottom() + 1) top = screen.bottom() + 1 - size.height();
     int left = mainFrame.left() + 20;

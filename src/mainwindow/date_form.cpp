@@ -93,7 +93,8 @@ void TDateEdit::DropDown() {
     QPoint at = Edit->mapToGlobal(QPoint(0, Edit->height()));
     if (const QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
-        if (at.y() + popup_->height() > area.bottom()) at.setY(Edit->mapToGlobal(QPoint()).y() - popup_->height());
+        if (at.y() + popup_->height() > area.bottom())
+            at.setY(Edit->mapToGlobal(QPoint()).y() - popup_->height());
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup_->width())));
     }
     popup_->move(at);
@@ -181,7 +182,8 @@ TFormDate::TFormDate(TForm1& main) : QDialog(&main), main_(main) {
 
 void TFormDate::Execute() {
     const bool onTop = main_.ViewOnTop->isChecked();
-    if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint)) setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     const QScreen* s = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
     const QRect screenArea = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     const int panelTop = main_.BottomPanel ? main_.BottomPanel->mapTo(&main_, QPoint(0, 0)).y() : 0;
