@@ -9,7 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -28,13 +29,34 @@ public:
     int errors = 0;
 };
 
-void ReportPeakMemory(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+// Reads a "VmXXX:   N kB" line of /proc/self/status, in MB.
+double StatusMegabytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    return 0;
 }
 
+// Peak memory of one benchmark: the process's peak resident size is reset when the benchmark
+// starts (clear_refs 5), so each one reports its own peak and its growth over the start.
+struct MemoryProbe {
+    double start;
+    MemoryProbe() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        start = StatusMegabytes("VmRSS:");
+    }
+    void report(benchmark::State& state) const {
+        const double peak = StatusMegabytes("VmHWM:");
+        state.counters["peak_rss_MB"] = peak;
+        state.counters["growth_MB"] = peak - start;
+    }
+};
+
+void ReportPeakMemory(benchmark::State& state, const MemoryProbe& probe) { probe.report(state); }
+
 void RunProgram(benchmark::State& state, const std::string& program) {
+    MemoryProbe probe;
     PosixSystemServices services;
     TSession session(services);
     NullPane pane;
@@ -43,7 +65,7 @@ void RunProgram(benchmark::State& state, const std::string& program) {
         if (outcome.compileFailed || pane.errors) state.SkipWithError("program failed");
         benchmark::DoNotOptimize(session.LastResult);
     }
-    ReportPeakMemory(state);
+    ReportPeakMemory(state, probe);
 }
 
 void BM_ForLoopTenMillion(benchmark::State& state) {
@@ -71,6 +93,7 @@ std::string TenThousandLineProgram() {
 
 void BM_CompileTenThousandLines(benchmark::State& state) {
     const std::string text = TenThousandLineProgram();
+    MemoryProbe probe;
     PosixSystemServices services;
     TSession session(services);
     for (auto _ : state) {
@@ -78,7 +101,7 @@ void BM_CompileTenThousandLines(benchmark::State& state) {
         TLexicalAnalyzer analyzer(session, store);
         benchmark::DoNotOptimize(analyzer.CompileText(text));
     }
-    ReportPeakMemory(state);
+    ReportPeakMemory(state, probe);
 }
 BENCHMARK(BM_CompileTenThousandLines)->Unit(benchmark::kMillisecond);
 
@@ -87,6 +110,7 @@ void BM_CalculatorTenThousandLines(benchmark::State& state) {
     const char* shapes[] = {"2+3*4", "(1.5+2.25)/3", "x = 17", "x * x - 3", "'abc' + 'def'", "{01.01.2024} + 30",
                             "2^10 % 7", ".T. .AND. x > 3", "MAX(1, x, 9)", "ROUND(1234.5678, 2)"};
     for (int i = 0; i < 10000; ++i) text += std::string(shapes[i % 10]) + "\n";
+    MemoryProbe probe;
     PosixSystemServices services;
     TSession session(services);
     NullPane pane;
@@ -94,12 +118,13 @@ void BM_CalculatorTenThousandLines(benchmark::State& state) {
         RunEvaluation(text, EvaluationMode::Calculator, 10, session, pane);
         if (pane.lines < 10000) state.SkipWithError("missing lines");
     }
-    ReportPeakMemory(state);
+    ReportPeakMemory(state, probe);
 }
 BENCHMARK(BM_CalculatorTenThousandLines)->Unit(benchmark::kMillisecond);
 
 
 void BM_ProcedureCallsMillionLoaded(benchmark::State& state) {
+    MemoryProbe probe;
     PosixSystemServices services;
     TSession session(services);
     session.procedures().LoadFromText("PROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n * 2\r\n", session);
@@ -109,7 +134,7 @@ void BM_ProcedureCallsMillionLoaded(benchmark::State& state) {
         EvaluationOutcome outcome = RunEvaluation(program, EvaluationMode::Program, 10, session, pane);
         if (outcome.compileFailed || pane.errors) state.SkipWithError("program failed");
     }
-    ReportPeakMemory(state);
+    ReportPeakMemory(state, probe);
 }
 BENCHMARK(BM_ProcedureCallsMillionLoaded)->Unit(benchmark::kMillisecond);
 

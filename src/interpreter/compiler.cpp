@@ -9,6 +9,7 @@
 #include "functions/system_services.h"
 #include "interpreter/variables.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -47,6 +48,9 @@ const char* KindName(LexemeKind kind) {
 }
 
 int TLexicalAnalyzer::CompileText(const std::string& text) {
+    // Room for the operations up front: pages of the reserve that are never written cost no
+    // memory, and the list is never copied while it grows.
+    operations_.reserve(std::min<std::size_t>(text.size() / 4 + 8, 1u << 20));
     std::size_t pos = 0;
     while (pos < text.size()) ReadItem(text, pos);
     // The last statement is closed like any other, so "?" or a FOR line without a final line

@@ -108,7 +108,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
                     if (++headers > 1)
                         throw ESyntaxError("Procedure \"" + entry.Name +
                                            "\" holds a second PROCEDURE or FUNCTION statement");
-                    entry.Name = UpperCp1251(op.Name);
+                    entry.Name = UpperCp1251(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                     entry.Operations.insert(entry.Operations.begin(), std::move(op));
                     continue;
@@ -116,7 +116,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
                 if (op.Kind == LexemeKind::Parameter) {
                     if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
                         throw ESyntaxError(analyzer.Messages().MsgParameters);
-                    entry.ParamNames.push_back(op.Name);
+                    entry.ParamNames.push_back(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                 }
                 entry.Operations.push_back(std::move(op));
