@@ -5,5 +5,7 @@ set(QUILLMOX_SECONDARY_SOURCES
   ${SRC}/mainwindow/text_search.cpp
   ${SRC}/mainwindow/find_replace.cpp
   ${SRC}/mainwindow/date_calc.cpp
-  ${SRC}/mainwindow/date_form.cpp)
-set(QUILLMOX_SECONDARY_TESTS help_window_test find_replace_test date_form_test)
+  ${SRC}/mainwindow/date_form.cpp
+  ${SRC}/mainwindow/about_info.cpp
+  ${SRC}/mainwindow/about_form.cpp)
+set(QUILLMOX_SECONDARY_TESTS help_window_test find_replace_test date_form_test about_form_test)
