@@ -121,7 +121,11 @@ private slots:
     }
 
     void pasteInsertsPlainTextOnly() {
-        TSyntaxRichViewEdit edit;
+        // The editor's own paste path, which Ctrl+V, the Paste action and drops all take.
+        struct PasteProbe : TSyntaxRichViewEdit {
+            using TSyntaxRichViewEdit::canInsertFromMimeData;
+            using TSyntaxRichViewEdit::insertFromMimeData;
+        } edit;
         edit.setPlainText(QStringLiteral("ab"));
         QTextCursor cursor = edit.textCursor();
         cursor.setPosition(1);
@@ -129,16 +133,8 @@ private slots:
         QMimeData rich;
         rich.setHtml(QStringLiteral("<b style=\"font-size:30pt\">BIG</b> x"));
         rich.setText(QStringLiteral("BIG x"));
-        QVERIFY(edit.canPaste() || true);
-        QMetaObject::invokeMethod(&edit, [&] { edit.insertPlainText(QString()); });
-        // Through the editor's own paste path, as Ctrl+V and drops take it.
-        struct Paster : TSyntaxRichViewEdit {
-            using TSyntaxRichViewEdit::canInsertFromMimeData;
-            using TSyntaxRichViewEdit::insertFromMimeData;
-        };
-        auto& paster = static_cast<Paster&>(edit);
-        QVERIFY(paster.canInsertFromMimeData(&rich));
-        paster.insertFromMimeData(&rich);
+        QVERIFY(edit.canInsertFromMimeData(&rich));
+        edit.insertFromMimeData(&rich);
         QCOMPARE(edit.toPlainText(), QStringLiteral("aBIG xb"));
         for (QTextBlock::iterator it = edit.document()->firstBlock().begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
@@ -147,8 +143,8 @@ private slots:
         }
         QMimeData picture;
         picture.setImageData(QImage(4, 4, QImage::Format_RGB32));
-        QVERIFY(!paster.canInsertFromMimeData(&picture));
-        paster.insertFromMimeData(&picture);
+        QVERIFY(!edit.canInsertFromMimeData(&picture));
+        edit.insertFromMimeData(&picture);
         QCOMPARE(edit.toPlainText(), QStringLiteral("aBIG xb"));
     }
 
