@@ -29,6 +29,12 @@ inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Valu
     return true;
 }
 
+// True when a FOR step counts upwards (compares greater than the whole number 0).
+inline bool StepsUp(const Value& step) {
+    if (step.kind() == ValueKind::Real) return step.realRaw() > 0;
+    return CompareValues(step, Value::Int32(0)) > 0;
+}
+
 inline int FastCompare(const Value& l, const Value& r) {
     if (l.kind() == ValueKind::Real && r.kind() == ValueKind::Real) {
         const double a = l.realRaw(), b = r.realRaw();
@@ -191,7 +197,7 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
                 v = std::move(next);
             }
             ++counter;
-            const bool done = FastCompare(step, kWholeZero) > 0 ? FastCompare(v, limit) > 0 : FastCompare(v, limit) < 0;
+            const bool done = StepsUp(step) ? FastCompare(v, limit) > 0 : FastCompare(v, limit) < 0;
             if (done) {
                 counter = 0;
                 pos = op.Target;

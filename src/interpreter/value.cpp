@@ -128,33 +128,6 @@ std::int64_t WholeOrLogical64(const Value& v) {
 
 } // namespace
 
-Value& Value::operator=(const Value& other) noexcept {
-    if (this != &other) {
-        if (other.kind_ == ValueKind::Character) other.text_->refs++;
-        release();
-        kind_ = other.kind_;
-        i_ = other.i_;
-    }
-    return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        release();
-        kind_ = other.kind_;
-        i_ = other.i_;
-        other.kind_ = ValueKind::Empty;
-    }
-    return *this;
-}
-
-Value Value::Real(double v) noexcept {
-    Value r;
-    r.kind_ = ValueKind::Real;
-    r.d_ = v;
-    return r;
-}
-
 Value Value::Date(double dayNumber) noexcept {
     Value r;
     r.kind_ = ValueKind::Date;

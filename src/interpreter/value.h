@@ -26,8 +26,24 @@ public:
         if (kind_ == ValueKind::Character) text_->refs++;
     }
     Value(Value&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = ValueKind::Empty; }
-    Value& operator=(const Value& other) noexcept;
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(const Value& other) noexcept {
+        if (this != &other) {
+            if (other.kind_ == ValueKind::Character) other.text_->refs++;
+            release();
+            kind_ = other.kind_;
+            i_ = other.i_;
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            release();
+            kind_ = other.kind_;
+            i_ = other.i_;
+            other.kind_ = ValueKind::Empty;
+        }
+        return *this;
+    }
     ~Value() { release(); }
 
     static Value Int32(std::int32_t v) noexcept { return Value(ValueKind::Int32, v); }
@@ -35,7 +51,12 @@ public:
     static Value UInt16(std::uint16_t v) noexcept { return Value(ValueKind::UInt16, v); }
     static Value UInt8(std::uint8_t v) noexcept { return Value(ValueKind::UInt8, v); }
     static Value Int64(std::int64_t v) noexcept { return Value(ValueKind::Int64, v); }
-    static Value Real(double v) noexcept;
+    static Value Real(double v) noexcept {
+        Value r;
+        r.kind_ = ValueKind::Real;
+        r.d_ = v;
+        return r;
+    }
     static Value Text(std::string v);
     static Value Text(std::string_view v) { return Text(std::string(v)); }
     static Value Text(const char* v) { return Text(std::string(v)); }

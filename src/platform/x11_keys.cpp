@@ -1,5 +1,6 @@
 // CapsLock and NumLock as X11 locked modifiers (XKB): read with XkbGetState, switched with
-// XkbLockModifiers, the way a key press would toggle them.
+// XkbLockModifiers, the way a key press would toggle them. libX11 is loaded only when a lock
+// key is first asked for, so programs that never touch one do not pay for it.
 #include "platform/x11_keys.h"
 
 #include <cstdlib>
@@ -8,27 +9,57 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <dlfcn.h>
 #endif
 
 namespace quillmox {
 
 #if QUILLMOX_HAVE_X11
 
+namespace {
+
+// The few libX11 entry points used here, resolved at run time.
+struct X11Api {
+    void* library = nullptr;
+    decltype(&::XkbOpenDisplay) openDisplay = nullptr;
+    decltype(&::XCloseDisplay) closeDisplay = nullptr;
+    decltype(&::XkbKeysymToModifiers) keysymToModifiers = nullptr;
+    decltype(&::XkbGetState) getState = nullptr;
+    decltype(&::XkbLockModifiers) lockModifiers = nullptr;
+    decltype(&::XSync) sync = nullptr;
+
+    bool load() {
+        library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return false;
+        openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(library, "XkbOpenDisplay"));
+        closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(library, "XCloseDisplay"));
+        keysymToModifiers = reinterpret_cast<decltype(keysymToModifiers)>(dlsym(library, "XkbKeysymToModifiers"));
+        getState = reinterpret_cast<decltype(getState)>(dlsym(library, "XkbGetState"));
+        lockModifiers = reinterpret_cast<decltype(lockModifiers)>(dlsym(library, "XkbLockModifiers"));
+        sync = reinterpret_cast<decltype(sync)>(dlsym(library, "XSync"));
+        return openDisplay && closeDisplay && keysymToModifiers && getState && lockModifiers && sync;
+    }
+};
+
+} // namespace
+
 struct X11LockKeys::Connection {
+    X11Api api;
     Display* display = nullptr;
     ~Connection() {
-        if (display) XCloseDisplay(display);
+        if (display) api.closeDisplay(display);
+        // The library stays loaded: Xlib keeps process-wide state that must not be unmapped.
     }
 };
 
 namespace {
 
-unsigned ModifierMask(Display* display, LockKey key) {
+unsigned ModifierMask(X11Api& api, Display* display, LockKey key) {
     switch (key) {
     case LockKey::CapsLock:
         return LockMask;
     case LockKey::NumLock:
-        return XkbKeysymToModifiers(display, XK_Num_Lock);
+        return api.keysymToModifiers(display, XK_Num_Lock);
     default:
         return 0;
     }
@@ -41,11 +72,13 @@ X11LockKeys::Connection* X11LockKeys::connect() {
         tried_ = true;
         const char* name = std::getenv("DISPLAY");
         if (name == nullptr || *name == '\0') return nullptr;
+        auto connection = std::make_unique<Connection>();
+        if (!connection->api.load()) return nullptr;
         int major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
-        Display* display = XkbOpenDisplay(nullptr, nullptr, nullptr, &major, &minor, &reason);
+        Display* display = connection->api.openDisplay(nullptr, nullptr, nullptr, &major, &minor, &reason);
         if (display == nullptr) return nullptr;
-        connection_ = std::make_unique<Connection>();
-        connection_->display = display;
+        connection->display = display;
+        connection_ = std::move(connection);
     }
     return connection_.get();
 }
@@ -53,20 +86,20 @@ X11LockKeys::Connection* X11LockKeys::connect() {
 bool X11LockKeys::state(LockKey key) {
     Connection* c = connect();
     if (c == nullptr) return false;
-    unsigned mask = ModifierMask(c->display, key);
+    unsigned mask = ModifierMask(c->api, c->display, key);
     if (mask == 0) return false;
     XkbStateRec state{};
-    if (XkbGetState(c->display, XkbUseCoreKbd, &state) != Success) return false;
+    if (c->api.getState(c->display, XkbUseCoreKbd, &state) != Success) return false;
     return (state.locked_mods & mask) != 0;
 }
 
 void X11LockKeys::set(LockKey key, bool on) {
     Connection* c = connect();
     if (c == nullptr) return;
-    unsigned mask = ModifierMask(c->display, key);
+    unsigned mask = ModifierMask(c->api, c->display, key);
     if (mask == 0) return;
-    XkbLockModifiers(c->display, XkbUseCoreKbd, mask, on ? mask : 0);
-    XSync(c->display, False);
+    c->api.lockModifiers(c->display, XkbUseCoreKbd, mask, on ? mask : 0);
+    c->api.sync(c->display, False);
 }
 
 #else
