@@ -7,5 +7,7 @@ set(QUILLMOX_SECONDARY_SOURCES
   ${SRC}/mainwindow/date_calc.cpp
   ${SRC}/mainwindow/date_form.cpp
   ${SRC}/mainwindow/about_info.cpp
-  ${SRC}/mainwindow/about_form.cpp)
-set(QUILLMOX_SECONDARY_TESTS help_window_test find_replace_test date_form_test about_form_test)
+  ${SRC}/mainwindow/about_form.cpp
+  ${SRC}/mainwindow/print_document.cpp
+  ${SRC}/mainwindow/preview_form.cpp)
+set(QUILLMOX_SECONDARY_TESTS help_window_test find_replace_test date_form_test about_form_test printing_test)

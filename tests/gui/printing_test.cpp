@@ -1,0 +1,289 @@
+// Printing: the rows of the calculation table, the two print documents, the print component's
+// pages printed to PDF files (ranges and copies), and the print preview's zoom and page moves.
+#include "mainwindow/preview_form.h"
+#include "mainwindow/print_document.h"
+#include "mainwindow/tform1.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace quillmox;
+
+namespace {
+
+// Pages of a PDF file: its page objects.
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return static_cast<int>(QString::fromLatin1(bytes).count(page));
+}
+
+QString Lines(int n, const QString& prefix) {
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral("%1%2").arg(prefix).arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+struct MainWindow {
+    QTemporaryDir home;
+    std::unique_ptr<TForm1> form;
+    QStringList messages;
+    MainWindow() {
+        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+        form = std::make_unique<TForm1>();
+        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
+        form->show();
+        QTRY_VERIFY(form->FirstActivationDone);
+    }
+};
+
+} // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rows_data() {
+        QTest::addColumn<QStringList>("editor");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QStringList>("expected"); // expression|result per row
+        QTest::newRow("equals sign dropped")
+            << QStringList{"2+2=", " 3 * 3 "} << QStringList{"4", " 9 "} << QStringList{"2+2|4", "3 * 3|9"};
+        QTest::newRow("fewer results")
+            << QStringList{"1", "2", "3"} << QStringList{"1"} << QStringList{"1|1", "2|", "3|"};
+        QTest::newRow("blank lines around, results stay level")
+            << QStringList{"", "  ", "x=5", "", "x*2", "", ""}
+            << QStringList{"", "", "5", "", "10", "", "----"} << QStringList{"x=5|5", "|", "x*2|10"};
+        QTest::newRow("first line without result")
+            << QStringList{"SET DECIMALS TO 1", "1/3"} << QStringList{"", "0.3"}
+            << QStringList{"SET DECIMALS TO 1|", "1/3|0.3"};
+        QTest::newRow("nothing") << QStringList{"", ""} << QStringList{} << QStringList{};
+        QTest::newRow("spaced equals")
+            << QStringList{"7 - 2 ="} << QStringList{"5"} << QStringList{"7 - 2|5"};
+    }
+    void rows() {
+        QFETCH(QStringList, editor);
+        QFETCH(QStringList, results);
+        QFETCH(QStringList, expected);
+        QStringList got;
+        for (const PrintRow& row : BuildPrintRows(editor, results))
+            got << row.expression + QLatin1Char('|') + row.result;
+        QCOMPARE(got, expected);
+    }
+
+    void selectedLines() {
+        const QString text = QStringLiteral("ab\ncd\nef");
+        QCOMPARE(SelectedLineRange(text, 0, 1), (std::pair<int, int>(0, 0)));
+        QCOMPARE(SelectedLineRange(text, 1, 4), (std::pair<int, int>(0, 1)));
+        QCOMPARE(SelectedLineRange(text, 0, 3), (std::pair<int, int>(0, 0))); // ends where line 2 starts
+        QCOMPARE(SelectedLineRange(text, 7, 3), (std::pair<int, int>(1, 2)));
+    }
+
+    void calculationDocumentIsAColouredTable() {
+        TTextStyles styles;
+        const auto doc = CalculationDocument({{"2+2", "4"}, {"'ab'", "ab"}}, styles,
+                                             QString::fromUtf8("Выражение"), QString::fromUtf8("Результат"));
+        QTextTable* table = QTextCursor(doc.get()).currentTable();
+        if (!table) table = qobject_cast<QTextTable*>(doc->rootFrame()->childFrames().value(0));
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 3);
+        QCOMPARE(table->columns(), 2);
+        auto cellText = [&](int r, int c) {
+            QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            return cursor.selectedText();
+        };
+        QCOMPARE(cellText(0, 0), QString::fromUtf8("Выражение"));
+        QCOMPARE(cellText(0, 1), QString::fromUtf8("Результат"));
+        QCOMPARE(cellText(1, 0), QStringLiteral("2+2"));
+        QCOMPARE(cellText(1, 1), QStringLiteral("4"));
+        // The digit carries the number style, the sign the arithmetic style, the string its colour.
+        auto formatAt = [&](int r, int c, int offset) {
+            QTextCursor cursor = table->cellAt(r, c).firstCursorPosition();
+            cursor.setPosition(cursor.position() + offset + 1);
+            return cursor.charFormat();
+        };
+        QCOMPARE(formatAt(1, 0, 0).foreground().color(), styles.textColor(kNumber));
+        QVERIFY(formatAt(1, 0, 0).font().bold());
+        QCOMPARE(formatAt(1, 0, 1).foreground().color(), styles.textColor(kArithmetic));
+        QCOMPARE(formatAt(2, 0, 1).foreground().color(), styles.textColor(kString));
+        QCOMPARE(formatAt(0, 0, 1).foreground().color(), QColor(Qt::black));
+    }
+
+    void programDocumentKeepsTheEditorColours() {
+        TTextStyles styles;
+        const auto doc = ProgramDocument(QStringLiteral("x = SIN(1)\n? 'a'"), styles);
+        QCOMPARE(doc->toPlainText(), QStringLiteral("x = SIN(1)\n? 'a'"));
+        QTextCursor cursor(doc.get());
+        cursor.setPosition(5); // inside SIN
+        QCOMPARE(cursor.charFormat().foreground().color(), styles.textColor(kFunction));
+        cursor.setPosition(15); // inside 'a'
+        QCOMPARE(cursor.charFormat().foreground().color(), styles.textColor(kString));
+    }
+
+    void printsAllPagesARangeAndCopiesToPdf() {
+        QTemporaryDir dir;
+        TTextStyles styles;
+        TPrintComponent component;
+        component.SetDocument(ProgramDocument(Lines(200, QStringLiteral("? 'line' + STR(")), styles));
+        const int pages = component.FormatPages();
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QPrinter& printer = component.printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        // 20 mm on each side.
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        QCOMPARE(qRound(margins.left()), 20);
+        QCOMPARE(qRound(margins.bottom()), 20);
+
+        const QString all = dir.filePath(QStringLiteral("all.pdf"));
+        printer.setOutputFileName(all);
+        printer.setPrintRange(QPrinter::AllPages);
+        QVERIFY(component.Print(&printer, QStringLiteral("Test")));
+        QCOMPARE(PdfPageCount(all), pages);
+
+        const QString range = dir.filePath(QStringLiteral("range.pdf"));
+        printer.setOutputFileName(range);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        QVERIFY(component.Print(&printer, QStringLiteral("Test")));
+        QCOMPARE(PdfPageCount(range), 2);
+
+        const QString copies = dir.filePath(QStringLiteral("copies.pdf"));
+        printer.setOutputFileName(copies);
+        printer.setFromTo(1, 2);
+        printer.setCopyCount(3);
+        printer.setCollateCopies(true);
+        QVERIFY(component.Print(&printer, QStringLiteral("Test")));
+        QCOMPARE(PdfPageCount(copies), 6);
+    }
+
+    void zoomInput_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("number") << "300" << int(ZoomRequest::Percent) << 300;
+        QTest::newRow("with percent") << " 75% " << int(ZoomRequest::Percent) << 75;
+        QTest::newRow("lowest") << "10" << int(ZoomRequest::Percent) << 10;
+        QTest::newRow("highest") << "500%" << int(ZoomRequest::Percent) << 500;
+        QTest::newRow("too large") << "600" << int(ZoomRequest::Invalid) << 600;
+        QTest::newRow("too small") << "5" << int(ZoomRequest::Invalid) << 5;
+        QTest::newRow("letters") << "abc" << int(ZoomRequest::Invalid) << 0;
+        QTest::newRow("two percent signs") << "50%%" << int(ZoomRequest::Invalid) << 0;
+        QTest::newRow("page width") << "Page width" << int(ZoomRequest::FitWidth) << 0;
+        QTest::newRow("full page") << " Full page" << int(ZoomRequest::FullPage) << 0;
+        QTest::newRow("empty") << "" << int(ZoomRequest::Invalid) << 0;
+    }
+    void zoomInput() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(int, percent);
+        const ZoomRequest r = ParseZoomInput(text, QStringLiteral("Page width"), QStringLiteral("Full page"));
+        QCOMPARE(int(r.kind), kind);
+        QCOMPARE(r.percent, percent);
+    }
+
+    void zoomButtonsStopAtTheLimits() {
+        QCOMPARE(ZoomIn(498), 500);
+        QCOMPARE(ZoomIn(500), 500);
+        QCOMPARE(ZoomOut(12), 10);
+        QCOMPARE(ZoomOut(100), 95);
+    }
+
+    void previewZoomsAndPages() {
+        MainWindow w;
+        TTextStyles styles;
+        TPrintComponent component;
+        component.SetDocument(ProgramDocument(Lines(150, QStringLiteral("x")), styles));
+        const int pages = component.FormatPages();
+        QCOMPARE(pages, 3);
+        TPreviewForm preview(*w.form, &component.printer());
+        int prints = 0;
+        preview.setPrintCommand([&] { ++prints; });
+        preview.SetJob([&](QPrinter* p) { component.PaintPages(p, 1, component.PageCount()); }, pages);
+        preview.Execute();
+        QCOMPARE(preview.windowTitle(), QString::fromUtf8("Предосмотр"));
+        QCOMPARE(preview.cmb->count(), 9);
+        QCOMPARE(preview.cmb->currentText(), QStringLiteral("25%"));
+        QCOMPARE(preview.cmb->itemText(7), QString::fromUtf8("На ширину страницы"));
+        QCOMPARE(preview.rvpp->pageCount(), 3);
+        QCOMPARE(preview.Label1->text(), QString::fromUtf8("1 из 3"));
+
+        auto type = [&](const QString& text) {
+            preview.cmb->setEditText(text);
+            QTest::keyClick(preview.cmb->lineEdit(), Qt::Key_Return);
+        };
+        type(QStringLiteral("300"));
+        QCOMPARE(preview.Zoom(), 300);
+        QCOMPARE(preview.cmb->currentText(), QStringLiteral("300%"));
+        type(QStringLiteral("75%"));
+        QCOMPARE(preview.Zoom(), 75);
+        type(QStringLiteral("75"));
+        QCOMPARE(preview.Zoom(), 75);
+        QVERIFY(w.messages.isEmpty());
+        for (const char* wrong : {"600", "5", "abc"}) {
+            type(QString::fromLatin1(wrong));
+            QCOMPARE(preview.Zoom(), 75);
+        }
+        QCOMPARE(w.messages.size(), 3);
+        QCOMPARE(w.messages[0], QString::fromUtf8("Пожалуйста введите число от 10 до 500"));
+
+        type(QStringLiteral("498"));
+        preview.bPlus->click();
+        QCOMPARE(preview.Zoom(), 500);
+        type(QStringLiteral("12"));
+        preview.bMinus->click();
+        QCOMPARE(preview.Zoom(), 10);
+        QCOMPARE(preview.cmb->currentText(), QStringLiteral("10%"));
+
+        preview.cmb->setCurrentIndex(7);
+        emit preview.cmb->activated(7);
+        QCOMPARE(preview.rvpp->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        preview.cmb->setCurrentIndex(8);
+        emit preview.cmb->activated(8);
+        QCOMPARE(preview.rvpp->zoomMode(), QPrintPreviewWidget::FitInView);
+
+        preview.bNext->click();
+        QCOMPARE(preview.Label1->text(), QString::fromUtf8("2 из 3"));
+        preview.bPrint->click();
+        QCOMPARE(prints, 1);
+
+        // English, and the last page.
+        preview.close();
+        w.form->ViewEnglish->trigger();
+        preview.Execute();
+        QCOMPARE(preview.windowTitle(), QStringLiteral("Print preview"));
+        QCOMPARE(preview.Label2->text(), QStringLiteral("Pages:"));
+        QCOMPARE(preview.Label1->text(), QStringLiteral("1 from 3"));
+        preview.bBottom->click();
+        QCOMPARE(preview.Label1->text(), QStringLiteral("3 from 3"));
+        preview.bPrior->click();
+        QCOMPARE(preview.Label1->text(), QStringLiteral("2 from 3"));
+        preview.bTop->click();
+        QCOMPARE(preview.Label1->text(), QStringLiteral("1 from 3"));
+        // The close button keeps 15 pixels from the right edge.
+        preview.resize(900, 600);
+        QTRY_COMPARE(preview.BitBtn1->geometry().right() + 1, 900 - 15);
+        QTest::keyClick(preview.cmb->lineEdit(), Qt::Key_Escape);
+        QVERIFY(!preview.isVisible());
+    }
+};
+
+QTEST_MAIN(PrintingTest)
+#include "printing_test.moc"
