@@ -7,6 +7,7 @@
 #include "mainwindow/button_panel.h"
 #include "mainwindow/evaluation_runner.h"
 #include "mainwindow/gui_system_services.h"
+#include "mainwindow/print_document.h"
 #include "mainwindow/program_dir.h"
 #include "mainwindow/site_link.h"
 #include "mainwindow/syntax_edit.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     CreateToolBar();
     runner_ = new TEvaluationRunner(this);
     FormCreate(arguments);
+    CreateSecondaryWindows();
 }
 
 TForm1::~TForm1() {
@@ -101,9 +103,7 @@ QString TForm1::ModeTitle() const {
 }
 
 QString TForm1::RelativeName(const QString& path) const {
-    const QString prefix = ProgramDir + QLatin1Char('/');
-    if (path.startsWith(prefix)) return path.mid(prefix.size()).left(100);
-    return path;
+    return quillmox::RelativeName(ProgramDir, path);
 }
 
 void TForm1::SetTitle(const QString& part1, const QString& part2) {
@@ -327,6 +327,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveConfig();
+    // Unsaved changes of the current file: save them, drop them, or stay open.
+    if (!AskToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     // Until a tray icon or floating window can hold the program, closing ends it.
     event->accept();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "interpreter/evaluation.h"
+#include "mainwindow/program_files.h"
 #include "mainwindow/results_view.h"
 #include "mainwindow/text_styles.h"
 #include "settings/config.h"
@@ -19,6 +20,7 @@
 
 class QAction;
 class QActionGroup;
+class QTextDocument;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -31,6 +33,12 @@ namespace quillmox {
 class GuiSystemServices;
 class TBusyIndicator;
 class TButtonPanel;
+class TFindReplace;
+class TFormAbout;
+class TFormDate;
+class TFormHelp;
+class TPreviewForm;
+class TPrintComponent;
 class TEvaluationRunner;
 class TSession;
 class TSiteLink;
@@ -107,6 +115,19 @@ public:
     QString ModeTitle() const;
     // RelativeName of a path: the rest after the program folder, or the path itself.
     QString RelativeName(const QString& path) const;
+    // The file name the open and save dialogs start from; the file Save writes to.
+    QString OpenDialogFileName() const { return openDialogFileName_; }
+    // How the file Save writes to is stored (encoding, line breaks).
+    const ProgramFileFormat& CurrentFileFormat() const { return currentFileFormat_; }
+
+    // The secondary windows, created with the main window and reused.
+    TFormAbout* FormAbout = nullptr;
+    TPreviewForm* PreviewForm = nullptr;
+    TFormHelp* FormHelp = nullptr;
+    TFormDate* FormDate = nullptr;
+    TFindReplace* FindReplace = nullptr;
+    // The print component: the printer and the document printing and the preview lay out.
+    TPrintComponent& PrintComponent() { return *printComponent_; }
 
     // Operations other parts call.
     void RunEvaluation();
@@ -123,6 +144,17 @@ public:
     void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
     void setMessageBoxHandler(std::function<void(const QString&)> handler) {
         messageBoxHandler_ = std::move(handler);
+    }
+    // Asks a question with Yes, No and Cancel; tests may answer it instead.
+    QMessageBox::StandardButton AskQuestion(const QString& text);
+    void setQuestionHandler(std::function<QMessageBox::StandardButton(const QString&)> handler) {
+        questionHandler_ = std::move(handler);
+    }
+    // The open (`save` false) or save dialog for program files, starting at `start`; the chosen
+    // path or empty when cancelled. Tests may choose instead.
+    QString ChooseProgramFile(bool save, const QString& start);
+    void setFileDialogHandler(std::function<QString(bool save, const QString& start)> handler) {
+        fileDialogHandler_ = std::move(handler);
     }
     const EvaluationOutcome& LastOutcome() const { return lastOutcome_; }
 
@@ -161,6 +193,28 @@ public:
     void ViewActionExecute();
     void ViewNumberExecute();
     void ViewOnTopExecute();
+    void FileFunctionExecute();
+    void FileDateExecute();
+    void HelpAboutExecute();
+    void EditFindExecute();
+    void EditReplaceExecute();
+    // Program files.
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    bool FileSave1Execute(); // false when a write failed
+    bool FileSaveAs1Execute();
+    void FileProcExecute();
+    // Opens a program file into the editor as Open does after its dialog; false when it could
+    // not be read (the editor then keeps its text).
+    bool OpenProgramFile(const QString& path);
+    // The question about unsaved changes of the current file; true when the caller may go on
+    // (saved, or the changes are to be dropped), false when the user cancelled or saving failed.
+    bool AskToSaveChanges();
+    // Printing.
+    void FilePrint1Execute();
+    void FilePreview1Execute();
+    // The calculation table of calculator mode: the editor's lines beside their results.
+    std::unique_ptr<QTextDocument> BuildPrintDocument();
 
     // Aligns rvR with the lines rve shows.
     void AlignResultsWithEditor();
@@ -191,6 +245,10 @@ private:
     void UpdateDecimalsLabel();
     void UpdateScaleButton();
     void LoadUserProcedures();
+    void CreateSecondaryWindows();
+    // The document Print and Preview lay out: the table or the coloured program.
+    std::unique_ptr<QTextDocument> PrintSource(bool selectionOnly);
+    void ReportFileError(bool writing, const QString& path, const QString& reason);
     QAction* NewAction(const QString& name, const char* icon, const QKeySequence& shortcut = {});
     ScreenArea Screen() const;
 
@@ -206,6 +264,10 @@ private:
     QString titlePart2_;
     QString openDialogFileName_;
     std::function<void(const QString&)> messageBoxHandler_;
+    std::function<QMessageBox::StandardButton(const QString&)> questionHandler_;
+    std::function<QString(bool, const QString&)> fileDialogHandler_;
+    ProgramFileFormat currentFileFormat_;
+    std::unique_ptr<TPrintComponent> printComponent_;
     EvaluationOutcome lastOutcome_;
     bool syncingScroll_ = false;
     bool shownOnce_ = false;

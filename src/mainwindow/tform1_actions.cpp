@@ -70,10 +70,8 @@ void TForm1::CreateActions() {
     ViewEnglish->setText(QStringLiteral("&Language English"));
     ViewRussian->setText(QStringLiteral("L&anguage Russian"));
 
-    // Commands whose windows and files come with later parts of the program: present, never silent.
-    for (QAction* a :
-         {FileFunction, FileProc, FileDate, FileNew1, FileOpen1, FileSave1, FileSaveAs1, FilePreview1,
-          FilePrint1, EditFind, EditReplace, ViewFloat, ViewSetUp, ViewSintax, HelpHelp, HelpAbout})
+    // Commands whose windows come with later parts of the program: present, never silent.
+    for (QAction* a : {ViewFloat, ViewSetUp, ViewSintax, HelpHelp})
         a->setEnabled(false);
 
     connect(Run1, &QAction::triggered, this, &TForm1::Run1Execute);
@@ -93,6 +91,23 @@ void TForm1::CreateActions() {
     connect(ViewNumber, &QAction::triggered, this, &TForm1::ViewNumberExecute);
     connect(ViewOnTop, &QAction::triggered, this, &TForm1::ViewOnTopExecute);
     connect(Edit, &QAction::triggered, this, &TForm1::EditExecute);
+    connect(FileFunction, &QAction::triggered, this, &TForm1::FileFunctionExecute);
+    connect(FileProc, &QAction::triggered, this, &TForm1::FileProcExecute);
+    connect(FileDate, &QAction::triggered, this, &TForm1::FileDateExecute);
+    connect(FileNew1, &QAction::triggered, this, &TForm1::FileNew1Execute);
+    connect(FileOpen1, &QAction::triggered, this, &TForm1::FileOpen1Execute);
+    // Save and Save as do nothing while the window is hidden; closing still saves through them.
+    connect(FileSave1, &QAction::triggered, this, [this] {
+        if (isVisible()) FileSave1Execute();
+    });
+    connect(FileSaveAs1, &QAction::triggered, this, [this] {
+        if (isVisible()) FileSaveAs1Execute();
+    });
+    connect(FilePreview1, &QAction::triggered, this, &TForm1::FilePreview1Execute);
+    connect(FilePrint1, &QAction::triggered, this, &TForm1::FilePrint1Execute);
+    connect(EditFind, &QAction::triggered, this, &TForm1::EditFindExecute);
+    connect(EditReplace, &QAction::triggered, this, &TForm1::EditReplaceExecute);
+    connect(HelpAbout, &QAction::triggered, this, &TForm1::HelpAboutExecute);
 
     // The result-base menu.
     PopupScale = new QMenu(this);

@@ -85,6 +85,9 @@ void TForm1::LoadUserProcedures() {
 }
 
 void TForm1::Run1Execute() {
+    // A program that belongs to a file is saved before it runs; an unnamed one is not, so that
+    // running never stops at a file dialog.
+    if (!IsCalculatorMode() && !openDialogFileName_.isEmpty()) FileSave1Execute();
     if (CurrentFileName.compare(QLatin1String("Proc.prg"), Qt::CaseInsensitive) == 0)
         session_->procedures().Registry.ClearProcedures();
     RunEvaluation();
