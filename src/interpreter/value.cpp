@@ -197,39 +197,20 @@ double Value::asNumber() const {
 }
 
 std::int32_t Value::asWhole() const {
-    std::int64_t v = 0;
-    switch (kind_) {
-    case ValueKind::Empty: return 0;
-    case ValueKind::Logical: return i_ ? -1 : 0;
-    case ValueKind::Int32:
-    case ValueKind::Int16:
-    case ValueKind::UInt16:
-    case ValueKind::UInt8:
-    case ValueKind::Int64: v = i_; break;
-    default: {
-        double d = asNumber();
-        if (!(d >= -2147483648.5 && d <= 2147483647.5)) ThrowRangeError();
-        d = std::nearbyint(d);
-        if (d < -2147483648.0 || d > 2147483647.0) ThrowRangeError();
-        return static_cast<std::int32_t>(d);
-    }
-    }
+    const std::int64_t v = asWhole64();
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         ThrowRangeError();
     return static_cast<std::int32_t>(v);
 }
 
 std::int64_t Value::asWhole64() const {
+    if (isWhole()) return i_;
     switch (kind_) {
     case ValueKind::Empty: return 0;
     case ValueKind::Logical: return i_ ? -1 : 0;
-    case ValueKind::Int32:
-    case ValueKind::Int16:
-    case ValueKind::UInt16:
-    case ValueKind::UInt8:
-    case ValueKind::Int64: return i_;
     default: {
-        double d = std::nearbyint(asNumber());
+        // Halves go to the even neighbour (the default rounding mode).
+        const double d = std::nearbyint(asNumber());
         if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) ThrowRangeError();
         return static_cast<std::int64_t>(d);
     }
