@@ -80,6 +80,8 @@ void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex) {
             need(2);
             op.Right = take();
             op.Left = take();
+            // Only a variable can take a value: "b = 2 1" leaves a number where the name should be.
+            if (op.Left.Kind != LexemeKind::Variable) FailLine(m.MsgExpression, line);
         } else {
             need(1);
             op.Left = take();

@@ -1,0 +1,61 @@
+// Texts the fuzz targets found faults with. Each must be refused (or run cleanly) in calculator
+// mode, in program mode and as the body of a procedure from the procedures file.
+#include "interpreter/procedures.h"
+#include "support/recording_pane.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmox::testing {
+namespace {
+
+struct FuzzCase {
+    const char* name;
+    const char* text;    // lines joined with CR LF
+    const char* refusal; // the compile error's message without its line, or "" when the text runs
+};
+
+class FuzzRegression : public ::testing::TestWithParam<FuzzCase> {
+protected:
+    void ExpectOutcome(bool failed, const std::string& message) {
+        const std::string refusal = GetParam().refusal;
+        EXPECT_EQ(failed, !refusal.empty()) << message;
+        if (failed && !refusal.empty()) {
+            EXPECT_NE(message.find(refusal), std::string::npos) << message;
+        }
+    }
+    Harness h;
+};
+
+TEST_P(FuzzRegression, CalculatorMode) {
+    h.run(GetParam().text);
+    ExpectOutcome(h.outcome.compileFailed, h.compileError());
+}
+
+TEST_P(FuzzRegression, ProgramMode) {
+    h.run(GetParam().text, EvaluationMode::Program);
+    ExpectOutcome(h.outcome.compileFailed, h.compileError());
+}
+
+TEST_P(FuzzRegression, ProcedureBody) {
+    const ProcedureLoadError error = h.session.procedures().LoadFromText(
+        Utf8ToCp1251(std::string("PROCEDURE P\r\nPARAMETERS a\r\n") + GetParam().text + "\r\nRETURN 1"),
+        h.session);
+    ExpectOutcome(error.failed, Cp1251ToUtf8(error.message));
+    if (!error.failed) {
+        EXPECT_EQ(h.calc("P(1)"), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FuzzRegression,
+    ::testing::Values(
+        // A value after a complete right-hand side left a number or an intermediate result as the
+        // assignment's target, and the run wrote to a variable slot that does not exist.
+        FuzzCase{"AssignmentToNumber", "b = 2 1", "Error in expression"},
+        FuzzCase{"AssignmentToSum", "b = 2 +2 +2 1", "Error in expression"},
+        FuzzCase{"AssignmentToSumOfVariables", "x = 5\r\nx = x +1 +1 1", "Error in expression"},
+        FuzzCase{"PlainAssignmentsStillRun", "x = 5\r\nx = x + 1 + 1\r\ny = x", ""}),
+    [](const ::testing::TestParamInfo<FuzzCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quillmox::testing
