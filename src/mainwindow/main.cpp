@@ -1,19 +1,36 @@
 // quillmox: the window program.
+#include "mainwindow/single_instance.h"
 #include "mainwindow/tform1.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <clocale>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The interpreter reads and writes numbers with "." whatever the user's locale says.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("quillmox"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillmox"));
     QApplication::setOrganizationName(QStringLiteral("quillmox"));
     QApplication::setDesktopFileName(QStringLiteral("quillmox"));
+
+    // One program at a time: a second start says so and ends; the running one is left as it is.
+    quillmox::TSingleInstance instance;
+    if (!instance.TryAcquire()) {
+        std::fprintf(stderr, "%s\n", quillmox::kAlreadyRunningText);
+        QMessageBox box(QMessageBox::Warning, QString::fromLatin1(quillmox::kAlreadyRunningCaption),
+                        QString::fromLatin1(quillmox::kAlreadyRunningText), QMessageBox::Ok);
+        box.exec();
+        return 1;
+    }
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillmox"));
+    // The program lives on in the tray or the floating window when its windows are closed; it
+    // ends when the main window says so.
+    QApplication::setQuitOnLastWindowClosed(false);
     quillmox::TForm1 window(app.arguments().mid(1));
-    window.show();
+    window.StartUp();
     return app.exec();
 }

@@ -77,10 +77,12 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     runner_ = new TEvaluationRunner(this);
     FormCreate(arguments);
     CreateSecondaryWindows();
+    CreateSystemIntegration();
 }
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
+    DestroySystemIntegration();
 }
 
 QAction* TForm1::action(const QString& name) const {
@@ -291,6 +293,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) ControlWindow();
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             FormActivate();
@@ -301,8 +304,10 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::FormActivate() {
     rv->setItemHintsEnabled(true);
+    MainWindowActivated();
     if (FirstActivationDone) return;
     FirstActivationDone = true;
+    if (Settings.NumLockOn) SetLockKey(1, true);
     if (Settings.FullScreen) setWindowState(windowState() | Qt::WindowMaximized);
     ProcFileMode = false;
     ApplyLanguage();
@@ -326,19 +331,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    SaveConfig();
+    // Autostart entry, Config.si, NumLock; with Tray or FloatWin the window only hides.
+    if (FormCloseSteps()) {
+        event->ignore();
+        return;
+    }
     // Unsaved changes of the current file: save them, drop them, or stay open.
     if (!AskToSaveChanges()) {
         event->ignore();
         return;
     }
-    // Until a tray icon or floating window can hold the program, closing ends it.
     event->accept();
-}
-
-void TForm1::HideToTray() {
-    // Nothing holds a hidden window yet: keep it reachable from the task bar instead.
-    showMinimized();
+    EndProgram();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -368,12 +372,7 @@ bool TForm1::FormKeyDown(QObject* watched, QKeyEvent* event) {
         break;
     }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Settings.Tray || Settings.FloatWin) {
-            SaveConfig();
-            HideToTray();
-        } else {
-            close();
-        }
+        close();
         return true;
     }
     return false;

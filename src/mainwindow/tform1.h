@@ -35,6 +35,11 @@ class TBusyIndicator;
 class TButtonPanel;
 class TFindReplace;
 class TFormAbout;
+class TFormFloatWindows;
+class TFormSetUpPgm;
+class TGlobalHotKey;
+class TTrayIcon;
+class TTrayMenu;
 class TFormDate;
 class TFormHelp;
 class TPreviewForm;
@@ -126,6 +131,11 @@ public:
     TFormHelp* FormHelp = nullptr;
     TFormDate* FormDate = nullptr;
     TFindReplace* FindReplace = nullptr;
+    // Tray icon and menu, floating window and program settings dialog (tform1_system.cpp).
+    TTrayMenu* MenuTray = nullptr;
+    TTrayIcon* RxTrayIcon1 = nullptr;
+    TFormFloatWindows* FormFloatWindows = nullptr;
+    TFormSetUpPgm* FormSetUpPgm = nullptr;
     // The print component: the printer and the document printing and the preview lay out.
     TPrintComponent& PrintComponent() { return *printComponent_; }
 
@@ -137,7 +147,25 @@ public:
     void ShowButtonPanel();
     void ApplyStyles(); // draws rve and rvR with the fonts and colours of rvs
     void SetOnTop(bool onTop);
+    // Shows the floating window and the tray icon as FloatWin and Tray say and hides the window;
+    // with neither able to hold it (no tray on this desktop) the window is minimised instead.
     void HideToTray();
+    // Shows, raises and activates the window (on the screen) and takes the tray icon away.
+    void ShowMainWindow();
+    // Shows the window after creation, or with "/TRAY" hides it to the tray at once.
+    void StartUp();
+    // Lock key 0 CapsLock, 1 NumLock, 2 ScrollLock to the toggle state `wanted`.
+    void SetLockKey(int key, bool wanted);
+    void setLockKeyHandler(std::function<void(int, bool)> handler) { lockKeyHandler_ = std::move(handler); }
+    // Writes (on) or removes (off) the autostart entry; failures stay silent.
+    void WriteAutorun(bool on);
+    // Exit of the tray menu: saves the settings and ends without the closing steps.
+    void TrayExit();
+    // The global hot key was pressed.
+    void HotKeyPressed(int id);
+    bool HotKeyRegistered() const;
+    // The program has ended (by a close with Tray and FloatWin off, or by the tray's Exit).
+    bool ProgramEnded() const { return programEnded_; }
 
     // Shows an error message with the program's title; tests may take the messages instead.
     void ShowErrorBox(const QString& text);
@@ -193,6 +221,9 @@ public:
     void ViewActionExecute();
     void ViewNumberExecute();
     void ViewOnTopExecute();
+    void ViewFloatExecute();
+    void ViewSetUpExecute();
+    void ViewSintaxExecute();
     void FileFunctionExecute();
     void FileDateExecute();
     void HelpAboutExecute();
@@ -230,6 +261,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateSystemIntegration();
+    void DestroySystemIntegration();
+    void ApplySystemLanguage();
+    void RegisterHotKey();
+    bool CanHideToTray() const;
+    void ControlWindow();
+    void MainWindowActivated();
+    // Closing steps before the question: autostart entry, Config.si, NumLock, and hiding when
+    // Tray or FloatWin is set (true: hidden, the close is refused).
+    bool FormCloseSteps();
+    void EndProgram();
     void CreateControls();
     void CreateStatusBar();
     void CreateActions();
@@ -272,6 +314,10 @@ private:
     bool syncingScroll_ = false;
     bool shownOnce_ = false;
     bool closing_ = false;
+    TGlobalHotKey* hotKey_ = nullptr;
+    std::function<void(int, bool)> lockKeyHandler_;
+    bool programEnded_ = false;
+    bool noTrayReported_ = false;
 };
 
 } // namespace quillmox

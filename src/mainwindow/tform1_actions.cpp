@@ -71,8 +71,7 @@ void TForm1::CreateActions() {
     ViewRussian->setText(QStringLiteral("L&anguage Russian"));
 
     // Commands whose windows come with later parts of the program: present, never silent.
-    for (QAction* a : {ViewFloat, ViewSetUp, ViewSintax, HelpHelp})
-        a->setEnabled(false);
+    HelpHelp->setEnabled(false);
 
     connect(Run1, &QAction::triggered, this, &TForm1::Run1Execute);
     connect(FileExit1, &QAction::triggered, this, &TForm1::FileExit1Execute);

@@ -8,6 +8,7 @@
 #include "mainwindow/button_panel.h"
 #include "mainwindow/colorizer.h"
 #include "mainwindow/evaluation_runner.h"
+#include "mainwindow/on_top.h"
 #include "mainwindow/site_link.h"
 #include "mainwindow/syntax_edit.h"
 
@@ -202,10 +203,8 @@ void TForm1::ViewOnTopExecute() {
 
 void TForm1::SetOnTop(bool onTop) {
     ViewOnTop->setChecked(onTop);
-    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint)) return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible) show();
+    // In place, without moving, resizing or hiding the window.
+    ApplyOnTop(this, onTop);
 }
 
 void TForm1::s10Click(QAction* item) {

@@ -158,6 +158,7 @@ void TForm1::ApplyLanguage() {
     else
         runner_->setTexts(QStringLiteral("Calculating..."), QStringLiteral("Stop"));
     services_->setTitle(ModeTitle());
+    ApplySystemLanguage();
 }
 
 void TForm1::ShowButtonPanel() {

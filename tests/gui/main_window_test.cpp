@@ -115,9 +115,8 @@ private slots:
         QCOMPARE(f.Run1->shortcut(), QKeySequence(Qt::Key_F9));
         QCOMPARE(f.EditReplace->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
         QCOMPARE(f.EditDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-        for (QAction* a : {f.ViewSetUp, f.ViewSintax})
-            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        for (QAction* a : {f.FileOpen1, f.FilePrint1, f.EditFind, f.HelpAbout, f.FileDate, f.FileFunction})
+        for (QAction* a : {f.FileOpen1, f.FilePrint1, f.EditFind, f.HelpAbout, f.FileDate, f.FileFunction,
+                           f.ViewSetUp, f.ViewSintax, f.ViewFloat})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         QCOMPARE(f.Run1->toolTip(), QString::fromUtf8("Выполнить расчет"));
         QCOMPARE(f.FileDate->toolTip(),

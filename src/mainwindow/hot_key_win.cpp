@@ -1,0 +1,39 @@
+// Windows hot key: modifiers Alt 1, Ctrl 2, Shift 4, Win 8 are the system's own MOD_ values.
+#include "mainwindow/hot_key_win.h"
+
+#include <QCoreApplication>
+
+#include <windows.h>
+
+namespace quillmox {
+
+TWindowsHotKey::TWindowsHotKey(QObject* parent) : TGlobalHotKey(parent) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+TWindowsHotKey::~TWindowsHotKey() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+    Unregister();
+}
+
+HotKeyResult TWindowsHotKey::Register(const THotKeySpec& spec) {
+    Unregister();
+    registered_ = ::RegisterHotKey(nullptr, kHotKeyId, HotKeyModifiers(spec),
+                                   static_cast<UINT>(HotKeyVirtualKey(spec.key))) != 0;
+    return registered_ ? HotKeyResult::Registered : HotKeyResult::Refused;
+}
+
+void TWindowsHotKey::Unregister() {
+    if (registered_) ::UnregisterHotKey(nullptr, kHotKeyId);
+    registered_ = false;
+}
+
+bool TWindowsHotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "windows_generic_MSG") return false;
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message != WM_HOTKEY) return false;
+    emit Pressed(static_cast<int>(msg->wParam));
+    return true;
+}
+
+} // namespace quillmox

@@ -1,0 +1,267 @@
+// The main window's place in the desktop: the tray icon and its menu, hiding instead of
+// minimising or closing, the floating window and the program settings dialog, the global hot key,
+// NumLock, the autostart entry and the start with "/TRAY".
+#include "mainwindow/tform1.h"
+
+#include "mainwindow/about_form.h"
+#include "mainwindow/autorun.h"
+#include "mainwindow/button_panel.h"
+#include "mainwindow/float_window.h"
+#include "mainwindow/gui_system_services.h"
+#include "mainwindow/hot_key.h"
+#include "mainwindow/on_top.h"
+#include "mainwindow/setup_form.h"
+#include "mainwindow/setup_pgm_form.h"
+#include "mainwindow/syntax_edit.h"
+#include "mainwindow/tray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+static void InitSystemResources() {
+    Q_INIT_RESOURCE(system_icons);
+}
+
+namespace quillmox {
+
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Said once per run when a hidden window would have nowhere to wait.
+constexpr const char* kNoTrayRus = "Системный трей недоступен: окно свёрнуто на панель задач.";
+constexpr const char* kNoTrayEng =
+    "The system tray is not available: the window is minimized to the taskbar.";
+
+// Platforms without a keyboard of their own (tests, servers): no hot key, nothing to report.
+bool HeadlessPlatform() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+} // namespace
+
+void TForm1::CreateSystemIntegration() {
+    InitSystemResources();
+    FormFloatWindows = new TFormFloatWindows(*this);
+    FormSetUpPgm = new TFormSetUpPgm(*this);
+
+    MenuTray = new TTrayMenu(this);
+    MenuTray->RunItem->setIcon(FormSetUpPgm->BitBtnRun->icon());
+    MenuTray->SettingsItem->setIcon(FormSetUpPgm->BitBtnSetUp->icon());
+    MenuTray->AboutItem->setIcon(FormSetUpPgm->BitBtnAbout->icon());
+    MenuTray->ExitItem->setIcon(FormSetUpPgm->BitBtnExit->icon());
+    connect(MenuTray->RunItem, &QAction::triggered, this, &TForm1::ShowMainWindow);
+    connect(MenuTray->SettingsItem, &QAction::triggered, this, &TForm1::ViewSetUpExecute);
+    connect(MenuTray->AboutItem, &QAction::triggered, this, [this] { FormAbout->ShowFromTray(); });
+    connect(MenuTray->ExitItem, &QAction::triggered, this, &TForm1::TrayExit);
+
+    RxTrayIcon1 = new TTrayIcon(windowIcon(), MenuTray, this);
+    connect(RxTrayIcon1, &TTrayIcon::Clicked, this, &TForm1::ShowMainWindow);
+
+    connect(ViewFloat, &QAction::triggered, this, &TForm1::ViewFloatExecute);
+    connect(ViewSetUp, &QAction::triggered, this, &TForm1::ViewSetUpExecute);
+    connect(ViewSintax, &QAction::triggered, this, &TForm1::ViewSintaxExecute);
+
+    ApplySystemLanguage();
+    RegisterHotKey();
+}
+
+void TForm1::DestroySystemIntegration() {
+    if (hotKey_) hotKey_->Unregister();
+    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+    delete FormFloatWindows;
+    FormFloatWindows = nullptr;
+}
+
+void TForm1::ApplySystemLanguage() {
+    if (!MenuTray) return;
+    const InterfaceTexts& t = Texts();
+    MenuTray->RunItem->setText(Utf8(t[TextId::RunText]));
+    MenuTray->AboutItem->setText(HelpAbout->text());
+    MenuTray->ExitItem->setText(FileExit1->text());
+    MenuTray->SettingsItem->setText(ViewSetUp->text());
+    RxTrayIcon1->setHint(Utf8(t[TextId::CalculatorTitle]));
+    FormFloatWindows->setToolTip(Utf8(t[TextId::CalculatorTitle]));
+}
+
+void TForm1::RegisterHotKey() {
+    if (!Settings.HotKey) return;
+    hotKey_ = CreateGlobalHotKey(this);
+    connect(hotKey_, &TGlobalHotKey::Pressed, this, &TForm1::HotKeyPressed);
+    const THotKeySpec spec = HotKeySpecOf(Settings);
+    const HotKeyResult result = hotKey_->Register(spec);
+    if (result == HotKeyResult::Registered) return;
+    if (result == HotKeyResult::Unsupported && HeadlessPlatform()) return;
+    // Reported once the event loop runs, over the window if it is shown by then.
+    QTimer::singleShot(0, this, [this, text = HotKeyRefusalText(spec)] {
+        ShowMessageBox(QApplication::applicationDisplayName(), text, QMessageBox::Warning);
+    });
+}
+
+bool TForm1::HotKeyRegistered() const {
+    return hotKey_ && hotKey_->IsRegistered();
+}
+
+void TForm1::HotKeyPressed(int id) {
+    if (id != TGlobalHotKey::kHotKeyId) return;
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible()) {
+        ShowMainWindow();
+        if (Settings.NumLockOn) SetLockKey(1, true);
+    }
+    raise();
+    activateWindow();
+}
+
+void TForm1::StartUp() {
+    if (TrayStart) {
+        HideToTray();
+        return;
+    }
+    show();
+    if (Settings.FloatWin) FormFloatWindows->Execute();
+}
+
+bool TForm1::CanHideToTray() const {
+    return Settings.FloatWin || (Settings.Tray && RxTrayIcon1 && RxTrayIcon1->Available());
+}
+
+void TForm1::HideToTray() {
+    if (!CanHideToTray()) {
+        // Nothing would hold a hidden window: it waits on the taskbar instead.
+        if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+        if (Settings.Tray && !noTrayReported_) {
+            noTrayReported_ = true;
+            const bool russian = Texts().Language() == InterfaceLanguage::Russian;
+            ShowMessageBox(QApplication::applicationDisplayName(),
+                           QString::fromUtf8(russian ? kNoTrayRus : kNoTrayEng), QMessageBox::Information);
+        }
+        showMinimized();
+        return;
+    }
+    if (Settings.FloatWin) FormFloatWindows->Execute();
+    RxTrayIcon1->setActive(Settings.Tray);
+    hide();
+}
+
+void TForm1::ShowMainWindow() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    // A window that lies off every screen (parked below it, or on a screen since removed) comes
+    // back in the middle of the primary screen.
+    bool onScreen = false;
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(frameGeometry())) onScreen = true;
+    if (!onScreen)
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+    raise();
+    activateWindow();
+}
+
+void TForm1::MainWindowActivated() {
+    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+    if (FormFloatWindows) FormFloatWindows->setEnabled(true);
+}
+
+void TForm1::ControlWindow() {
+    if (!isMinimized() || !CanHideToTray() || programEnded_) return;
+    // A minimised window goes to the tray or the floating window instead.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized() || !CanHideToTray()) return;
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        HideToTray();
+    });
+}
+
+bool TForm1::FormCloseSteps() {
+    WriteAutorun(Settings.Autorun);
+    SaveConfig();
+    if (Settings.NumLockOff) SetLockKey(1, false);
+    if (Settings.Tray || Settings.FloatWin) {
+        HideToTray();
+        return true;
+    }
+    return false;
+}
+
+void TForm1::EndProgram() {
+    programEnded_ = true;
+    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+    if (FormFloatWindows) FormFloatWindows->hide();
+    if (FormSetUpPgm) FormSetUpPgm->hide();
+    hide();
+    QCoreApplication::quit();
+}
+
+void TForm1::TrayExit() {
+    if (hotKey_) hotKey_->Unregister();
+    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+    SaveConfig();
+    if (Settings.NumLockOff) SetLockKey(1, false);
+    EndProgram();
+}
+
+void TForm1::SetLockKey(int key, bool wanted) {
+    if (lockKeyHandler_) {
+        lockKeyHandler_(key, wanted);
+        return;
+    }
+#ifdef Q_OS_WIN
+    static const BYTE kVirtualKeys[] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+    if (key < 0 || key > 2) return;
+    const BYTE vk = kVirtualKeys[key];
+    if (((::GetKeyState(vk) & 1) != 0) == wanted) return;
+    const BYTE scan = static_cast<BYTE>(::MapVirtualKey(vk, 0));
+    ::keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY, 0);
+    ::keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+#else
+    if (key == 0)
+        services_->setLockKeyState(LockKey::CapsLock, wanted);
+    else if (key == 1)
+        services_->setLockKeyState(LockKey::NumLock, wanted);
+#endif
+}
+
+void TForm1::WriteAutorun(bool on) {
+    // Without the rights to write it, there is simply no autostart; nothing is reported.
+    (void)WriteAutorunEntry(on, QCoreApplication::applicationFilePath());
+}
+
+void TForm1::ViewFloatExecute() {
+    Settings.FloatWin = ViewFloat->isChecked();
+    if (Settings.FloatWin)
+        FormFloatWindows->Execute();
+    else
+        FormFloatWindows->hide();
+}
+
+void TForm1::ViewSetUpExecute() {
+    FormSetUpPgm->Execute();
+}
+
+void TForm1::ViewSintaxExecute() {
+    TFormSetUp dialog(*this);
+    ApplyOnTop(&dialog, ViewOnTop->isChecked());
+    dialog.exec();
+    // The panes take the styles chosen, also those confirmed before Exit.
+    ApplyStyles();
+    rve->viewport()->update();
+    rvR->viewport()->update();
+    rv->update();
+}
+
+} // namespace quillmox
