@@ -40,6 +40,37 @@ run_ctest build
 echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
 
+# One more test per check below: passed or failed as a whole.
+count_check() { # label status
+  if [ "$2" -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "   passed: $1"
+  else
+    failed=$((failed + 1))
+    status=1
+    echo "   FAILED: $1"
+  fi
+}
+
+# The fuzz targets, a short fixed time each (the seed corpora, which hold the inputs of earlier
+# findings, are replayed first). Longer runs: scripts/fuzz.sh TARGET SECONDS.
+if command -v clang++ >/dev/null 2>&1; then
+  echo "== Fuzz targets, ${QUILLMOX_FUZZ_SECONDS:-20} s each"
+  for target in fuzz_evaluate fuzz_config_reader fuzz_proc_loader; do
+    log=build-fuzz/$target.log
+    mkdir -p build-fuzz
+    scripts/fuzz.sh "$target" "${QUILLMOX_FUZZ_SECONDS:-20}" --build build-fuzz --out "build-fuzz/findings/$target" \
+      >"$log" 2>&1
+    rc=$?
+    grep -E '^(Done|stat::number_of_executed_units)' "$log" | tr '\n' ' '
+    echo
+    [ "$rc" -eq 0 ] || tail -40 "$log"
+    count_check "$target" "$rc"
+  done
+else
+  echo "== Fuzz targets skipped: clang++ is not installed"
+fi
+
 echo
 echo "$passed passed, $failed failed"
 exit $status

@@ -14,6 +14,10 @@ PACKAGES=(
   libx11-dev libxtst-dev libx11-xcb-dev libxcb1-dev libxkbcommon-dev
   # window tests and screenshots
   xvfb xauth xdotool x11-xserver-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
+  # fuzzing (libFuzzer comes with clang's runtime libraries)
+  clang libclang-rt-dev
+  # packaging: the .deb's dependencies, and checks of the desktop entry, metainfo and MIME files
+  dpkg-dev appstream desktop-file-utils shared-mime-info
 )
 
 missing=()
