@@ -2,12 +2,15 @@
 // pages printed to PDF files (ranges and copies), and the print preview's zoom and page moves.
 #include "mainwindow/preview_form.h"
 #include "mainwindow/print_document.h"
+#include "mainwindow/syntax_edit.h"
 #include "mainwindow/tform1.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -39,6 +43,28 @@ QString Lines(int n, const QString& prefix) {
         lines << QStringLiteral("%1%2").arg(prefix).arg(i);
     return lines.join(QLatin1Char('\n'));
 }
+
+// Answers the next print dialog that opens: sets nothing, only accepts (or rejects) it, as a user
+// pressing Print would. Counts the dialogs it saw.
+struct PrintDialogAnswer {
+    QTimer timer;
+    int seen = 0;
+    explicit PrintDialogAnswer(bool accept) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, accept] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QPrintDialog*>(w);
+                if (!dialog || !dialog->isVisible()) continue;
+                ++seen;
+                if (accept)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            }
+        });
+        timer.start();
+    }
+};
 
 struct MainWindow {
     QTemporaryDir home;
@@ -172,6 +198,80 @@ private slots:
         printer.setCollateCopies(true);
         QVERIFY(component.Print(&printer, QStringLiteral("Test")));
         QCOMPARE(PdfPageCount(copies), 6);
+    }
+
+    void printsBothModesThroughThePrintDialogToPdf() {
+        MainWindow w;
+        QTemporaryDir dir;
+        QPrinter& printer = w.form->PrintComponent().printer();
+        // Calculator mode: the table, one page.
+        w.form->rve->setPlainText(QStringLiteral("2+2=\n10/4\n'ab'"));
+        w.form->rve->moveCursor(QTextCursor::End);
+        QTest::keyClick(w.form->rve, Qt::Key_Return);
+        QCOMPARE(w.form->rvR->lineText(0), QStringLiteral("4"));
+        const QString table = dir.filePath(QStringLiteral("table.pdf"));
+        printer.setOutputFileName(table);
+        {
+            PrintDialogAnswer answer(true);
+            w.form->FilePrint1->trigger();
+            QCOMPARE(answer.seen, 1);
+        }
+        QCOMPARE(PdfPageCount(table), 1);
+        QCOMPARE(printer.docName(), QStringLiteral("Test"));
+
+        // Program mode: the coloured program, three pages.
+        w.form->ViewProgram->trigger();
+        w.form->rve->setPlainText(Lines(150, QStringLiteral("? ")));
+        const QString program = dir.filePath(QStringLiteral("program.pdf"));
+        printer.setOutputFileName(program);
+        {
+            PrintDialogAnswer answer(true);
+            w.form->FilePrint1->trigger();
+            QCOMPARE(answer.seen, 1);
+        }
+        QCOMPARE(PdfPageCount(program), 3);
+
+        // Cancelling prints nothing; an empty editor shows no dialog at all.
+        const QString cancelled = dir.filePath(QStringLiteral("cancelled.pdf"));
+        printer.setOutputFileName(cancelled);
+        {
+            PrintDialogAnswer answer(false);
+            w.form->FilePrint1->trigger();
+            QCOMPARE(answer.seen, 1);
+        }
+        QVERIFY(!QFile::exists(cancelled));
+        w.form->rve->clear();
+        {
+            PrintDialogAnswer answer(true);
+            w.form->FilePrint1->trigger();
+            QTest::qWait(30);
+            QCOMPARE(answer.seen, 0);
+        }
+        QVERIFY(!QFile::exists(cancelled));
+        QVERIFY(w.messages.isEmpty());
+    }
+
+    void aPrintThatCannotBeWrittenIsReported() {
+        MainWindow w;
+        w.form->ViewProgram->trigger();
+        w.form->rve->setPlainText(QStringLiteral("? 1"));
+        w.form->PrintComponent().printer().setOutputFileName(QStringLiteral("/nonexistent-folder/x.pdf"));
+        PrintDialogAnswer answer(true);
+        w.form->FilePrint1->trigger();
+        QCOMPARE(w.messages.size(), 1);
+    }
+
+    void previewShowsThePagesOfTheEditor() {
+        MainWindow w;
+        w.form->FilePreview1->trigger(); // empty editor: nothing to show
+        QVERIFY(!w.form->PreviewForm->isVisible());
+        w.form->ViewProgram->trigger();
+        w.form->rve->setPlainText(Lines(150, QStringLiteral("? ")));
+        w.form->FilePreview1->trigger();
+        QVERIFY(w.form->PreviewForm->isVisible());
+        QCOMPARE(w.form->PreviewForm->PageCount(), 3);
+        QCOMPARE(w.form->PreviewForm->rvpp->pageCount(), 3);
+        QCOMPARE(w.form->PreviewForm->Label1->text(), QString::fromUtf8("1 из 3"));
     }
 
     void zoomInput_data() {

@@ -1,0 +1,377 @@
+// Program files: encodings and line breaks kept on a round trip, RelativeName, and the main
+// window's New, Open, Save, Save as, Proc.prg editing and the question on closing, with failures
+// reported and nothing lost.
+#include "functions/codepage.h"
+#include "mainwindow/program_files.h"
+#include "mainwindow/results_view.h"
+#include "mainwindow/syntax_edit.h"
+#include "mainwindow/tform1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillmox;
+
+namespace {
+
+QByteArray Cp1251(const char* utf8) {
+    const std::string bytes = Utf8ToCp1251(utf8);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A shown main window with its own program folder; message boxes, questions and file dialogs
+// are answered by the test.
+struct Window {
+    QTemporaryDir home;
+    std::unique_ptr<TForm1> form;
+    QStringList messages;
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QString chosenFile;  // what the file dialogs choose (empty: cancel)
+    QList<bool> dialogs; // save (true) or open (false), in order
+
+    Window() {
+        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+        form = std::make_unique<TForm1>();
+        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
+        form->setQuestionHandler([this](const QString& text) {
+            questions << text;
+            return answer;
+        });
+        form->setFileDialogHandler([this](bool save, const QString&) {
+            dialogs << save;
+            return chosenFile;
+        });
+        // Closing ends the program instead of hiding it in the tray.
+        form->Settings.Tray = false;
+        form->Settings.FloatWin = false;
+        form->ViewFloat->setChecked(false);
+        form->show();
+        QTRY_VERIFY(form->FirstActivationDone);
+    }
+    QString path(const QString& name) const { return home.filePath(name); }
+    TSyntaxRichViewEdit& rve() { return *form->rve; }
+    void open(const QString& file) {
+        chosenFile = file;
+        form->FileOpen1->trigger();
+    }
+    void type(const QString& text) {
+        rve().setFocus();
+        rve().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&rve(), text);
+    }
+};
+
+} // namespace
+
+class ProgramFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formats_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("cp1251 CR LF")
+            << Cp1251("? 'Привет'\r\nx = 1\r\n") << QString::fromUtf8("? 'Привет'\nx = 1\n")
+            << int(TextEncoding::Cp1251) << "\r\n";
+        QTest::newRow("utf-8 LF") << QByteArray("? '\xD0\x9C\xD0\xB8\xD1\x80'\nx = 1")
+                                  << QString::fromUtf8("? 'Мир'\nx = 1") << int(TextEncoding::Utf8) << "\n";
+        QTest::newRow("ascii CR") << QByteArray("a\rb\r") << QStringLiteral("a\nb\n")
+                                  << int(TextEncoding::Cp1251) << "\r";
+        QTest::newRow("one line") << QByteArray("2+2") << QStringLiteral("2+2") << int(TextEncoding::Cp1251)
+                                  << "\r\n";
+        QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF\xD0\xAF\r\n") << QString::fromUtf8("Я\n")
+                                        << int(TextEncoding::Utf8) << "\r\n";
+    }
+    void formats() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        QFETCH(QString, lineBreak);
+        ProgramFileFormat format;
+        QCOMPARE(DecodeProgramText(bytes, &format), text);
+        QCOMPARE(int(format.encoding), encoding);
+        QCOMPARE(format.lineBreak, lineBreak);
+        // Written back unchanged.
+        QCOMPARE(EncodeProgramText(text, format), bytes);
+    }
+
+    void textCp1251CannotHoldIsWrittenAsUtf8() {
+        ProgramFileFormat format; // a new file: cp1251
+        const QString text = QString::fromUtf8("? 'Привет, 世界'");
+        const QByteArray bytes = EncodeProgramText(text, format);
+        QCOMPARE(format.encoding, TextEncoding::Utf8);
+        QCOMPARE(QString::fromUtf8(bytes), text);
+        ProgramFileFormat plain;
+        QCOMPARE(EncodeProgramText(QString::fromUtf8("Привет"), plain), Cp1251("Привет"));
+        QCOMPARE(plain.encoding, TextEncoding::Cp1251);
+    }
+
+    void relativeNames_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("inside") << "/home/u/q"
+                                << "/home/u/q/a.prg"
+                                << "a.prg";
+        QTest::newRow("subfolder") << "/home/u/q"
+                                   << "/home/u/q/progs/a.prg"
+                                   << "progs/a.prg";
+        QTest::newRow("elsewhere") << "/home/u/q"
+                                   << "/tmp/a.prg"
+                                   << "/tmp/a.prg";
+        QTest::newRow("same prefix, other folder") << "/home/u/q"
+                                                   << "/home/u/qq/a.prg"
+                                                   << "/home/u/qq/a.prg";
+        QTest::newRow("cut at 100") << "/d" << QStringLiteral("/d/") + QString(120, QLatin1Char('x'))
+                                    << QString(100, QLatin1Char('x'));
+    }
+    void relativeNames() {
+        QFETCH(QString, dir);
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(RelativeName(dir, path), name);
+    }
+
+    void openShowsTheFileInTheTitle() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        QVERIFY(w.form->ViewProgram->isChecked());
+        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 1\n"));
+        QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
+        QCOMPARE(w.form->CurrentFileName, QStringLiteral("a.prg"));
+        QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("Интерпретатор Quillmox a.prg"));
+        QVERIFY(!w.form->TextChanged);
+        QCOMPARE(w.dialogs, QList<bool>{false});
+
+        QTemporaryDir elsewhere;
+        const QString other = elsewhere.filePath(QStringLiteral("b.prg"));
+        WriteBytes(other, "? 2\r\n");
+        w.open(other);
+        QCOMPARE(w.form->TitlePart2(), QLatin1Char(' ') + other);
+        QCOMPARE(w.form->CurrentFileName, other);
+    }
+
+    void roundTripsKeepTheEncoding_data() {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("cp1251") << Cp1251("? 'Привет'\r\n") << Cp1251("? 'Привет'\r\n? 'ёж'");
+        QTest::newRow("utf-8") << QByteArray("? '\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82'\n")
+                               << QString::fromUtf8("? 'Привет'\n? 'ёж'").toUtf8();
+    }
+    void roundTripsKeepTheEncoding() {
+        QFETCH(QByteArray, original);
+        QFETCH(QByteArray, saved);
+        Window w;
+        WriteBytes(w.path("c.prg"), original);
+        w.open(w.path("c.prg"));
+        QCOMPARE(w.rve().toPlainText(), QString::fromUtf8("? 'Привет'\n"));
+        w.rve().moveCursor(QTextCursor::End);
+        w.rve().insertPlainText(QString::fromUtf8("? 'ёж'"));
+        QVERIFY(w.form->TextChanged);
+        w.form->FileSave1->trigger();
+        QCOMPARE(ReadBytes(w.path("c.prg")), saved);
+        QVERIFY(!w.form->TextChanged);
+        QVERIFY(w.messages.isEmpty());
+    }
+
+    void saveAfterOpenWithoutAnEditWritesNothing() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        WriteBytes(w.path("a.prg"), "changed elsewhere");
+        w.form->FileSave1->trigger();
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("changed elsewhere"));
+    }
+
+    void saveAsWritesACopyAndSaveKeepsTheOpenedFile() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        w.type(QStringLiteral("? 2"));
+        w.chosenFile = w.path("b.prg");
+        w.form->FileSaveAs1->trigger();
+        QCOMPARE(ReadBytes(w.path("b.prg")), QByteArray("? 1\r\n? 2"));
+        QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
+        QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
+        QVERIFY(w.form->TextChanged);
+        w.type(QStringLiteral("3"));
+        w.form->FileSave1->trigger();
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 23"));
+        QCOMPARE(ReadBytes(w.path("b.prg")), QByteArray("? 1\r\n? 2"));
+    }
+
+    void saveWithoutAFileAsksForAName() {
+        Window w;
+        w.form->ViewProgram->trigger();
+        w.type(QStringLiteral("? 5"));
+        w.chosenFile = w.path("new.prg");
+        w.form->FileSave1->trigger();
+        QCOMPARE(w.dialogs, QList<bool>{true});
+        QCOMPARE(ReadBytes(w.path("new.prg")), QByteArray("? 5"));
+        QVERIFY(!w.form->TextChanged);
+        // Cancelling a dialog changes nothing.
+        w.chosenFile.clear();
+        w.form->FileOpen1->trigger();
+        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 5"));
+    }
+
+    void anUnreadableFileIsReportedAndTheEditorKept() {
+        Window w;
+        w.type(QStringLiteral("1+1"));
+        w.open(w.path("missing.prg"));
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Не удалось прочитать файл")),
+                 qPrintable(w.messages[0]));
+        QVERIFY(w.messages[0].contains(QStringLiteral("No such file")));
+        QCOMPARE(w.rve().toPlainText(), QStringLiteral("1+1"));
+        QVERIFY(w.form->ViewCalc->isChecked());
+        QVERIFY(w.form->CurrentFile.isEmpty());
+    }
+
+    void aFailedSaveKeepsTheChangesAndTheirMark() {
+        Window w;
+        QDir(w.home.path()).mkdir(QStringLiteral("sub"));
+        const QString file = w.path("sub/a.prg");
+        WriteBytes(file, "? 1\r\n");
+        w.open(file);
+        w.type(QStringLiteral("? 2"));
+        QVERIFY(QDir(w.path("sub")).removeRecursively());
+        w.form->FileSave1->trigger();
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Не удалось записать файл")),
+                 qPrintable(w.messages[0]));
+        QVERIFY(w.form->TextChanged);
+        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 1\n? 2"));
+        // Closing asks; Yes cannot save, so the window stays.
+        w.answer = QMessageBox::Yes;
+        QVERIFY(!w.form->close());
+        QVERIFY(w.form->isVisible());
+        QCOMPARE(w.questions.size(), 1);
+    }
+
+    void closingAsksAboutUnsavedChanges_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("yes saves") << int(QMessageBox::Yes) << true << QByteArray("? 1\r\n? 2");
+        QTest::newRow("no drops") << int(QMessageBox::No) << true << QByteArray("? 1\r\n");
+        QTest::newRow("cancel stays") << int(QMessageBox::Cancel) << false << QByteArray("? 1\r\n");
+    }
+    void closingAsksAboutUnsavedChanges() {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, file);
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        w.type(QStringLiteral("? 2"));
+        w.answer = static_cast<QMessageBox::StandardButton>(answer);
+        QCOMPARE(w.form->close(), closed);
+        QCOMPARE(w.questions, QStringList{QString::fromUtf8("Сохранить изменения в файле ") +
+                                          w.path("a.prg") + QStringLiteral(" ?")});
+        QCOMPARE(w.form->isVisible(), !closed);
+        QCOMPARE(ReadBytes(w.path("a.prg")), file);
+    }
+
+    void noQuestionWithoutAFileOrWithoutChanges() {
+        Window w;
+        w.type(QStringLiteral("1+1"));
+        QVERIFY(w.form->close());
+        Window v;
+        WriteBytes(v.path("a.prg"), "? 1\r\n");
+        v.open(v.path("a.prg"));
+        QVERIFY(v.form->close());
+        QVERIFY(w.questions.isEmpty() && v.questions.isEmpty());
+    }
+
+    void calculatorModeForgetsTheFile() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        w.form->ViewCalc->trigger();
+        w.type(QStringLiteral("2+2"));
+        w.chosenFile.clear();
+        w.form->FileSave1->trigger();
+        QCOMPARE(w.dialogs, (QList<bool>{false, true})); // Save asks for a name
+        QVERIFY(w.form->close());                        // and closing does not ask
+        QVERIFY(w.questions.isEmpty());
+    }
+
+    void procFileIsCreatedEditedAndCompiledWhenNewLeavesIt() {
+        Window w;
+        QVERIFY(!QFile::exists(w.path("Proc.prg")));
+        w.form->FileProc->trigger();
+        QVERIFY(QFile::exists(w.path("Proc.prg")));
+        QCOMPARE(ReadBytes(w.path("Proc.prg")), QByteArray());
+        QVERIFY(w.form->ViewProgram->isChecked());
+        QVERIFY(w.form->ProcFileMode);
+        QCOMPARE(w.form->CurrentFileName, QStringLiteral("Proc.prg"));
+        QCOMPARE(w.form->CurrentFile, w.path("Proc.prg"));
+        QCOMPARE(w.form->TitlePart2(), QLatin1Char(' ') + w.path("Proc.prg"));
+        w.rve().insertPlainText(QString::fromUtf8("* Удвоение\nPROCEDURE Twice\nPARAMETERS n\nRETURN n*2\n"));
+        w.form->FileNew1->trigger(); // saves Proc.prg, back to calculator mode, compiles it
+        QCOMPARE(ReadBytes(w.path("Proc.prg")),
+                 Cp1251("* Удвоение\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n"));
+        QVERIFY(w.form->ViewCalc->isChecked());
+        QVERIFY(w.form->CurrentFileName.isEmpty());
+        QVERIFY(w.rve().toPlainText().isEmpty());
+        w.type(QStringLiteral("Twice(21)"));
+        QTest::keyClick(&w.rve(), Qt::Key_Return);
+        QCOMPARE(w.form->rvR->lineText(0), QStringLiteral("42"));
+        QVERIFY(w.messages.isEmpty());
+    }
+
+    void newInProgramModeSavesAndKeepsTheFile() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        w.type(QStringLiteral("? 2"));
+        w.form->FileNew1->trigger();
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 2"));
+        QVERIFY(w.rve().toPlainText().isEmpty());
+        QVERIFY(w.form->ViewProgram->isChecked());
+        QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
+        QVERIFY(!w.form->TextChanged);
+        QVERIFY(w.form->close()); // an empty editor that was never edited does not ask
+    }
+
+    void openingAnotherFileAsksAboutUnsavedChanges() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        WriteBytes(w.path("b.prg"), "? 2\r\n");
+        w.open(w.path("a.prg"));
+        w.type(QStringLiteral("? 3"));
+        w.answer = QMessageBox::Cancel;
+        w.open(w.path("b.prg"));
+        QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
+        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 1\n? 3"));
+        w.answer = QMessageBox::Yes;
+        w.open(w.path("b.prg"));
+        QCOMPARE(w.form->CurrentFile, w.path("b.prg"));
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 3"));
+    }
+};
+
+QTEST_MAIN(ProgramFilesTest)
+#include "program_files_test.moc"
