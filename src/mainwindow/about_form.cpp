@@ -85,6 +85,7 @@ TFormAbout::TFormAbout(TForm1& main) : QDialog(&main), main_(main) {
     QFont font(TTextStyles::DrawnFamily(QStringLiteral("Arial")));
     font.setPointSize(10);
     rvA->document()->setDefaultFont(font);
+    rvA->document()->setDocumentMargin(12);
     rvA->document()->setDefaultStyleSheet(
         QStringLiteral("a { color: #008000; font-weight: bold; text-decoration: underline; }"));
     auto* layout = new QVBoxLayout(this);

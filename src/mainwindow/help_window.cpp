@@ -194,8 +194,9 @@ QString TFormHelp::BuildGroup(int k) const {
     const InterfaceTexts& t = main_.Texts();
     const std::vector<HelpEntry> entries =
         HelpGroupEntries(groups_[static_cast<std::size_t>(k)].Code, t, main_.session().procedures().Loaded);
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
-                                  "style=\"border-color: #c0c0c0; border-style: solid;\">");
+    QString html =
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
+                       "style=\"border-color: #c0c0c0; border-style: solid; border-collapse: collapse;\">");
     html += QStringLiteral(
                 "<tr><td width=\"200\" bgcolor=\"#00ffff\"><b><font color=\"#0000ff\">%1</font></b></td>"
                 "<td bgcolor=\"#00ffff\"><b><font color=\"#0000ff\">%2</font></b></td></tr>")
