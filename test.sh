@@ -52,6 +52,12 @@ count_check() { # label status
   fi
 }
 
+# Installing into a temporary prefix: the programs, the desktop files and the manual page are
+# where the desktop expects them, and the installed calculator runs.
+echo "== Install check"
+scripts/install-check.sh build build/install-check
+count_check "install into a temporary prefix" $?
+
 # The fuzz targets, a short fixed time each (the seed corpora, which hold the inputs of earlier
 # findings, are replayed first). Longer runs: scripts/fuzz.sh TARGET SECONDS.
 if command -v clang++ >/dev/null 2>&1; then

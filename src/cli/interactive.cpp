@@ -6,9 +6,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#if defined(QUILLMOX_HAVE_LIBEDIT)
 #include <editline/readline.h>
+#else
+#include <iostream>
+namespace {
+// Without libedit: the prompt, then one plain line of standard input (nullptr at its end), in
+// memory from malloc as readline gives it; no history.
+char* readline(const char* prompt) {
+    std::fputs(prompt, stdout);
+    std::fflush(stdout);
+    std::string line;
+    if (!std::getline(std::cin, line)) return nullptr;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    char* copy = static_cast<char*>(std::malloc(line.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, line.c_str(), line.size() + 1);
+    return copy;
+}
+void add_history(const char*) {}
+} // namespace
+#endif
 
 namespace quillmox {
 namespace {

@@ -6,7 +6,7 @@
 #include "interpreter/evaluation.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
-#include "platform/posix_services.h"
+#include "platform/native_services.h"
 
 #include <CLI/CLI.hpp>
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     }
 
     const bool utf8 = encoding == "utf-8";
-    PosixSystemServices services;
+    NativeSystemServices services;
     TSession session(services);
     session.Decimals = decimals;
     session.LanguageCode = lang;

@@ -41,7 +41,11 @@ const char* VariantTypeName(ValueKind k) {
 int CurrentYear() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
+#if defined(_WIN32)
+    localtime_s(&tm, &now);
+#else
     localtime_r(&now, &tm);
+#endif
     return tm.tm_year + 1900;
 }
 

@@ -3,7 +3,7 @@
 // so tests use them in a temporary folder.
 #pragma once
 
-#include "platform/posix_services.h"
+#include "platform/native_services.h"
 
 #include <map>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace quillmox::testing {
 
-class FakeSystemServices : public PosixSystemServices {
+class FakeSystemServices : public NativeSystemServices {
 public:
     LocalDateTime clock{2024, 1, 5, 13, 45, 30, 250};
     std::uint64_t counter = 123456789;

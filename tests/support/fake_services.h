@@ -1,7 +1,7 @@
 // A SystemServices for tests: a fixed clock, lock keys held in memory, captured messages.
 #pragma once
 
-#include "platform/posix_services.h"
+#include "platform/native_services.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace quillmox::testing {
 
 // Files go to the real file system (tests use temporary folders); everything else is faked.
-class TestServices : public PosixSystemServices {
+class TestServices : public NativeSystemServices {
 public:
     bool lockKeyState(LockKey key) override { return keys[static_cast<int>(key)]; }
     void setLockKeyState(LockKey key, bool on) override { keys[static_cast<int>(key)] = on; }
