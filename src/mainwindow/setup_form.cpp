@@ -11,6 +11,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -131,7 +132,13 @@ TFormSetUp::TFormSetUp(TForm1& main, TSetUpChoosers choosers)
     buttons->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(rv, 1);
+    auto* pane = new QFrame(this);
+    pane->setFrameShape(QFrame::StyledPanel);
+    pane->setFrameShadow(QFrame::Sunken);
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(1, 1, 1, 1);
+    paneLayout->addWidget(rv);
+    layout->addWidget(pane, 1);
     layout->addLayout(buttons);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormSetUp::SpeedButton1Click);
@@ -208,7 +215,9 @@ void TFormSetUp::SpeedButton1Click() {
     if (choosers_.chooseFont && choosers_.chooseFont(this, choice)) {
         TTextStyle& style = main_.rvs.style(number);
         style.color = StoredColor(choice.color);
-        style.fontName = choice.font.family();
+        // A font drawn in place of the stored one (Arial drawn as Liberation Sans) keeps its name.
+        const QString family = choice.font.family();
+        if (family != TTextStyles::DrawnFamily(style.fontName)) style.fontName = family;
         style.bold = choice.font.bold();
         style.italic = choice.font.italic();
         style.underline = choice.font.underline();

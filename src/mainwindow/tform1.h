@@ -266,6 +266,7 @@ private:
     void ApplySystemLanguage();
     void RegisterHotKey();
     bool CanHideToTray() const;
+    void ReportNoTray(); // once per run: there is no tray to hide to
     void ControlWindow();
     void MainWindowActivated();
     // Closing steps before the question: autostart entry, Config.si, NumLock, and hiding when

@@ -141,18 +141,21 @@ void TForm1::HideToTray() {
     if (!CanHideToTray()) {
         // Nothing would hold a hidden window: it waits on the taskbar instead.
         if (RxTrayIcon1) RxTrayIcon1->setActive(false);
-        if (Settings.Tray && !noTrayReported_) {
-            noTrayReported_ = true;
-            const bool russian = Texts().Language() == InterfaceLanguage::Russian;
-            ShowMessageBox(QApplication::applicationDisplayName(),
-                           QString::fromUtf8(russian ? kNoTrayRus : kNoTrayEng), QMessageBox::Information);
-        }
+        ReportNoTray();
         showMinimized();
         return;
     }
     if (Settings.FloatWin) FormFloatWindows->Execute();
     RxTrayIcon1->setActive(Settings.Tray);
     hide();
+}
+
+void TForm1::ReportNoTray() {
+    if (!Settings.Tray || noTrayReported_) return;
+    noTrayReported_ = true;
+    const bool russian = Texts().Language() == InterfaceLanguage::Russian;
+    ShowMessageBox(QApplication::applicationDisplayName(),
+                   QString::fromUtf8(russian ? kNoTrayRus : kNoTrayEng), QMessageBox::Information);
 }
 
 void TForm1::ShowMainWindow() {
@@ -177,7 +180,12 @@ void TForm1::MainWindowActivated() {
 }
 
 void TForm1::ControlWindow() {
-    if (!isMinimized() || !CanHideToTray() || programEnded_) return;
+    if (!isMinimized() || programEnded_) return;
+    if (!CanHideToTray()) {
+        // An ordinary minimise; asked for the tray, the user learns once why it is not there.
+        if (Settings.Tray && !noTrayReported_) QTimer::singleShot(0, this, &TForm1::ReportNoTray);
+        return;
+    }
     // A minimised window goes to the tray or the floating window instead.
     QTimer::singleShot(0, this, [this] {
         if (!isMinimized() || !CanHideToTray()) return;
