@@ -41,7 +41,9 @@ bool TSingleInstance::TryAcquire() {
             held_ = lock_->tryLock(0);
         }
     }
-    return held_;
+    // Only another running program refuses the start. A folder where no lock can be made (no
+    // rights, a read-only medium) must not pass for one: the program then runs without the guard.
+    return held_ || lock_->error() != QLockFile::LockFailedError;
 }
 
 } // namespace quillmox

@@ -28,8 +28,9 @@ public:
     TSingleInstance(const TSingleInstance&) = delete;
     TSingleInstance& operator=(const TSingleInstance&) = delete;
 
-    // Takes the lock; false when another running program holds it. A lock whose owner process
-    // is gone is removed and taken.
+    // Takes the lock; false only when another running program holds it. A lock whose owner
+    // process is gone is removed and taken. Where no lock file can be made at all, true without
+    // holding one.
     bool TryAcquire();
     bool Held() const { return held_; }
     QString FileName() const { return fileName_; }

@@ -1,6 +1,7 @@
-// The probe of the main window. On X11 the children of the root window are the top-level windows
-// (or their window-manager frames) in stacking order, bottom first; the topmost viewable one that
-// contains a point is the window seen there, whichever program owns it.
+// The probe of the main window. With a window manager, its list of managed windows in stacking
+// order (with their frames) tells which window is seen at a point; without one, the children of
+// the root window, bottom first, are the top-level windows. Either way other programs' windows
+// count.
 #include "mainwindow/window_probe.h"
 
 #include <QApplication>
@@ -12,7 +13,9 @@
 
 #if QUILLMOX_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 #endif
 
@@ -73,19 +76,82 @@ std::vector<StackedWindow> StackingOrder(xcb_connection_t* c, xcb_window_t root)
     return {stack.rbegin(), stack.rend()};
 }
 
+xcb_atom_t ExistingAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// With a window manager: its managed windows in stacking order (_NET_CLIENT_LIST_STACKING),
+// topmost first, each with its frame (_NET_FRAME_EXTENTS), so the title bar counts as the
+// window's. Empty without a window manager that keeps the list.
+std::vector<StackedWindow> ClientStackingOrder(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<StackedWindow> stack;
+    const xcb_atom_t listAtom = ExistingAtom(c, "_NET_CLIENT_LIST_STACKING");
+    if (listAtom == XCB_ATOM_NONE) return stack;
+    const xcb_atom_t extentsAtom = ExistingAtom(c, "_NET_FRAME_EXTENTS");
+    xcb_get_property_reply_t* list =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, listAtom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!list) return stack;
+    const int count = list->format == 32 ? xcb_get_property_value_length(list) / 4 : 0;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+    struct Cookies {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t extents;
+    };
+    std::vector<Cookies> cookies;
+    for (int i = 0; i < count; ++i)
+        cookies.push_back({xcb_get_window_attributes(c, windows[i]), xcb_get_geometry(c, windows[i]),
+                           xcb_translate_coordinates(c, windows[i], root, 0, 0),
+                           xcb_get_property(c, 0, windows[i], extentsAtom, XCB_ATOM_CARDINAL, 0, 4)});
+    for (int i = 0; i < count; ++i) {
+        const Cookies& k = cookies[static_cast<std::size_t>(i)];
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, k.attributes, nullptr);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, k.geometry, nullptr);
+        xcb_translate_coordinates_reply_t* o = xcb_translate_coordinates_reply(c, k.origin, nullptr);
+        xcb_get_property_reply_t* e = xcb_get_property_reply(c, k.extents, nullptr);
+        if (a && g && o && a->map_state == XCB_MAP_STATE_VIEWABLE) {
+            QRect rect(o->dst_x, o->dst_y, g->width, g->height);
+            if (e && e->format == 32 && xcb_get_property_value_length(e) == 16) {
+                const auto* f =
+                    static_cast<const std::uint32_t*>(xcb_get_property_value(e)); // left, right, top, bottom
+                rect.adjust(-static_cast<int>(f[0]), -static_cast<int>(f[2]), static_cast<int>(f[1]),
+                            static_cast<int>(f[3]));
+            }
+            stack.push_back({windows[i], rect});
+        }
+        std::free(a);
+        std::free(g);
+        std::free(o);
+        std::free(e);
+    }
+    std::free(list);
+    return {stack.rbegin(), stack.rend()};
+}
+
 // -1 when X11 cannot answer (another platform, or no native window yet).
 int X11UncoveredPoints(const QWidget* main, const QWidget* ignore) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection() || !main->windowHandle()) return -1;
     xcb_connection_t* c = x11->connection();
-    const xcb_window_t mainTop = TopLevelOf(c, static_cast<xcb_window_t>(main->winId()));
-    if (mainTop == XCB_WINDOW_NONE) return -1;
-    xcb_window_t ignoreTop = XCB_WINDOW_NONE;
-    if (ignore && ignore->isVisible() && ignore->windowHandle())
-        ignoreTop = TopLevelOf(c, static_cast<xcb_window_t>(ignore->winId()));
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen) return -1;
-    const std::vector<StackedWindow> stack = StackingOrder(c, screen->root);
+    const bool ignoring = ignore && ignore->isVisible() && ignore->windowHandle();
+    // Managed windows as the window manager stacks them; without one, the root's children.
+    xcb_window_t mainTop = static_cast<xcb_window_t>(main->winId());
+    xcb_window_t ignoreTop =
+        ignoring ? static_cast<xcb_window_t>(ignore->winId()) : xcb_window_t{XCB_WINDOW_NONE};
+    std::vector<StackedWindow> stack = ClientStackingOrder(c, screen->root);
+    if (stack.empty()) {
+        mainTop = TopLevelOf(c, mainTop);
+        if (mainTop == XCB_WINDOW_NONE) return -1;
+        if (ignoring) ignoreTop = TopLevelOf(c, ignoreTop);
+        stack = StackingOrder(c, screen->root);
+    }
     const qreal ratio = main->devicePixelRatioF();
     int count = 0;
     for (const QPoint& logical : ProbePoints(main->frameGeometry())) {

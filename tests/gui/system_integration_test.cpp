@@ -437,6 +437,12 @@ private slots:
         QVERIFY(again.TryAcquire());
     }
 
+    void folderWithoutALockDoesNotPassForARunningProgram() {
+        TSingleInstance instance(QStringLiteral("/dev/null/quillmox"));
+        QVERIFY(instance.TryAcquire());
+        QVERIFY(!instance.Held());
+    }
+
     void lockOfACrashedProgramDoesNotBlock_data() {
         QTest::addColumn<QByteArray>("content"); // %1: the id of a process that has ended
         QTest::newRow("owner gone") << QByteArray("%1\nquillmox\n%2\n");

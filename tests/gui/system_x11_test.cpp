@@ -22,8 +22,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace quillmox;
 using quillmox::test::SystemWindow;
@@ -129,6 +131,23 @@ public:
         Sync();
     }
     ~ForeignWindow() { xcb_disconnect(connection_); }
+
+    xcb_window_t id() const { return window_; }
+    // Sets (or with no windows removes) a window-list property of the root window, as a window
+    // manager would.
+    void setRootWindows(const char* name, const std::vector<xcb_window_t>& windows) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        if (windows.empty())
+            xcb_delete_property(connection_, root, atom->atom);
+        else
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_WINDOW, 32,
+                                static_cast<uint32_t>(windows.size()), windows.data());
+        std::free(atom);
+        Sync();
+    }
 
 private:
     // Waits until the server has handled the requests.
@@ -302,6 +321,23 @@ private slots:
                  QStringLiteral("1")});
         QTRY_VERIFY(fw.geometry().contains(QPoint(600, 300)));
         QCOMPARE(f.Settings.LeftFloatWindow, fw.x());
+    }
+
+    void windowManagersStackingOrderDecides() {
+        SystemWindow w(QStringLiteral("Left=100, Top=100, Width=500, Height=400, TopFloatWindow=600, "
+                                      "LeftFloatWindow=800;"));
+        TForm1& f = *w.form;
+        TFormFloatWindows& fw = *f.FormFloatWindows;
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        ForeignWindow cover(QRect(f.frameGeometry().left(), f.frameGeometry().top(), 600, 50));
+        QTRY_VERIFY(UncoveredProbePoints(&f, &fw) < kAllProbePoints); // no manager: the server's order
+        const auto mainId = static_cast<xcb_window_t>(f.winId());
+        const auto floatId = static_cast<xcb_window_t>(fw.winId());
+        cover.setRootWindows("_NET_CLIENT_LIST_STACKING", {cover.id(), mainId, floatId});
+        QCOMPARE(UncoveredProbePoints(&f, &fw), kAllProbePoints);
+        cover.setRootWindows("_NET_CLIENT_LIST_STACKING", {mainId, floatId, cover.id()});
+        QVERIFY(UncoveredProbePoints(&f, &fw) < kAllProbePoints);
+        cover.setRootWindows("_NET_CLIENT_LIST_STACKING", {});
     }
 };
 
