@@ -68,7 +68,23 @@ check_cli "$(printf 'FF\nFFFFFFFFFFFFFFFF')" -b 16 -e 255 -e "-1"
 check_cli " 10" -p -e "s = 0" -e "FOR i = 1 TO 4" -e "s = s + i" -e "ENDFOR" -e "? s"
 
 echo "== Core tests under wine64"
-(cd "$build/quillmox" && ctest --output-on-failure -j"$jobs" --timeout 600 -E cli_end_to_end) | tee "$build/ctest.log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-grep -E 'tests passed, [0-9]+ tests failed' "$build/ctest.log" | tail -1
+# Each test program runs once under wine (faster than one wine start per test through CTest).
+total_passed=0
+total_failed=0
+for t in interpreter/interpreter_tests functions/functions_tests settings/settings_tests; do
+  exe=$build/quillmox/tests/$t.exe
+  log=$build/$(basename "$t").log
+  (cd "$(dirname "$exe")" && "$wine" "$exe" --gtest_brief=1 >"$log" 2>&1)
+  rc=$?
+  ran=$(grep -oE '^\[==========\] [0-9]+ tests? from' "$log" | tail -1 | grep -oE '[0-9]+' | head -1)
+  bad=$(grep -cE '^\[  FAILED  \] .*\(' "$log")
+  skipped=$(grep -cE '^\[  SKIPPED \] .*\(' "$log")
+  ran=${ran:-0}
+  echo "   $(basename "$t"): $((ran - bad - skipped)) passed, $bad failed, $skipped skipped (exit $rc)"
+  grep -E '^\[  (FAILED  |SKIPPED )\] .*\(' "$log" | sed 's/^/      /'
+  total_passed=$((total_passed + ran - bad - skipped))
+  total_failed=$((total_failed + bad))
+  [ "$rc" -eq 0 ] && [ "$ran" -gt 0 ] || status=1
+done
+echo "Windows tests: $total_passed passed, $total_failed failed"
 exit $status

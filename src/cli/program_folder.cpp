@@ -15,7 +15,7 @@ std::string ResolveProgramDir(const std::string& executablePath) {
     if (ec) exe = fs::absolute(executablePath, ec);
     const fs::path dir = exe.parent_path();
     if (!dir.empty() && (fs::exists(dir / "Config.si", ec) || fs::exists(dir / "Proc.prg", ec) ||
-                         access(dir.c_str(), W_OK) == 0))
+                         access(dir.string().c_str(), W_OK) == 0))
         return dir.string();
     fs::path config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;

@@ -12,6 +12,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <mmsystem.h>
 
 namespace quillmox {
@@ -30,7 +31,8 @@ std::wstring Wide(const std::string& cp1251) {
 // Converts between two code pages through UTF-16; unknown characters become "?".
 std::string Recode(const std::string& text, UINT from, UINT to) {
     if (text.empty()) return std::string();
-    const int wideCount = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int wideCount =
+        MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (wideCount <= 0) return std::string(text.size(), '?');
     std::wstring wide(static_cast<std::size_t>(wideCount), L'\0');
     MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), wideCount);
@@ -66,9 +68,12 @@ int OpenDiskFile(const std::string& name, DWORD access, DWORD share, DWORD dispo
 
 int VirtualKey(LockKey key) {
     switch (key) {
-    case LockKey::CapsLock: return VK_CAPITAL;
-    case LockKey::NumLock: return VK_NUMLOCK;
-    default: return 0;
+    case LockKey::CapsLock:
+        return VK_CAPITAL;
+    case LockKey::NumLock:
+        return VK_NUMLOCK;
+    default:
+        return 0;
     }
 }
 
@@ -101,8 +106,9 @@ void WindowsSystemServices::beep() {
 }
 
 bool WindowsSystemServices::playWave(const std::string& path) {
+    // An asynchronous PlaySound reports success before it looks at the file.
+    if (!fileExists(path)) return false;
     const std::wstring wide = Wide(path);
-    if (wide.empty()) return false;
     return PlaySoundW(wide.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT) != FALSE;
 }
 
@@ -117,10 +123,11 @@ std::string WindowsSystemServices::systemName() {
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof(info);
     if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
-        auto fn = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+        auto fn = reinterpret_cast<RtlGetVersionFn>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
         if (fn != nullptr && fn(&info) == 0)
-            return "Windows " + std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + "." +
-                   std::to_string(info.dwBuildNumber);
+            return "Windows " + std::to_string(info.dwMajorVersion) + "." +
+                   std::to_string(info.dwMinorVersion) + "." + std::to_string(info.dwBuildNumber);
     }
     OSVERSIONINFOA old{};
     old.dwOSVersionInfoSize = sizeof(old);
@@ -176,8 +183,10 @@ int WindowsSystemServices::createFile(const std::string& name) {
 
 int WindowsSystemServices::openFile(const std::string& name, FileAccess access, FileSharing sharing) {
     static constexpr DWORD kAccess[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
-    static constexpr DWORD kShare[] = {0, FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
-    return OpenDiskFile(name, kAccess[static_cast<int>(access)], kShare[static_cast<int>(sharing)], OPEN_EXISTING);
+    static constexpr DWORD kShare[] = {0, FILE_SHARE_READ, FILE_SHARE_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE};
+    return OpenDiskFile(name, kAccess[static_cast<int>(access)], kShare[static_cast<int>(sharing)],
+                        OPEN_EXISTING);
 }
 
 std::size_t WindowsSystemServices::writeFile(int handle, const char* data, std::size_t size) {

@@ -191,7 +191,9 @@ TEST(ConfigWriter, SymbolicLinkToTheFileIsKept) {
     const auto target = dir.path() / "real" / "Config.si";
     const auto link = dir.path() / "Config.si";
     test::WriteFile(target, "old");
-    std::filesystem::create_symlink(target, link);
+    std::error_code linkError;
+    std::filesystem::create_symlink(target, link, linkError);
+    if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
     ASSERT_TRUE(SaveConfig(link, ConfigModel{}));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(test::ReadFile(target), test::kDefaultFile);
