@@ -1,8 +1,10 @@
 // The about box: its content built anew at every activation, its links and its size.
 #include "mainwindow/about_form.h"
 
+
 #include "interpreter/session.h"
 #include "mainwindow/key_preview.h"
+#include "mainwindow/on_top.h"
 #include "mainwindow/site_link.h"
 #include "mainwindow/text_styles.h"
 #include "mainwindow/tform1.h"
@@ -111,8 +113,7 @@ TFormAbout::TFormAbout(TForm1& main) : QDialog(&main), main_(main) {
 
 void TFormAbout::Execute() {
     const bool onTop = main_.ViewOnTop->isChecked();
-    if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
     ShowFromTray();
 }
 

@@ -1,9 +1,11 @@
 // The date calculator window and its date fields.
 #include "mainwindow/date_form.h"
 
+
 #include "interpreter/session.h"
 #include "mainwindow/date_calc.h"
 #include "mainwindow/key_preview.h"
+#include "mainwindow/on_top.h"
 #include "mainwindow/syntax_edit.h"
 #include "mainwindow/tform1.h"
 
@@ -182,8 +184,7 @@ TFormDate::TFormDate(TForm1& main) : QDialog(&main), main_(main) {
 
 void TFormDate::Execute() {
     const bool onTop = main_.ViewOnTop->isChecked();
-    if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
     const QScreen* s = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
     const QRect screenArea = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
     const int panelTop = main_.BottomPanel ? main_.BottomPanel->mapTo(&main_, QPoint(0, 0)).y() : 0;

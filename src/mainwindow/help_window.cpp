@@ -2,10 +2,12 @@
 // the insertion of calls and statement skeletons into the main editor.
 #include "mainwindow/help_window.h"
 
+
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "mainwindow/help_entries.h"
 #include "mainwindow/key_preview.h"
+#include "mainwindow/on_top.h"
 #include "mainwindow/syntax_edit.h"
 #include "mainwindow/text_styles.h"
 #include "mainwindow/tform1.h"
@@ -103,8 +105,7 @@ TFormHelp::TFormHelp(TForm1& main) : QWidget(&main, Qt::Window), main_(main) {
 void TFormHelp::Execute() {
     insertion_.clear();
     const bool onTop = main_.ViewOnTop->isChecked();
-    if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
     if (!placed_) {
         placed_ = true;
         if (const QScreen* s = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen()) {

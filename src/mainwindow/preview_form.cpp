@@ -1,7 +1,9 @@
 // The print preview window: zoom list and buttons, page moves and the page label.
 #include "mainwindow/preview_form.h"
 
+
 #include "mainwindow/key_preview.h"
+#include "mainwindow/on_top.h"
 #include "mainwindow/tform1.h"
 
 #include <QAction>
@@ -254,8 +256,7 @@ void TPreviewForm::SetJob(std::function<void(QPrinter*)> paint, int pageCount) {
 
 void TPreviewForm::Execute() {
     const bool onTop = main_.ViewOnTop->isChecked();
-    if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint))
-        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
     show();
     raise();
     activateWindow();
