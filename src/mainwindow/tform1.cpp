@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -251,8 +252,13 @@ void TForm1::FormCreate(const QStringList& arguments) {
     ResultsFollowEditor = false;
     TrayStart = false;
     FirstActivationDone = false;
-    for (const QString& argument : arguments)
+    for (const QString& argument : arguments) {
         if (argument.toUpper() == QLatin1String("/TRAY")) TrayStart = true;
+        // A program file named on the command line ("Open with", the desktop entry's %f) is
+        // opened once the window has come up; any other argument is ignored.
+        else if (startFile_.isEmpty() && argument.endsWith(QLatin1String(".prg"), Qt::CaseInsensitive))
+            startFile_ = QFileInfo(argument).absoluteFilePath();
+    }
     session_->Decimals = 2;
     CurrentFile.clear();
     ViewRussian->setChecked(true);
@@ -314,6 +320,12 @@ void TForm1::FormActivate() {
     LoadUserProcedures();
     s10Click(s10);
     rve->setFocus();
+    // Opened after the first evaluation, so the file is shown as File › Open shows it, not run.
+    if (!startFile_.isEmpty()) {
+        const QString file = startFile_;
+        startFile_.clear();
+        OpenProgramFile(file);
+    }
 }
 
 void TForm1::FormDeactivate() {

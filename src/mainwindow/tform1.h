@@ -261,6 +261,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString startFile_; // a program file named on the command line, opened at first activation
     void CreateSystemIntegration();
     void DestroySystemIntegration();
     void ApplySystemLanguage();

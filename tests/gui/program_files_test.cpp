@@ -84,6 +84,24 @@ class ProgramFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A .prg file named on the command line opens as File › Open opens it (shown, not run);
+    // other arguments are ignored.
+    void commandLineFileOpensInProgramMode() {
+        QTemporaryDir home;
+        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+        const QString file = home.filePath(QStringLiteral("start.prg"));
+        WriteBytes(file, Cp1251("? 'Привет'\r\nx = FCREATE('made.txt')\r\n"));
+        TForm1 form({QStringLiteral("--unknown"), file, QStringLiteral("second.prg")});
+        form.Settings.Tray = false;
+        form.Settings.FloatWin = false;
+        form.show();
+        QTRY_VERIFY(form.FirstActivationDone);
+        QCOMPARE(form.rve->toPlainText(), QString::fromUtf8("? 'Привет'\nx = FCREATE('made.txt')\n"));
+        QVERIFY(form.ViewProgram->isChecked());
+        QVERIFY(!form.TextChanged);
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("made.txt"))));
+        QVERIFY(!QFile::exists(QStringLiteral("made.txt")));
+    }
     void formats_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
