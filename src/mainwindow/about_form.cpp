@@ -126,26 +126,17 @@ void TFormAbout::ShowFromTray() {
             move(r.topLeft());
         }
     }
-    show();
-    raise();
-    activateWindow();
-    activationPending_ = !isActiveWindow();
-    FormActivate();
+    activation_.ShowAndActivate(this, [this] { FormActivate(); });
     GrowUntilNoScrollBar();
 }
 
 void TFormAbout::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (activationPending_)
-            activationPending_ = false;
-        else
-            FormActivate();
-    }
+    activation_.OnChange(this, event, [this] { FormActivate(); });
 }
 
 void TFormAbout::hideEvent(QHideEvent* event) {
-    activationPending_ = false;
+    activation_.OnHide();
     QDialog::hideEvent(event);
 }
 

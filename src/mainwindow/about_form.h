@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mainwindow/about_info.h"
+#include "mainwindow/activation_tracker.h"
 
 #include <QDialog>
 
@@ -57,7 +58,7 @@ private:
     TForm1& main_;
     std::function<SystemFacts()> facts_;
     std::function<void(const QUrl&)> openLink_;
-    bool activationPending_ = false;
+    TActivationTracker activation_;
     bool placed_ = false;
 };
 

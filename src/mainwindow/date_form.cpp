@@ -190,21 +190,12 @@ void TFormDate::Execute() {
     const int panelTop = main_.BottomPanel ? main_.BottomPanel->mapTo(&main_, QPoint(0, 0)).y() : 0;
     const QSize frame = frameGeometry().size().expandedTo(size());
     move(DateWindowPosition(main_.frameGeometry(), panelTop, frame, screenArea));
-    show();
-    raise();
-    activateWindow();
-    activationPending_ = !isActiveWindow();
-    FormActivate();
+    activation_.ShowAndActivate(this, [this] { FormActivate(); });
 }
 
 void TFormDate::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (activationPending_)
-            activationPending_ = false;
-        else
-            FormActivate();
-    }
+    activation_.OnChange(this, event, [this] { FormActivate(); });
 }
 
 void TFormDate::FormActivate() {
@@ -262,7 +253,7 @@ void TFormDate::closeEvent(QCloseEvent* event) {
 }
 
 void TFormDate::hideEvent(QHideEvent* event) {
-    activationPending_ = false;
+    activation_.OnHide();
     QDialog::hideEvent(event);
 }
 

@@ -3,6 +3,8 @@
 // editor as an ADATES call and evaluates it.
 #pragma once
 
+#include "mainwindow/activation_tracker.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -82,7 +84,7 @@ private:
 
     TForm1& main_;
     int resultStyle_ = 0;
-    bool activationPending_ = false;
+    TActivationTracker activation_;
 };
 
 } // namespace quillmox

@@ -114,25 +114,16 @@ void TFormHelp::Execute() {
             move(r.topLeft());
         }
     }
-    show();
-    raise();
-    activateWindow();
-    activationPending_ = !isActiveWindow();
-    FormActivate();
+    activation_.ShowAndActivate(this, [this] { FormActivate(); });
 }
 
 void TFormHelp::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (activationPending_)
-            activationPending_ = false; // Execute has just done what the activation does
-        else
-            FormActivate();
-    }
+    activation_.OnChange(this, event, [this] { FormActivate(); });
 }
 
 void TFormHelp::hideEvent(QHideEvent* event) {
-    activationPending_ = false;
+    activation_.OnHide();
     QWidget::hideEvent(event);
 }
 

@@ -3,6 +3,8 @@
 // table of names and descriptions; clicking a name inserts a call into the main editor.
 #pragma once
 
+#include "mainwindow/activation_tracker.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -67,7 +69,7 @@ private:
     std::array<InfoFunc, 8> groups_{};
     QString insertion_;
     int hoverGroup_ = -1;
-    bool activationPending_ = false;
+    TActivationTracker activation_;
     bool placed_ = false;
     TKeyPreview* keys_ = nullptr;
 };

@@ -257,25 +257,16 @@ void TPreviewForm::SetJob(std::function<void(QPrinter*)> paint, int pageCount) {
 void TPreviewForm::Execute() {
     const bool onTop = main_.ViewOnTop->isChecked();
     ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
-    show();
-    raise();
-    activateWindow();
-    activationPending_ = !isActiveWindow();
-    FormActivate();
+    activation_.ShowAndActivate(this, [this] { FormActivate(); });
 }
 
 void TPreviewForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (activationPending_)
-            activationPending_ = false;
-        else
-            FormActivate();
-    }
+    activation_.OnChange(this, event, [this] { FormActivate(); });
 }
 
 void TPreviewForm::hideEvent(QHideEvent* event) {
-    activationPending_ = false;
+    activation_.OnHide();
     QDialog::hideEvent(event);
 }
 

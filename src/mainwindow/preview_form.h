@@ -3,6 +3,8 @@
 // start printing.
 #pragma once
 
+#include "mainwindow/activation_tracker.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -99,7 +101,7 @@ private:
     int pageCount_ = 0;
     int lastZoom_ = 0;
     QString pageWord_, fromWord_, errorText_, pageWidthText_, fullPageText_;
-    bool activationPending_ = false;
+    TActivationTracker activation_;
     bool fillingList_ = false;
 };
 
