@@ -1,6 +1,7 @@
 // Calendar arithmetic for day numbers and the fixed date and time texts.
 #include "interpreter/datetime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -39,9 +40,19 @@ bool TryEncodeDate(int year, int month, int day, double& dayNumber) {
     return true;
 }
 
+// The whole days of a day number, held to +-5e11 days (over a billion years, so every year still
+// fits an int) and 0 for NaN: converting a larger double to an integer is undefined.
+namespace {
+long long WholeDays(double dayNumber) {
+    constexpr double kLimit = 5e11;
+    if (!(dayNumber == dayNumber)) return 0;
+    return static_cast<long long>(std::trunc(std::clamp(dayNumber, -kLimit, kLimit)));
+}
+} // namespace
+
 CivilDate DecodeDate(double dayNumber) {
     // Inverse of DaysFromCivil (Howard Hinnant's civil_from_days).
-    const long long z = static_cast<long long>(std::trunc(dayNumber)) - kUnixEpochDay + 719468;
+    const long long z = WholeDays(dayNumber) - kUnixEpochDay + 719468;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
     const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -73,7 +84,7 @@ ClockTime DecodeTime(double dayNumber) {
 
 int DayOfWeek(double dayNumber) {
     // Day 0 (30.12.1899) was a Saturday.
-    long long n = static_cast<long long>(std::trunc(dayNumber));
+    long long n = WholeDays(dayNumber);
     long long r = ((n + 6) % 7 + 7) % 7; // 0 = Sunday
     return static_cast<int>(r) + 1;
 }

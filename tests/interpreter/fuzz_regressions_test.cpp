@@ -1,9 +1,12 @@
 // Texts the fuzz targets found faults with. Each must be refused (or run cleanly) in calculator
 // mode, in program mode and as the body of a procedure from the procedures file.
+#include "interpreter/datetime.h"
 #include "interpreter/procedures.h"
 #include "support/recording_pane.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace quillmox::testing {
 namespace {
@@ -56,6 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
         FuzzCase{"AssignmentToSumOfVariables", "x = 5\r\nx = x +1 +1 1", "Error in expression"},
         FuzzCase{"PlainAssignmentsStillRun", "x = 5\r\nx = x + 1 + 1\r\ny = x", ""}),
     [](const ::testing::TestParamInfo<FuzzCase>& info) { return std::string(info.param.name); });
+
+// A date literal running into the next line made a date a billion billion days before the first
+// one, and showing it converted that day number to an integer it does not fit.
+TEST(FuzzRegressionDates, FarOffDayNumbersAreShownWithoutOverflow) {
+    Harness h;
+    const auto lines = h.run("{1.2.233," + std::string(40, '3') + " - \r\n1+ 4}");
+    ASSERT_FALSE(lines.empty());
+    const double far[] = {-3.3e36,
+                          3.3e36,
+                          -1e300,
+                          1e300,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()};
+    for (double dayNumber : far) {
+        SCOPED_TRACE(dayNumber);
+        EXPECT_FALSE(DateTimeText(dayNumber).empty());
+        const int weekday = DayOfWeek(dayNumber);
+        EXPECT_GE(weekday, 1);
+        EXPECT_LE(weekday, 7);
+    }
+    EXPECT_EQ(DateText(36526), "01.01.2000"); // ordinary dates are unchanged
+}
 
 } // namespace
 } // namespace quillmox::testing
