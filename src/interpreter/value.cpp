@@ -132,6 +132,10 @@ std::int64_t WholeOrLogical64(const Value& v) {
 
 } // namespace
 
+void Value::releaseText() noexcept {
+    if (--text_->refs == 0) delete text_;
+}
+
 Value Value::Date(double dayNumber) noexcept {
     Value r;
     r.kind_ = ValueKind::Date;

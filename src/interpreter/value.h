@@ -100,8 +100,11 @@ private:
     };
     Value(ValueKind k, std::int64_t v) noexcept : kind_(k), i_(v) {}
     void release() noexcept {
-        if (kind_ == ValueKind::Character && --text_->refs == 0) delete text_;
+        if (kind_ == ValueKind::Character) releaseText();
     }
+    // Out of line: numbers never pay for it, and the compiler does not analyse a delete on
+    // union bits it cannot prove belong to text.
+    void releaseText() noexcept;
 
     ValueKind kind_;
     union {
