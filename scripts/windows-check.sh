@@ -78,7 +78,8 @@ for t in interpreter/interpreter_tests functions/functions_tests settings/settin
   rc=$?
   ran=$(grep -oE '^\[==========\] [0-9]+ tests? from' "$log" | tail -1 | grep -oE '[0-9]+' | head -1)
   bad=$(grep -cE '^\[  FAILED  \] .*\(' "$log")
-  skipped=$(grep -cE '^\[  SKIPPED \] .*\(' "$log")
+  skipped=$(grep -oE '^\[  SKIPPED \] [0-9]+ tests?[,.]' "$log" | tail -1 | grep -oE '[0-9]+')
+  skipped=${skipped:-0}
   ran=${ran:-0}
   echo "   $(basename "$t"): $((ran - bad - skipped)) passed, $bad failed, $skipped skipped (exit $rc)"
   grep -E '^\[  (FAILED  |SKIPPED )\] .*\(' "$log" | sed 's/^/      /'
