@@ -14,31 +14,31 @@
 
 namespace quillmox {
 
-THotKeySpec HotKeySpecOf(const ConfigModel& settings) {
-    THotKeySpec spec;
-    spec.ctrl = settings.Ctrl;
-    spec.alt = settings.Alt;
-    spec.win = settings.Win;
-    spec.shift = settings.Shift;
-    spec.key = QString::fromStdString(settings.Key);
-    return spec;
+THotKeyChord HotKeyChordOf(const ConfigModel& settings) {
+    THotKeyChord chord;
+    chord.ctrl = settings.Ctrl;
+    chord.alt = settings.Alt;
+    chord.win = settings.Win;
+    chord.shift = settings.Shift;
+    chord.key = QString::fromStdString(settings.Key);
+    return chord;
 }
 
-unsigned HotKeyModifiers(const THotKeySpec& spec) {
+unsigned HotKeyModifiers(const THotKeyChord& chord) {
     unsigned modifiers = 0;
-    if (spec.alt) modifiers |= kModAlt;
-    if (spec.ctrl) modifiers |= kModCtrl;
-    if (spec.shift) modifiers |= kModShift;
-    if (spec.win) modifiers |= kModWin;
+    if (chord.alt) modifiers |= kModAlt;
+    if (chord.ctrl) modifiers |= kModCtrl;
+    if (chord.shift) modifiers |= kModShift;
+    if (chord.win) modifiers |= kModWin;
     return modifiers;
 }
 
-QString HotKeyModifiersText(const THotKeySpec& spec) {
+QString HotKeyModifiersText(const THotKeyChord& chord) {
     QString text;
-    if (spec.alt) text += QStringLiteral("ALT");
-    if (spec.ctrl) text += QStringLiteral("+CTRL");
-    if (spec.shift) text += QStringLiteral("+SHIFT");
-    if (spec.win) text += QStringLiteral("+WIN");
+    if (chord.alt) text += QStringLiteral("ALT");
+    if (chord.ctrl) text += QStringLiteral("+CTRL");
+    if (chord.shift) text += QStringLiteral("+SHIFT");
+    if (chord.win) text += QStringLiteral("+WIN");
     if (text.startsWith(QLatin1Char('+'))) text.remove(0, 1);
     return text;
 }
@@ -50,8 +50,8 @@ int HotKeyVirtualKey(const QString& key) {
     return 0;
 }
 
-QString HotKeyRefusalText(const THotKeySpec& spec) {
-    return QStringLiteral("Unable to assign %1-%2 as hotkey.").arg(HotKeyModifiersText(spec), spec.key);
+QString HotKeyRefusalText(const THotKeyChord& chord) {
+    return QStringLiteral("Unable to assign %1-%2 as hotkey.").arg(HotKeyModifiersText(chord), chord.key);
 }
 
 namespace {
@@ -60,7 +60,7 @@ namespace {
 class TNoHotKey final : public TGlobalHotKey {
 public:
     using TGlobalHotKey::TGlobalHotKey;
-    HotKeyResult Register(const THotKeySpec&) override { return HotKeyResult::Unsupported; }
+    HotKeyResult Register(const THotKeyChord&) override { return HotKeyResult::Unsupported; }
     void Unregister() override {}
     bool IsRegistered() const override { return false; }
 };

@@ -12,7 +12,7 @@
 namespace quillmox {
 
 // A hot key as the settings give it: the four modifiers and the key's name ("A".."Z", "F1".."F12").
-struct THotKeySpec {
+struct THotKeyChord {
     bool ctrl = false;
     bool alt = false;
     bool win = false;
@@ -21,21 +21,21 @@ struct THotKeySpec {
 };
 
 // The hot key of the settings HotKey, Ctrl, Alt, Win, Shift and Key.
-THotKeySpec HotKeySpecOf(const ConfigModel& settings);
+THotKeyChord HotKeyChordOf(const ConfigModel& settings);
 
 // Modifier bits as the hot key is registered with: Alt 1, Ctrl 2, Shift 4, Win 8.
 enum HotKeyModifier : unsigned { kModAlt = 1, kModCtrl = 2, kModShift = 4, kModWin = 8 };
-unsigned HotKeyModifiers(const THotKeySpec& spec);
+unsigned HotKeyModifiers(const THotKeyChord& chord);
 
 // "ALT+CTRL+SHIFT+WIN" for the set modifiers, in that order.
-QString HotKeyModifiersText(const THotKeySpec& spec);
+QString HotKeyModifiersText(const THotKeyChord& chord);
 
 // The key code of a key name: F1..F12 give 112..123; a name starting with a capital A..Z gives
 // that letter's code; anything else gives 0 (no key).
 int HotKeyVirtualKey(const QString& key);
 
 // "Unable to assign WIN-C as hotkey."
-QString HotKeyRefusalText(const THotKeySpec& spec);
+QString HotKeyRefusalText(const THotKeyChord& chord);
 
 enum class HotKeyResult {
     Registered,
@@ -53,7 +53,7 @@ public:
     ~TGlobalHotKey() override = default;
 
     // Registers the key (an earlier one is released first).
-    virtual HotKeyResult Register(const THotKeySpec& spec) = 0;
+    virtual HotKeyResult Register(const THotKeyChord& chord) = 0;
     virtual void Unregister() = 0;
     virtual bool IsRegistered() const = 0;
 

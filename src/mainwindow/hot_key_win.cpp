@@ -16,10 +16,10 @@ TWindowsHotKey::~TWindowsHotKey() {
     Unregister();
 }
 
-HotKeyResult TWindowsHotKey::Register(const THotKeySpec& spec) {
+HotKeyResult TWindowsHotKey::Register(const THotKeyChord& chord) {
     Unregister();
-    registered_ = ::RegisterHotKey(nullptr, kHotKeyId, HotKeyModifiers(spec),
-                                   static_cast<UINT>(HotKeyVirtualKey(spec.key))) != 0;
+    registered_ = ::RegisterHotKey(nullptr, kHotKeyId, HotKeyModifiers(chord),
+                                   static_cast<UINT>(HotKeyVirtualKey(chord.key))) != 0;
     return registered_ ? HotKeyResult::Registered : HotKeyResult::Refused;
 }
 

@@ -13,7 +13,7 @@ public:
     explicit TWindowsHotKey(QObject* parent = nullptr);
     ~TWindowsHotKey() override;
 
-    HotKeyResult Register(const THotKeySpec& spec) override;
+    HotKeyResult Register(const THotKeyChord& chord) override;
     void Unregister() override;
     bool IsRegistered() const override { return registered_; }
 

@@ -98,12 +98,12 @@ TX11HotKey::~TX11HotKey() {
     Ungrab();
 }
 
-HotKeyResult TX11HotKey::Register(const THotKeySpec& spec) {
+HotKeyResult TX11HotKey::Register(const THotKeyChord& chord) {
     Ungrab();
     if (!root_) return HotKeyResult::Unsupported;
     const KeyboardMap keys(connection_);
     // Key code 0 would be X11's "any key": a key without a code is refused instead.
-    const std::uint8_t keycode = keys.keycodeOf(KeysymOf(HotKeyVirtualKey(spec.key)));
+    const std::uint8_t keycode = keys.keycodeOf(KeysymOf(HotKeyVirtualKey(chord.key)));
     if (keycode == 0) return HotKeyResult::Refused;
 
     const std::uint16_t win =
@@ -111,10 +111,10 @@ HotKeyResult TX11HotKey::Register(const THotKeySpec& spec) {
     const std::uint16_t alt = ModifierMaskOf(connection_, {keys.keycodeOf(kXkAltL)}, XCB_MOD_MASK_1);
     const std::uint16_t numLock = ModifierMaskOf(connection_, {keys.keycodeOf(kXkNumLock)}, XCB_MOD_MASK_2);
     std::uint16_t modifiers = 0;
-    if (spec.alt) modifiers |= alt;
-    if (spec.ctrl) modifiers |= XCB_MOD_MASK_CONTROL;
-    if (spec.shift) modifiers |= XCB_MOD_MASK_SHIFT;
-    if (spec.win) modifiers |= win;
+    if (chord.alt) modifiers |= alt;
+    if (chord.ctrl) modifiers |= XCB_MOD_MASK_CONTROL;
+    if (chord.shift) modifiers |= XCB_MOD_MASK_SHIFT;
+    if (chord.win) modifiers |= win;
     const std::uint16_t locks = static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | numLock);
 
     // One grab per state of CapsLock and NumLock, so the key works whatever they show.

@@ -18,7 +18,7 @@ public:
     TX11HotKey(xcb_connection_t* connection, QObject* parent = nullptr);
     ~TX11HotKey() override;
 
-    HotKeyResult Register(const THotKeySpec& spec) override;
+    HotKeyResult Register(const THotKeyChord& chord) override;
     void Unregister() override;
     bool IsRegistered() const override { return keycode_ != 0; }
 

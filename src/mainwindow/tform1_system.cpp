@@ -99,12 +99,12 @@ void TForm1::RegisterHotKey() {
     if (!Settings.HotKey) return;
     hotKey_ = CreateGlobalHotKey(this);
     connect(hotKey_, &TGlobalHotKey::Pressed, this, &TForm1::HotKeyPressed);
-    const THotKeySpec spec = HotKeySpecOf(Settings);
-    const HotKeyResult result = hotKey_->Register(spec);
+    const THotKeyChord chord = HotKeyChordOf(Settings);
+    const HotKeyResult result = hotKey_->Register(chord);
     if (result == HotKeyResult::Registered) return;
     if (result == HotKeyResult::Unsupported && HeadlessPlatform()) return;
     // Reported once the event loop runs, over the window if it is shown by then.
-    QTimer::singleShot(0, this, [this, text = HotKeyRefusalText(spec)] {
+    QTimer::singleShot(0, this, [this, text = HotKeyRefusalText(chord)] {
         ShowMessageBox(QApplication::applicationDisplayName(), text, QMessageBox::Warning);
     });
 }

@@ -418,10 +418,10 @@ private slots:
         settings.Win = win;
         settings.Shift = shift;
         settings.Key = key.toStdString();
-        const THotKeySpec spec = HotKeySpecOf(settings);
-        QCOMPARE(HotKeyRefusalText(spec), refusal);
-        QCOMPARE(HotKeyModifiers(spec), modifiers);
-        QCOMPARE(HotKeyVirtualKey(spec.key), virtualKey);
+        const THotKeyChord chord = HotKeyChordOf(settings);
+        QCOMPARE(HotKeyRefusalText(chord), refusal);
+        QCOMPARE(HotKeyModifiers(chord), modifiers);
+        QCOMPARE(HotKeyVirtualKey(chord.key), virtualKey);
     }
 
     void secondInstanceLockIsRefusedAndAStaleOneTakenOver() {

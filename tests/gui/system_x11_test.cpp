@@ -254,10 +254,10 @@ private slots:
         QVERIFY(!xcb_connection_has_error(other));
         auto closeOther = qScopeGuard([other] { xcb_disconnect(other); });
         TX11HotKey taken(other);
-        THotKeySpec spec;
-        spec.win = true;
-        spec.key = QStringLiteral("C");
-        QCOMPARE(taken.Register(spec), HotKeyResult::Registered);
+        THotKeyChord chord;
+        chord.win = true;
+        chord.key = QStringLiteral("C");
+        QCOMPARE(taken.Register(chord), HotKeyResult::Registered);
 
         SystemWindow w;
         QTRY_COMPARE(w.messages, QStringList{QStringLiteral("Unable to assign WIN-C as hotkey.")});
