@@ -9,6 +9,7 @@
 #include "mainwindow/syntax_edit.h"
 #include "mainwindow/text_styles.h"
 #include "mainwindow/tform1.h"
+#include "shown_window.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -29,20 +30,8 @@ QString Words(int y, int m, int d, const std::string& language) {
     return QString::fromStdString(Cp1251ToUtf8(DifferenceText({y, m, d}, language)));
 }
 
-struct Window {
-    QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
-    TFormDate* date = nullptr;
-    QStringList messages;
-
-    Window() {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<TForm1>();
-        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
-        form->show();
-        QTRY_VERIFY(form->FirstActivationDone);
-        date = new TFormDate(*form);
-    }
+struct Window : test::ShownMainWindow {
+    TFormDate* date = new TFormDate(*form);
 };
 
 } // namespace

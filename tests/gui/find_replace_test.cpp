@@ -5,6 +5,7 @@
 #include "mainwindow/syntax_edit.h"
 #include "mainwindow/text_search.h"
 #include "mainwindow/tform1.h"
+#include "shown_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -27,20 +28,8 @@ SearchOptions Options(bool matchCase, bool wholeWord, bool down) {
     return o;
 }
 
-struct Window {
-    QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
-    TFindReplace* find = nullptr;
-    QStringList messages;
-
-    Window() {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<TForm1>();
-        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
-        form->show();
-        QTRY_VERIFY(form->FirstActivationDone);
-        find = new TFindReplace(*form);
-    }
+struct Window : test::ShownMainWindow {
+    TFindReplace* find = new TFindReplace(*form);
     TSyntaxRichViewEdit& rve() { return *form->rve; }
     void setText(const QString& text, int caret = 0) {
         rve().setPlainText(text);
