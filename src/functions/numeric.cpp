@@ -96,6 +96,7 @@ Value FittedNumberText(const Value* args, int argCount, char pad) {
     if (width < 0) return Value::Text(std::string());
     std::size_t w = static_cast<std::size_t>(width);
     if (w == 0) return Value::Text(std::move(s));
+    CheckTextLength(w);
     if (s.size() > w)
         s.resize(w);
     else if (s.size() < w)

@@ -3,8 +3,10 @@
 #include "functions/computations.h"
 
 #include "functions/codepage.h"
+#include "functions/system_services.h"
 #include "functions/text_routines.h"
 #include "interpreter/errors.h"
+#include "interpreter/session.h"
 
 #include <algorithm>
 #include <cstring>
@@ -290,11 +292,11 @@ Value ComputeStrTran(CallContext& ctx, const Value* args) {
     return Value::Text(std::move(s));
 }
 
-Value ComputeAnsiToOem(CallContext&, const Value* args) {
-    return Value::Text(AnsiToOem(args[0].asText()));
+Value ComputeAnsiToOem(CallContext& ctx, const Value* args) {
+    return Value::Text(ctx.session.services.ansiToOem(args[0].asText()));
 }
-Value ComputeOemToAnsi(CallContext&, const Value* args) {
-    return Value::Text(OemToAnsi(args[0].asText()));
+Value ComputeOemToAnsi(CallContext& ctx, const Value* args) {
+    return Value::Text(ctx.session.services.oemToAnsi(args[0].asText()));
 }
 
 } // namespace quillmox

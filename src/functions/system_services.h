@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "functions/codepage.h"
 
 namespace quillmox {
 
@@ -45,6 +48,10 @@ public:
     virtual LocalDateTime now() = 0;
     // A high-resolution tick count, for seeding random numbers.
     virtual std::uint64_t highResolutionCounter() = 0;
+    // cp1251 text in the OEM code page 866 and back (ANSITOOEM, OEMTOANSI). The program's own
+    // tables serve by default; a system with a conversion of its own supplies it instead.
+    virtual std::string ansiToOem(std::string_view cp1251) { return AnsiToOem(cp1251); }
+    virtual std::string oemToAnsi(std::string_view cp866) { return OemToAnsi(cp866); }
 
     // Files of user programs. Names are cp1251 texts, relative names against the current folder.
     // Handles are the system's own; -1 stands for no file.

@@ -14,6 +14,9 @@
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <mmsystem.h>
+// windows.h names its old ANSI/OEM calls AnsiToOem and OemToAnsi, which hides the program's own.
+#undef AnsiToOem
+#undef OemToAnsi
 
 namespace quillmox {
 namespace {
@@ -28,16 +31,18 @@ std::wstring Wide(const std::string& cp1251) {
     return wide;
 }
 
-// Converts between two code pages through UTF-16; unknown characters become "?".
-std::string Recode(const std::string& text, UINT from, UINT to) {
+// Converts between two code pages through UTF-16; unknown characters become "?". Nothing when
+// the system lacks one of the code pages or refuses the text.
+std::optional<std::string> Recode(std::string_view text, UINT from, UINT to) {
+    if (!IsValidCodePage(from) || !IsValidCodePage(to)) return std::nullopt;
     if (text.empty()) return std::string();
-    const int wideCount =
-        MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (wideCount <= 0) return std::string(text.size(), '?');
+    const int size = static_cast<int>(text.size());
+    const int wideCount = MultiByteToWideChar(from, 0, text.data(), size, nullptr, 0);
+    if (wideCount <= 0) return std::nullopt;
     std::wstring wide(static_cast<std::size_t>(wideCount), L'\0');
-    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), wideCount);
+    MultiByteToWideChar(from, 0, text.data(), size, wide.data(), wideCount);
     const int count = WideCharToMultiByte(to, 0, wide.data(), wideCount, nullptr, 0, "?", nullptr);
-    if (count <= 0) return std::string(text.size(), '?');
+    if (count <= 0) return std::nullopt;
     std::string out(static_cast<std::size_t>(count), '\0');
     WideCharToMultiByte(to, 0, wide.data(), wideCount, out.data(), count, "?", nullptr);
     return out;
@@ -212,12 +217,20 @@ bool WindowsSystemServices::closeFile(int handle) {
     return CloseHandle(ToHandle(handle)) != FALSE;
 }
 
-std::string WindowsSystemServices::AnsiToOemThroughSystem(const std::string& cp1251) {
+std::optional<std::string> WindowsSystemServices::AnsiToOemThroughSystem(std::string_view cp1251) {
     return Recode(cp1251, 1251, 866);
 }
 
-std::string WindowsSystemServices::OemToAnsiThroughSystem(const std::string& cp866) {
+std::optional<std::string> WindowsSystemServices::OemToAnsiThroughSystem(std::string_view cp866) {
     return Recode(cp866, 866, 1251);
+}
+
+std::string WindowsSystemServices::ansiToOem(std::string_view cp1251) {
+    return AnsiToOemThroughSystem(cp1251).value_or(AnsiToOem(cp1251));
+}
+
+std::string WindowsSystemServices::oemToAnsi(std::string_view cp866) {
+    return OemToAnsiThroughSystem(cp866).value_or(OemToAnsi(cp866));
 }
 
 } // namespace quillmox

@@ -4,7 +4,9 @@
 
 #include "functions/system_services.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmox {
 
@@ -38,10 +40,16 @@ public:
     std::int64_t seekFile(int handle, std::int64_t offset) override;
     bool closeFile(int handle) override;
 
+    // ANSITOOEM and OEMTOANSI go through the system's conversion when both code pages are
+    // installed, else through the program's own tables.
+    std::string ansiToOem(std::string_view cp1251) override;
+    std::string oemToAnsi(std::string_view cp866) override;
+
     // cp1251 text in the OEM code page 866 and back, converted by the system; each character the
-    // other code page lacks becomes "?". Empty input gives empty output.
-    static std::string AnsiToOemThroughSystem(const std::string& cp1251);
-    static std::string OemToAnsiThroughSystem(const std::string& cp866);
+    // other code page lacks becomes "?". Empty input gives empty output. Nothing when
+    // the system lacks one of the code pages.
+    static std::optional<std::string> AnsiToOemThroughSystem(std::string_view cp1251);
+    static std::optional<std::string> OemToAnsiThroughSystem(std::string_view cp866);
 
 private:
     bool insertMode_ = true;

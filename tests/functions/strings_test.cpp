@@ -44,6 +44,9 @@ TEST_F(StringsTest, TextsTooLongToBuildFailInsteadOfExhaustingMemory) {
         {"REPLICATE", {T("abc"), I(2000000000)}, Value(), "Out of memory"},
         {"SPACE", {I(2000000000)}, Value(), "Out of memory"},
         {"PADL", {T("a"), I(2000000000), T("xy")}, Value(), "Out of memory"},
+        // A number fitted to a width of gigabytes (found by fuzzing: it exhausted memory).
+        {"STR", {I(1), I(1693059504)}, Value(), "Out of memory"},
+        {"STRZERO", {R(-2.5), I(2147483647), I(1)}, Value(), "Out of memory"},
     });
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace quillmox::testing {
@@ -120,10 +121,16 @@ TEST(WindowsServices, SystemCodePageConversionMatchesTheCoreTables) {
     for (int c = 0xC0; c <= 0xFF; ++c)
         ansi.push_back(static_cast<char>(c));
     ansi += "\xA8\xB8"; // Ё ё
-    const std::string system = WindowsSystemServices::AnsiToOemThroughSystem(ansi);
-    EXPECT_EQ(system, AnsiToOem(ansi));
-    EXPECT_EQ(WindowsSystemServices::OemToAnsiThroughSystem(system), ansi);
+    const std::optional<std::string> system = WindowsSystemServices::AnsiToOemThroughSystem(ansi);
+    ASSERT_TRUE(system.has_value()) << "code pages 1251 and 866 are installed";
+    EXPECT_EQ(*system, AnsiToOem(ansi));
+    EXPECT_EQ(WindowsSystemServices::OemToAnsiThroughSystem(*system), ansi);
     EXPECT_EQ(WindowsSystemServices::AnsiToOemThroughSystem(""), "");
+
+    // ANSITOOEM and OEMTOANSI reach the system's conversion through the services.
+    WindowsSystemServices services;
+    EXPECT_EQ(services.ansiToOem(ansi), *system);
+    EXPECT_EQ(services.oemToAnsi(*system), ansi);
 }
 
 } // namespace
