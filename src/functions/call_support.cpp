@@ -8,10 +8,6 @@
 
 namespace quillmox {
 
-void CheckTextLength(std::uint64_t length) {
-    if (length > kMaxTextLength) throw ERunError("EOutOfMemory", "Out of memory");
-}
-
 void CheckStopRequested(const CallContext& ctx) {
     if (ctx.session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
 }

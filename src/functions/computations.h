@@ -3,6 +3,7 @@
 #pragma once
 
 #include "functions/function_table.h"
+#include "interpreter/errors.h"
 #include "interpreter/value.h"
 
 #include <cstddef>
@@ -11,10 +12,6 @@
 
 namespace quillmox {
 
-// The longest text a function builds; beyond it the call fails instead of exhausting memory.
-inline constexpr std::size_t kMaxTextLength = std::size_t{1} << 30;
-// Fails with "Out of memory" when a text of that many characters would be too long.
-void CheckTextLength(std::uint64_t length);
 // Fails as a stopped run when the session was asked to stop; long loops call it now and then.
 void CheckStopRequested(const CallContext& ctx);
 

@@ -18,6 +18,10 @@ void ThrowInvalidDate(const std::string& text) {
 }
 void ThrowStopped() { throw ERunError("EAbort", "Evaluation stopped"); }
 
+void CheckTextLength(std::uint64_t length) {
+    if (length > kMaxTextLength) throw ERunError("EOutOfMemory", "Out of memory");
+}
+
 double CheckFloat(double result, double a, double b) {
     if (std::isfinite(result)) return result;
     if (std::isnan(result)) {

@@ -1,6 +1,8 @@
 // The interpreter's two error families: refusals of a text and run-time failures.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +33,12 @@ private:
 [[noreturn]] void ThrowInvalidInteger(const std::string& text); // "'%s' is not a valid integer value"
 [[noreturn]] void ThrowInvalidDate(const std::string& text);    // "'%s' is not a valid date"
 [[noreturn]] void ThrowStopped();               // a run stopped by the user or a time limit
+
+// The longest text a run builds (sums of texts, function results); beyond it the step fails
+// instead of exhausting the machine's memory.
+inline constexpr std::size_t kMaxTextLength = std::size_t{1} << 30;
+// Fails with "Out of memory" when a text of that many characters would be too long.
+void CheckTextLength(std::uint64_t length);
 
 // Checks a floating-point result computed from finite operands a and b: NaN is an invalid
 // operation, an infinity an overflow. Operands that were already infinite pass through.

@@ -153,6 +153,7 @@ Value Value::Text(std::string v) {
 const std::string& Value::text() const noexcept { return kind_ == ValueKind::Character ? text_->s : kEmptyText; }
 
 void Value::appendText(std::string_view tail) {
+    CheckTextLength(static_cast<std::uint64_t>(text().size()) + tail.size());
     if (kind_ != ValueKind::Character) {
         *this = Text(asText().append(tail));
         return;
@@ -305,6 +306,7 @@ Value Arithmetic(ArithOp op, const Value& left, const Value& right) {
         if (op == ArithOp::Add) {
             const std::string& a = left.text();
             const std::string& b = right.text();
+            CheckTextLength(static_cast<std::uint64_t>(a.size()) + b.size());
             std::string s;
             s.reserve(a.size() + b.size());
             s.append(a).append(b);

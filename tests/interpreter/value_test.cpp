@@ -180,6 +180,26 @@ TEST(TextValues, CopiesShareAndAppendsDoNotDisturbCopies) {
     EXPECT_EQ(c.text(), "abcdef");
 }
 
+// Sums of texts longer than the text limit fail as a run-time error before anything is built, in
+// both the plain sum and the in-place append of "s = s + x".
+TEST(TextValues, SumsBeyondTheTextLimitFailWithOutOfMemory) {
+    const Value half = Value::Text(std::string(kMaxTextLength / 2 + 1, 'a'));
+    Value target = half;
+    for (const std::function<void()>& step : std::initializer_list<std::function<void()>>{
+             [&] { Arithmetic(ArithOp::Add, half, half); },
+             [&] { target.appendText(half.text()); },
+         }) {
+        try {
+            step();
+            ADD_FAILURE() << "a text of " << 2 * half.text().size() << " characters was built";
+        } catch (const ERunError& e) {
+            EXPECT_EQ(e.className(), "EOutOfMemory");
+            EXPECT_STREQ(e.what(), "Out of memory");
+        }
+    }
+    EXPECT_EQ(target.text().size(), half.text().size()); // left as it was
+}
+
 TEST(VariableStore, ScopesAreSeparate) {
     TVars store;
     const int main = store.SetVariable("x", Value::Real(1), "");
