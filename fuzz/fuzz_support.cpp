@@ -1,6 +1,8 @@
 // Fuzzing services, the null results pane and the run budget.
 #include "fuzz_support.h"
 
+#include "interpreter/errors.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -19,6 +21,9 @@ FuzzServices::FuzzServices() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillmox-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     folder_ = pattern;
+    // Every text a fuzzed run builds stays small, so the memory a run may use is bounded by the
+    // number of variables a short input can name, far below the fuzzer's memory limit.
+    SetTextLengthLimit(kMaxRunTextLength);
 }
 
 FuzzServices::~FuzzServices() {

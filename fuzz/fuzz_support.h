@@ -51,6 +51,8 @@ public:
     const std::string& folder() const { return folder_; }
 
     static constexpr std::size_t kMaxWrittenBytes = 1 << 20;
+    // The longest text a fuzzed run may build (the program's own limit is 1 GiB).
+    static constexpr std::size_t kMaxRunTextLength = 1 << 18;
 
 private:
     std::string Inside(const std::string& name) const { return folder_ + "/" + name; }

@@ -1,6 +1,7 @@
 // Run-time error helpers with the fixed class names and messages.
 #include "interpreter/errors.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace quillmox {
@@ -18,8 +19,18 @@ void ThrowInvalidDate(const std::string& text) {
 }
 void ThrowStopped() { throw ERunError("EAbort", "Evaluation stopped"); }
 
+namespace {
+std::atomic<std::size_t> textLengthLimit{kMaxTextLength};
+} // namespace
+
+std::size_t TextLengthLimit() noexcept { return textLengthLimit.load(std::memory_order_relaxed); }
+
+std::size_t SetTextLengthLimit(std::size_t limit) noexcept {
+    return textLengthLimit.exchange(limit, std::memory_order_relaxed);
+}
+
 void CheckTextLength(std::uint64_t length) {
-    if (length > kMaxTextLength) throw ERunError("EOutOfMemory", "Out of memory");
+    if (length > TextLengthLimit()) throw ERunError("EOutOfMemory", "Out of memory");
 }
 
 double CheckFloat(double result, double a, double b) {

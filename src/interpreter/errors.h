@@ -35,8 +35,11 @@ private:
 [[noreturn]] void ThrowStopped();               // a run stopped by the user or a time limit
 
 // The longest text a run builds (sums of texts, function results); beyond it the step fails
-// instead of exhausting the machine's memory.
+// instead of exhausting the machine's memory. 1 GiB unless lowered: tests and the fuzz targets
+// use a small limit, which SetTextLengthLimit sets for the whole process and returns the old one.
 inline constexpr std::size_t kMaxTextLength = std::size_t{1} << 30;
+std::size_t TextLengthLimit() noexcept;
+std::size_t SetTextLengthLimit(std::size_t limit) noexcept;
 // Fails with "Out of memory" when a text of that many characters would be too long.
 void CheckTextLength(std::uint64_t length);
 

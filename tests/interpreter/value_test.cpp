@@ -181,23 +181,30 @@ TEST(TextValues, CopiesShareAndAppendsDoNotDisturbCopies) {
 }
 
 // Sums of texts longer than the text limit fail as a run-time error before anything is built, in
-// both the plain sum and the in-place append of "s = s + x".
+// both the plain sum and the in-place append of "s = s + x"; a sum of exactly the limit is built.
 TEST(TextValues, SumsBeyondTheTextLimitFailWithOutOfMemory) {
-    const Value half = Value::Text(std::string(kMaxTextLength / 2 + 1, 'a'));
+    EXPECT_EQ(TextLengthLimit(), kMaxTextLength);
+    const std::size_t saved = SetTextLengthLimit(100);
+    const Value half = Value::Text(std::string(50, 'a'));
     Value target = half;
+    EXPECT_EQ(Arithmetic(ArithOp::Add, half, half).text().size(), 100u);
+    target.appendText(half.text());
+    EXPECT_EQ(target.text().size(), 100u);
     for (const std::function<void()>& step : std::initializer_list<std::function<void()>>{
-             [&] { Arithmetic(ArithOp::Add, half, half); },
-             [&] { target.appendText(half.text()); },
+             [&] { Arithmetic(ArithOp::Add, target, Value::Text("b")); },
+             [&] { Arithmetic(ArithOp::Add, half, Value::Text(std::string(51, 'b'))); },
+             [&] { target.appendText("b"); },
          }) {
         try {
             step();
-            ADD_FAILURE() << "a text of " << 2 * half.text().size() << " characters was built";
+            ADD_FAILURE() << "a text longer than the limit was built";
         } catch (const ERunError& e) {
             EXPECT_EQ(e.className(), "EOutOfMemory");
             EXPECT_STREQ(e.what(), "Out of memory");
         }
     }
-    EXPECT_EQ(target.text().size(), half.text().size()); // left as it was
+    EXPECT_EQ(target.text().size(), 100u); // left as it was
+    SetTextLengthLimit(saved);
 }
 
 TEST(VariableStore, ScopesAreSeparate) {
