@@ -13,12 +13,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
 
-scripts/install-deps.sh --check || scripts/install-deps.sh || exit 1
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMOX_BENCH=OFF -DQUILLMOX_TESTS=OFF >/dev/null || exit 1
-cmake --build "$build" -j"${QUILLMOX_JOBS:-2}" >/dev/null || exit 1
-rm -f "$build"/quillmox_*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || { echo "cpack failed" >&2; exit 1; }
-deb=$(ls "$build"/quillmox_*.deb)
+deb=$(scripts/build-deb.sh "$build") || exit 1
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB)"
 dpkg-deb --field "$deb" Depends Installed-Size
 

@@ -3,7 +3,7 @@
 #   scripts/deb-clean-check.sh [ROOT-DIR]      (default build-clean-root)
 # The clean system is a minimal Debian 12 (bookworm) tree made with debootstrap in ROOT-DIR, so
 # no container engine is needed; it has none of the build's packages, which shows that the
-# package's dependencies are complete. The package is built first (as scripts/deb-check.sh does),
+# package's dependencies are complete. The package is built first (scripts/build-deb.sh),
 # copied into the tree and installed there with `apt-get install ./quillmox_*.deb`; then
 # `quillmox-cli -e "2+3*4"` must print 14 and the window program must find all its libraries.
 # Needs root (chroot, mounts) and the network path to the Debian mirror; the tree is kept between
@@ -18,12 +18,7 @@ export DEBIAN_FRONTEND=noninteractive
 [ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 2; }
 command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap >/dev/null || exit 1
 
-scripts/install-deps.sh --check || scripts/install-deps.sh || exit 1
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMOX_BENCH=OFF -DQUILLMOX_TESTS=OFF >/dev/null || exit 1
-cmake --build "$build" -j"${QUILLMOX_JOBS:-2}" >/dev/null || exit 1
-rm -f "$build"/quillmox_*.deb
-(cd "$build" && cpack -G DEB >/dev/null) || { echo "cpack failed" >&2; exit 1; }
-deb=$(ls "$build"/quillmox_*.deb)
+deb=$(scripts/build-deb.sh "$build") || exit 1
 echo "package: $deb ($(stat -c %s "$deb") bytes)"
 
 if [ ! -x "$root/usr/bin/apt-get" ]; then
