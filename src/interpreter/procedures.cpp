@@ -151,6 +151,9 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
         const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
         throw ERunError("EProcedureError", "Procedure \"" + name + "\" is not loaded");
     }
+    // Every call looks at the stop flag: a tree of calls whose frames each run only a few
+    // operations never reaches the executor's periodic check, yet can run for hours.
+    if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
     if (depth_ >= kMaxProcedureDepth)
         throw ERunError("EStackOverflow",
                         "Procedure calls nested deeper than " + std::to_string(kMaxProcedureDepth));

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -84,6 +85,22 @@ TEST_F(Procedures, EndlessRecursionEndsWithAClearError) {
     EXPECT_EQ(h.calc("DEEP(1)"), "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000");
     EXPECT_EQ(h.calc("1+1"), "2"); // the library is usable afterwards
     EXPECT_EQ(h.calc("DEEP(999)").substr(0, 4), "run:");
+}
+
+// FIB(32) makes millions of calls (seconds of work), each running far fewer operations than the executor runs
+// between two looks at the stop flag; Stop must still end it at once.
+TEST_F(Procedures, StopEndsATreeOfShortCalls) {
+    ASSERT_FALSE(load("PROCEDURE Fib\r\nPARAMETERS n\r\nIF n < 2\r\nRETURN n\r\nENDIF\r\n"
+                      "RETURN FIB(n - 1) + FIB(n - 2)")
+                     .failed);
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        h.session.StopRequested = true;
+    });
+    const std::string result = h.calc("FIB(32)");
+    stopper.join();
+    EXPECT_NE(result.find("EAbort"), std::string::npos) << result;
+    EXPECT_EQ(h.calc("FIB(10)"), "55"); // the library is usable afterwards
 }
 
 TEST_F(Procedures, ForLoopInsideProcedureRestartsOnEveryCall) {
