@@ -2,6 +2,7 @@
 # Installs every Debian package that building, testing and running Quillmox needs.
 #   scripts/install-deps.sh          install what is missing (as root, or through sudo)
 #   scripts/install-deps.sh --check  exit 0 when everything is there, 1 otherwise
+#   scripts/install-deps.sh --peers  also the peer interpreters and hyperfine of scripts/bench-peers.sh
 set -euo pipefail
 
 PACKAGES=(
@@ -19,6 +20,10 @@ PACKAGES=(
   # packaging: the .deb's dependencies, and checks of the desktop entry, metainfo and MIME files
   dpkg-dev appstream desktop-file-utils shared-mime-info
 )
+if [ "${1:-}" = "--peers" ]; then
+  # the interpreters that scripts/bench-peers.sh measures Quillmox against (not needed by ./test.sh)
+  PACKAGES+=(hyperfine lua5.4 luajit python3)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
