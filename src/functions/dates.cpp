@@ -37,7 +37,7 @@ const std::string& MonthName(int month, bool russian, bool genitive) {
                   "Октябрь", "Ноябрь", "Декабрь"});
     static const NameList kGenitive = ToCp1251({"января", "февраля", "марта", "апреля", "мая", "июня", "июля",
                                                 "августа", "сентября", "октября", "ноября", "декабря"});
-    static const NameList kEnglish = ToCp1251({"January", "February", "March", "April", "May", "June", "Jule",
+    static const NameList kEnglish = ToCp1251({"January", "February", "March", "April", "May", "June", "July",
                                                "August", "September", "October", "November", "December"});
     const NameList& list = russian ? (genitive ? kGenitive : kNominative) : kEnglish;
     return list[static_cast<std::size_t>(month - 1)];

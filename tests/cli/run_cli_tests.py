@@ -34,6 +34,8 @@ CASES = [
     ("timeout stops endless loop", ["-p", "--timeout", "0.2", "-e", "DO WHILE .T.", "-e", "ENDDO"], None, "",
      "EAbort", 3),
     ("cp1251 encoding", ["--encoding", "cp1251", "-e", "'\u0416'"], None, "\u0416\n", "", 0),
+    ("english month seven", ["-l", "eng", "-e", "CMONTH({04.07.2024})", "-e", "DMY({04.07.2024})"], None,
+     "July\n04 July 2024\n", "", 0),
     ("version", ["--version"], None, "quillmox-cli 1.0.7\n", "", 0),
 ]
 
