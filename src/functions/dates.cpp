@@ -17,8 +17,6 @@
 namespace quillmox {
 namespace {
 
-constexpr double kFirstDay = -693593.0; // 01.01.0001
-constexpr double kLastDay = 2958465.0;  // 31.12.9999
 constexpr double kDaysIn400Years = 146097.0;
 
 using NameList = std::array<std::string, 12>;
@@ -57,8 +55,7 @@ bool IsRussian(const std::string& languageCode) {
 
 // A day number whose calendar date exists (years 1 to 9999); anything else is a range error.
 double CheckedDay(double day) {
-    double whole = std::trunc(day);
-    if (!(whole >= kFirstDay && whole <= kLastDay)) ThrowRangeError();
+    if (!IsCalendarDay(day)) ThrowRangeError();
     return day;
 }
 

@@ -133,6 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SUBSTR('abcdef', 2)", "bcdef"}, Case{"AT('a', 'banana')", "2"},
                       Case{"ROUND(2.5)", "3"}, Case{"DTOC({05.01.2024})", "05.01.2024"}));
 
+// Date arithmetic stays inside the calendar: 01.01.0001 to 31.12.9999.
+INSTANTIATE_TEST_SUITE_P(
+    DateRange, CalculatorLine,
+    ::testing::Values(
+        Case{"{31.12.9999}", "31.12.9999"}, Case{"{01.01.0001}", "01.01.0001"},
+        Case{"{30.12.9999} + 1", "31.12.9999"}, Case{"{02.01.0001} - 1", "01.01.0001"},
+        Case{"1 + {30.12.9999}", "31.12.9999"}, Case{"{31.12.9999} + 0.5", "31.12.9999 12:00:00"},
+        Case{"{31.12.9999} - {01.01.0001}", "3,652,058"},
+        Case{"{31.12.9999} + 1", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.0001} - 1", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.2000} + 1000000000", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.2000} - 1000000000", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.2000} + 0/0",
+             "run: Ошибка этапа выполнения EInvalidOp: Invalid floating point operation"},
+        Case{"{01.01.2000} * 2", "73,052"}));
+
 TEST(CalculatorMode, LastResultSurvivesFromRunToRun) {
     Harness h;
     h.run("42");
