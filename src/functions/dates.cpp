@@ -17,8 +17,6 @@
 namespace quillmox {
 namespace {
 
-constexpr double kFirstDay = -693593.0; // 01.01.0001
-constexpr double kLastDay = 2958465.0;  // 31.12.9999
 constexpr double kDaysIn400Years = 146097.0;
 
 using NameList = std::array<std::string, 12>;
@@ -37,7 +35,7 @@ const std::string& MonthName(int month, bool russian, bool genitive) {
                   "Октябрь", "Ноябрь", "Декабрь"});
     static const NameList kGenitive = ToCp1251({"января", "февраля", "марта", "апреля", "мая", "июня", "июля",
                                                 "августа", "сентября", "октября", "ноября", "декабря"});
-    static const NameList kEnglish = ToCp1251({"January", "February", "March", "April", "May", "June", "Jule",
+    static const NameList kEnglish = ToCp1251({"January", "February", "March", "April", "May", "June", "July",
                                                "August", "September", "October", "November", "December"});
     const NameList& list = russian ? (genitive ? kGenitive : kNominative) : kEnglish;
     return list[static_cast<std::size_t>(month - 1)];
@@ -57,8 +55,7 @@ bool IsRussian(const std::string& languageCode) {
 
 // A day number whose calendar date exists (years 1 to 9999); anything else is a range error.
 double CheckedDay(double day) {
-    double whole = std::trunc(day);
-    if (!(whole >= kFirstDay && whole <= kLastDay)) ThrowRangeError();
+    if (!IsCalendarDay(day)) ThrowRangeError();
     return day;
 }
 

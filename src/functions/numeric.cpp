@@ -87,31 +87,58 @@ double ParseBack(const std::string& text, double fallback) {
     return ParseNumber(text, v) ? v : fallback;
 }
 
-// STR and STRZERO: the fixed-point text fitted to the width, padded on the left with `pad`.
+// The general form of x with as many significant digits as fit `width`, or "" when none fits.
+std::string GeneralTextWithin(double x, std::size_t width) {
+    for (int keep = 18; keep >= 1; --keep) {
+        DecimalDigits d = ExpandDigits(x);
+        RoundDigits(d, keep);
+        if (d.digits.empty()) return std::string();
+        std::string s = ScientificText(d);
+        if (s.size() <= width) return s;
+    }
+    return std::string();
+}
+
+// The text of x that fits `width` without losing a digit or the sign: the fixed-point text,
+// then the same with fewer decimals (rounded again), then the general form; "" when nothing fits.
+std::string NumberTextWithin(double x, std::size_t width, std::int32_t decimals) {
+    const int precision = static_cast<int>(std::min<std::size_t>(width, 18));
+    for (int d = std::clamp(decimals, 0, 18); d >= 0; --d) {
+        std::string s = FixedPointText(x, precision, d);
+        if (s.size() <= width) return s;
+    }
+    return std::isfinite(x) ? GeneralTextWithin(x, width) : std::string();
+}
+
+// STR and STRZERO: the number's text fitted to the width and padded on the left with `pad`, a
+// zero pad going after the minus sign; a number that cannot be written in the width gives
+// asterisks, the overflow mark, rather than a cut text that reads as another number.
 Value FittedNumberText(const Value* args, int argCount, char pad) {
     double x = args[0].asNumber();
     std::int32_t width = args[1].asWhole();
     std::int32_t decimals = argCount >= 3 ? args[2].asWhole() : 0;
-    std::string s = FixedPointText(x, width, std::max(decimals, 0));
     if (width < 0) return Value::Text(std::string());
+    if (width == 0) return Value::Text(FixedPointText(x, width, std::max(decimals, 0)));
     std::size_t w = static_cast<std::size_t>(width);
-    if (w == 0) return Value::Text(std::move(s));
     CheckTextLength(w);
-    if (s.size() > w)
-        s.resize(w);
-    else if (s.size() < w)
-        s.insert(0, w - s.size(), pad);
+    std::string s = NumberTextWithin(x, w, decimals);
+    if (s.empty()) return Value::Text(std::string(w, '*'));
+    const std::size_t padAt = pad == '0' && s[0] == '-' ? 1 : 0;
+    s.insert(padAt, w - s.size(), pad);
     return Value::Text(std::move(s));
 }
 
-// Reads a list of digits as a signed 32-bit number, or fails with the integer-conversion message.
-std::int32_t DigitListValue(const std::string& digits) {
-    std::int64_t v = 0;
-    for (char c : digits) {
-        v = v * 10 + (c - '0');
-        if (v > std::numeric_limits<std::int32_t>::max()) ThrowInvalidInteger(digits);
-    }
-    return static_cast<std::int32_t>(v);
+// x rounded, halves away from zero, to a multiple of 10^places (places 1 to 15), at most 15
+// significant digits kept.
+double RoundToTens(double x, int places) {
+    DecimalDigits d = ExpandDigits(x);
+    if (d.digits.empty()) return 0.0;
+    RoundDigits(d, std::min(15, d.exponent - places));
+    if (d.digits.empty()) return 0.0;
+    std::string text = d.digits + "E" + std::to_string(d.exponent - static_cast<int>(d.digits.size()));
+    double r = 0;
+    std::from_chars(text.data(), text.data() + text.size(), r);
+    return d.negative ? -r : r;
 }
 
 std::uint64_t MixSeed(std::uint64_t x) {
@@ -192,15 +219,17 @@ double ValOfText(const std::string& text) {
             ++part;
     }
     if (whole.empty() && fraction.empty()) return 0.0;
-    std::int32_t w = whole.empty() ? 0 : DigitListValue(whole);
-    if (!fraction.empty()) DigitListValue(fraction);
-    // whole + fraction / 10^count, read as one decimal text so the result is correctly rounded.
-    std::string composed = std::to_string(w);
+    // whole + fraction / 10^count, digit groups of any length, read as one decimal text so the
+    // result is correctly rounded.
+    std::string composed = whole.empty() ? std::string("0") : whole;
     if (!fraction.empty()) composed.append(".").append(fraction);
-    double v = static_cast<double>(w);
-    double parsed = 0;
-    auto res = std::from_chars(composed.data(), composed.data() + composed.size(), parsed);
-    if (res.ec == std::errc()) v = parsed;
+    double v = 0;
+    auto res = std::from_chars(composed.data(), composed.data() + composed.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large for a double is an overflow; too small to tell from zero is zero.
+        if (whole.find_first_not_of('0') != std::string::npos) ThrowOverflow();
+        return 0.0;
+    }
     if (v == 0.0) return 0.0;
     return negative ? -v : v;
 }
@@ -233,8 +262,14 @@ Value ComputeInt(CallContext&, const Value* args) {
 
 Value ComputeRound(CallContext&, const Value* args) {
     double x = args[0].asNumber();
-    int decimals = static_cast<std::uint8_t>(args[1].asWhole());
+    const std::int32_t count = args[1].asWhole();
     if (!std::isfinite(x)) return Value::Real(x);
+    // A negative count rounds to tens, hundreds, ...; beyond 15 places every double rounds to 0.
+    if (count < 0) {
+        double r = count < -15 ? 0.0 : RoundToTens(x, -count);
+        return Value::Real(r == 0.0 ? 0.0 : r);
+    }
+    int decimals = static_cast<std::uint8_t>(count);
     double r = ParseBack(FixedPointText(x, 15, decimals), x);
     return Value::Real(r == 0.0 ? 0.0 : r);
 }

@@ -75,11 +75,11 @@ std::string Repeat(std::string_view unit, std::int64_t times) {
 
 enum class PadSide { Left, Right, Centre };
 
-Value Pad(const Value* args, PadSide side) {
+Value Pad(const CallContext& ctx, const Value* args, PadSide side) {
     std::string s = args[0].asText();
     std::int32_t n = args[1].asWhole();
-    // A call without a fill passes the number 0, whose text "0" then is the fill.
-    std::string fill = args[2].asText();
+    // Without a fill the unit is a blank; a fill given as the number 0 pads with the digit 0.
+    std::string fill = ctx.argCount >= 3 ? args[2].asText() : std::string(" ");
     if (TrimControl(fill).empty()) fill = " ";
     if (n == 0) return Value::Text(std::move(s));
     if (n < 0) return Value::Text(std::string());
@@ -114,13 +114,15 @@ Value ComputeRight(CallContext&, const Value* args) {
     return Value::Text(s.substr(s.size() - count));
 }
 
-Value ComputeSubstr(CallContext&, const Value* args) {
+Value ComputeSubstr(CallContext& ctx, const Value* args) {
     std::string s = args[0].asText();
     std::int32_t p = args[1].asWhole();
-    std::int32_t n = args[2].asWhole();
+    // Only a left-out length means "to the end"; a length of 0 written in the call takes nothing.
+    const bool toEnd = ctx.argCount < 3;
+    std::int32_t n = toEnd ? 0 : args[2].asWhole();
     if (p <= 0 || static_cast<std::size_t>(p) > s.size() || n < 0) return Value::Text(std::string());
     std::size_t start = static_cast<std::size_t>(p - 1);
-    return Value::Text(n == 0 ? s.substr(start) : s.substr(start, static_cast<std::size_t>(n)));
+    return Value::Text(toEnd ? s.substr(start) : s.substr(start, static_cast<std::size_t>(n)));
 }
 
 Value ComputeAsc(CallContext&, const Value* args) {
@@ -167,14 +169,14 @@ Value ComputeOccurs(CallContext&, const Value* args) {
     return Value::Int32(count);
 }
 
-Value ComputePadL(CallContext&, const Value* args) {
-    return Pad(args, PadSide::Left);
+Value ComputePadL(CallContext& ctx, const Value* args) {
+    return Pad(ctx, args, PadSide::Left);
 }
-Value ComputePadR(CallContext&, const Value* args) {
-    return Pad(args, PadSide::Right);
+Value ComputePadR(CallContext& ctx, const Value* args) {
+    return Pad(ctx, args, PadSide::Right);
 }
-Value ComputePadC(CallContext&, const Value* args) {
-    return Pad(args, PadSide::Centre);
+Value ComputePadC(CallContext& ctx, const Value* args) {
+    return Pad(ctx, args, PadSide::Centre);
 }
 
 Value ComputeAllTrim(CallContext&, const Value* args) {
@@ -267,8 +269,8 @@ Value ComputeChrTran(CallContext&, const Value* args) {
 Value ComputeStrTran(CallContext& ctx, const Value* args) {
     std::string s = args[0].asText();
     std::string t = args[1].asText();
-    // Without a replacement the number 0 arrives, whose text "0" is then the replacement.
-    std::string r = args[2].asText();
+    // Without a replacement the occurrences are deleted.
+    std::string r = ctx.argCount >= 3 ? args[2].asText() : std::string();
     std::int32_t limit = args[4].asWhole();
     if (limit <= 0) limit = 100;
     if (t.empty()) {

@@ -3,6 +3,10 @@
 
 #include "interpreter/datetime.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +22,9 @@ bool IsPlaceholder(char c) {
     return c == '#' || c == '9' || c == 'N' || c == 'X';
 }
 
-// Walks the picture from its last character to its first and the number part from its last
-// character; literals are copied, placeholders take the next character of the number; the walk
-// ends as soon as either is used up, so nothing stands left of the number's first character.
+// Walks the picture from its last character to its first and the digits from their last;
+// literals are copied, placeholders take the next digit; the walk ends as soon as either is
+// used up, so nothing stands left of the first digit.
 std::string FillPicture(std::string_view picture, std::string_view number) {
     std::string out;
     std::size_t cursor = number.size();
@@ -53,6 +57,114 @@ std::pair<std::string_view, std::string_view> SplitAtPoint(std::string_view s) {
     return {s.substr(0, dot), s.substr(dot + 1)};
 }
 
+// The whole part of a picture filled with the digits and the sign: the sign takes the picture
+// position just left of the first digit, whatever character stands there (a separator there
+// never shows). Nothing when the digits or the sign find no place.
+std::optional<std::string> FillWholePart(std::string_view picture, std::string_view digits, bool negative) {
+    std::string out;
+    std::size_t cursor = digits.size();
+    std::size_t i = picture.size();
+    for (; i > 0 && cursor > 0; --i) {
+        char c = picture[i - 1];
+        if (IsLiteral(c))
+            out.insert(out.begin(), c);
+        else if (IsPlaceholder(c))
+            out.insert(out.begin(), digits[--cursor]);
+    }
+    if (cursor > 0) return std::nullopt;
+    if (negative) {
+        if (i == 0) return std::nullopt;
+        out.insert(out.begin(), '-');
+    }
+    return out;
+}
+
+std::size_t CountPlaceholders(std::string_view picture) {
+    std::size_t n = 0;
+    for (char c : picture)
+        n += IsPlaceholder(c) ? 1 : 0;
+    return n;
+}
+
+// A number's magnitude in fixed-point digits, rounded half away from zero to `places` decimals.
+struct FixedDigits {
+    std::string whole;
+    std::string fraction;
+};
+
+void RoundUpLastDigit(std::string& digits) {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i == 0)
+        digits.insert(digits.begin(), '1');
+    else
+        ++digits[i - 1];
+}
+
+// Reals start from the shortest decimal text that reads back as the same double, so a value is
+// rounded as it was written (2.675 to two places gives 2.68); whole numbers are exact.
+FixedDigits RoundedFixedDigits(const Value& v, std::size_t places) {
+    FixedDigits f;
+    if (v.isWhole()) {
+        const std::int64_t w = v.wholeRaw();
+        const std::uint64_t magnitude =
+            w < 0 ? 0 - static_cast<std::uint64_t>(w) : static_cast<std::uint64_t>(w);
+        f.whole = std::to_string(magnitude);
+        f.fraction.assign(places, '0');
+        return f;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v.asNumber()), std::chars_format::scientific);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf)); // "d.ddde+XX"
+    const std::size_t e = s.find('e');
+    std::string digits(1, s[0]);
+    if (e > 2) digits.append(s.substr(2, e - 2));
+    int exponent = 0;
+    std::string_view es = s.substr(e + 1);
+    if (!es.empty() && es[0] == '+') es.remove_prefix(1);
+    std::from_chars(es.data(), es.data() + es.size(), exponent);
+    const long pointAt = exponent + 1; // digits standing before the point
+    if (pointAt <= 0) {
+        f.whole = "0";
+        f.fraction = std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
+    } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
+        f.whole = digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+    } else {
+        f.whole = digits.substr(0, static_cast<std::size_t>(pointAt));
+        f.fraction = digits.substr(static_cast<std::size_t>(pointAt));
+    }
+    const bool up = f.fraction.size() > places && f.fraction[places] >= '5';
+    f.fraction.resize(places, '0');
+    if (up) {
+        std::string all = f.whole + f.fraction;
+        RoundUpLastDigit(all);
+        f.whole = all.substr(0, all.size() - places);
+        f.fraction = all.substr(all.size() - places);
+    }
+    return f;
+}
+
+bool AllZeros(const std::string& s) {
+    return s.find_first_not_of('0') == std::string::npos;
+}
+
+// A number laid into a picture: the picture's fraction places decide the rounding; the digits,
+// and the sign of a negative number, must all find a place, else the overflow mark.
+std::string NumberInPicture(const Value& v, std::string picture) {
+    if (!std::isfinite(v.asNumber())) return OverflowMark(std::move(picture));
+    auto [pictureWhole, pictureFraction] = SplitAtPoint(picture);
+    const std::size_t places = CountPlaceholders(pictureFraction);
+    FixedDigits f = RoundedFixedDigits(v, places);
+    const bool negative = v.asNumber() < 0 && !(AllZeros(f.whole) && AllZeros(f.fraction));
+    // A whole part of 0 is shown only where the picture has room for it (".9" shows .5).
+    if (f.whole == "0" && CountPlaceholders(pictureWhole) == 0) f.whole.clear();
+    std::optional<std::string> whole = FillWholePart(pictureWhole, f.whole, negative);
+    if (!whole) return OverflowMark(std::move(picture));
+    if (places == 0) return *whole;
+    return *whole + "." + FillPicture(pictureFraction, f.fraction);
+}
+
 } // namespace
 
 Value ComputeTransform(CallContext&, const Value* args) {
@@ -68,14 +180,7 @@ Value ComputeTransform(CallContext&, const Value* args) {
     default:
         break;
     }
-    std::string number = GeneralNumberText(v.asNumber());
-    std::string picture = args[1].asText();
-    if (picture.size() < number.size()) return Value::Text(OverflowMark(std::move(picture)));
-    auto [numberWhole, numberFraction] = SplitAtPoint(number);
-    auto [pictureWhole, pictureFraction] = SplitAtPoint(picture);
-    std::string out = FillPicture(pictureWhole, numberWhole);
-    if (number.find('.') != std::string::npos) out += "." + FillPicture(pictureFraction, numberFraction);
-    return Value::Text(std::move(out));
+    return Value::Text(NumberInPicture(v, args[1].asText()));
 }
 
 } // namespace quillmox

@@ -24,7 +24,9 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int month, int year) {
     if (month == 2) return IsLeapYear(year) ? 29 : 28;
@@ -38,6 +40,13 @@ bool TryEncodeDate(int year, int month, int day, double& dayNumber) {
     dayNumber = static_cast<double>(
         DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDay);
     return true;
+}
+
+bool IsCalendarDay(double dayNumber) {
+    constexpr double kFirstDay = -693593.0; // 01.01.0001
+    constexpr double kLastDay = 2958465.0;  // 31.12.9999
+    const double whole = std::trunc(dayNumber);
+    return whole >= kFirstDay && whole <= kLastDay;
 }
 
 // The whole days of a day number, held to +-5e11 days (over a billion years, so every year still
@@ -112,8 +121,10 @@ std::string DateTimeText(double dayNumber) {
 
 bool ParseDateText(std::string_view text, int currentYear, double& dayNumber) {
     std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
     text = text.substr(b, e - b);
     std::vector<std::string_view> parts;
     std::size_t start = 0;

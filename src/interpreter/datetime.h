@@ -23,6 +23,8 @@ bool IsLeapYear(int year);
 int DaysInMonth(int month, int year);
 // The day number of a valid calendar date; false when the date does not exist (or year < 1, > 9999).
 bool TryEncodeDate(int year, int month, int day, double& dayNumber);
+// Whether the whole part of a day number is a date of the calendar, 01.01.0001 to 31.12.9999.
+bool IsCalendarDay(double dayNumber);
 // The calendar date of the whole part of a day number (truncated toward zero).
 CivilDate DecodeDate(double dayNumber);
 double EncodeTime(int hour, int minute, int second, int millisecond);

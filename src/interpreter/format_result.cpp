@@ -11,13 +11,38 @@ namespace quillmox {
 namespace {
 
 constexpr std::size_t kMaxShownLength = 21;
+// Octal holds the 64-bit whole part in up to 22 digits; a shorter limit would turn every
+// negative number decimal.
+constexpr std::size_t kMaxOctalLength = 22;
 constexpr int kMaxSignificantDigits = 25;
+// Marks a decimal text shown where another base was chosen, so it never reads as that base.
+constexpr const char* kDecimalMark = " (dec)";
+
+// The shortest fixed-point text that reads back as v, when it has at most `decimals` digits
+// after the point, padded with zeros to exactly `decimals`; "" otherwise. Digits beyond the
+// shortest text are noise of the binary fraction (0.1 + 0.2 = 0.3000000000000000444...).
+std::string ShortestFixedDigits(double v, int decimals) {
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc()) return std::string();
+    std::string s(buf, res.ptr);
+    const std::size_t point = s.find('.');
+    const std::size_t places = point == std::string::npos ? 0 : s.size() - point - 1;
+    if (places > static_cast<std::size_t>(decimals)) return std::string();
+    if (decimals > 0) {
+        if (point == std::string::npos) s.push_back('.');
+        s.append(static_cast<std::size_t>(decimals) - places, '0');
+    }
+    return s;
+}
 
 // Plain fixed-point digits of v with exactly `decimals` digits after the point, correctly
 // rounded, with at most 25 significant digits (the rest written as zeros).
 std::string FixedDigits(double v, int decimals) {
+    if (std::string shortest = ShortestFixedDigits(v, decimals); !shortest.empty()) return shortest;
     char buf[512];
-    auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, kMaxSignificantDigits - 1);
+    auto sci =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, kMaxSignificantDigits - 1);
     std::string s(buf, sci.ptr);
     const std::size_t e = s.find('e');
     const int exponent = std::stoi(s.substr(e + 1));
@@ -50,7 +75,8 @@ std::string FixedDigits(double v, int decimals) {
         intPart = "0";
         fracPart = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     }
-    if (fracPart.size() < static_cast<std::size_t>(decimals)) fracPart.append(decimals - fracPart.size(), '0');
+    if (fracPart.size() < static_cast<std::size_t>(decimals))
+        fracPart.append(decimals - fracPart.size(), '0');
     fracPart.resize(static_cast<std::size_t>(decimals));
     std::string out = negative ? "-" : "";
     out += intPart;
@@ -91,47 +117,61 @@ std::string ToBase(std::uint64_t v, int bits, unsigned base, std::size_t minDigi
     return out;
 }
 
-std::string FormatNumber(const Value& value, int base, int decimals, char separator) {
-    const double number = value.asNumber();
+// The decimal text of a number that cannot be shown in the chosen base, marked as decimal.
+std::string MarkedDecimal(const Value& value) {
+    return (value.isWhole() ? value.asText() : GeneralNumberText(value.asNumber())) + kDecimalMark;
+}
+
+std::string BinaryText(std::uint32_t w32, int decimals) {
+    const std::string hex = ToBase(w32, 32, 16, static_cast<std::size_t>(decimals));
+    static const char* kNibbles[] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                     "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
     std::string text;
-    if (base == 16 || base == 8 || base == 2) {
-        std::int64_t whole = 0;
-        if (value.isWhole()) {
-            whole = value.wholeRaw();
-        } else {
-            const double t = std::trunc(number);
-            const double limit = base == 16 ? 9223372036854775808.0 : 2147483648.0;
-            if (!(t >= -limit && t < limit)) return GeneralNumberText(number);
-            whole = static_cast<std::int64_t>(t);
-        }
-        if (base == 16) {
-            text = ToBase(static_cast<std::uint64_t>(whole), 64, 16, 2);
-        } else {
-            if (whole < INT32_MIN || whole > INT32_MAX) return value.asText();
-            const auto w32 = static_cast<std::uint32_t>(static_cast<std::int32_t>(whole));
-            if (base == 8) {
-                text = ToBase(w32, 32, 8, 2);
-            } else {
-                const std::string hex = ToBase(w32, 32, 16, static_cast<std::size_t>(decimals));
-                static const char* kNibbles[] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
-                                                 "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
-                bool leading = true;
-                for (char h : hex) {
-                    const int d = h <= '9' ? h - '0' : h - 'A' + 10;
-                    if (leading && d == 0) continue;
-                    leading = false;
-                    text += kNibbles[d];
-                }
-                if (text.empty()) text = "0";
-            }
-        }
+    bool leading = true;
+    for (char h : hex) {
+        const int d = h <= '9' ? h - '0' : h - 'A' + 10;
+        if (leading && d == 0) continue;
+        leading = false;
+        text += kNibbles[d];
+    }
+    return text.empty() ? "0" : text;
+}
+
+// Hexadecimal and octal from the 64-bit whole part, binary from the 32-bit one; a number whose
+// whole part does not fit, or whose text would be too long, shows as marked decimal text.
+std::string FormatInBase(const Value& value, int base, int decimals) {
+    std::int64_t whole = 0;
+    if (value.isWhole()) {
+        whole = value.wholeRaw();
     } else {
-        if (!std::isfinite(number)) return GeneralNumberText(number);
-        text = FormatGroupedNumber(number, decimals, separator);
-        if (decimals != 0 && text.find('.') != std::string::npos) {
-            while (!text.empty() && text.back() == '0') text.pop_back();
-            if (!text.empty() && text.back() == '.') text.pop_back();
-        }
+        const double t = std::trunc(value.asNumber());
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) return MarkedDecimal(value);
+        whole = static_cast<std::int64_t>(t);
+    }
+    std::string text;
+    std::size_t limit = kMaxShownLength;
+    if (base == 16) {
+        text = ToBase(static_cast<std::uint64_t>(whole), 64, 16, 2);
+    } else if (base == 8) {
+        text = ToBase(static_cast<std::uint64_t>(whole), 64, 8, 2);
+        limit = kMaxOctalLength;
+    } else {
+        if (whole < INT32_MIN || whole > INT32_MAX) return MarkedDecimal(value);
+        text = BinaryText(static_cast<std::uint32_t>(static_cast<std::int32_t>(whole)), decimals);
+    }
+    if (text.size() > limit) return MarkedDecimal(value);
+    return text;
+}
+
+std::string FormatNumber(const Value& value, int base, int decimals, char separator) {
+    if (base == 16 || base == 8 || base == 2) return FormatInBase(value, base, decimals);
+    const double number = value.asNumber();
+    if (!std::isfinite(number)) return GeneralNumberText(number);
+    std::string text = FormatGroupedNumber(number, decimals, separator);
+    if (decimals != 0 && text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.') text.pop_back();
     }
     if (text.size() > kMaxShownLength) return value.isWhole() ? value.asText() : GeneralNumberText(number);
     return text;
@@ -153,7 +193,8 @@ std::string FormatResult(const Value& value, int resultBase, int decimals, char 
     std::string kind;
     std::string text;
     switch (value.kind()) {
-    case ValueKind::Empty: break;
+    case ValueKind::Empty:
+        break;
     case ValueKind::Logical:
         kind = "Логический";
         text = value.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет");

@@ -19,16 +19,26 @@ const std::string kEmptyText;
 
 const char* VariantTypeName(ValueKind k) {
     switch (k) {
-    case ValueKind::Empty: return "Empty";
-    case ValueKind::Int32: return "Integer";
-    case ValueKind::Int16: return "Smallint";
-    case ValueKind::UInt16: return "Word";
-    case ValueKind::UInt8: return "Byte";
-    case ValueKind::Int64: return "Int64";
-    case ValueKind::Real: return "Double";
-    case ValueKind::Character: return "String";
-    case ValueKind::Date: return "Date";
-    case ValueKind::Logical: return "Boolean";
+    case ValueKind::Empty:
+        return "Empty";
+    case ValueKind::Int32:
+        return "Integer";
+    case ValueKind::Int16:
+        return "Smallint";
+    case ValueKind::UInt16:
+        return "Word";
+    case ValueKind::UInt8:
+        return "Byte";
+    case ValueKind::Int64:
+        return "Int64";
+    case ValueKind::Real:
+        return "Double";
+    case ValueKind::Character:
+        return "String";
+    case ValueKind::Date:
+        return "Date";
+    case ValueKind::Logical:
+        return "Boolean";
     }
     return "Unknown";
 }
@@ -62,8 +72,10 @@ bool EqualsNoCase(std::string_view a, const char* b) {
 
 std::string_view TrimBlanks(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -95,10 +107,14 @@ double RealDivide(double a, double b) {
 
 double RealArith(ArithOp op, double a, double b) {
     switch (op) {
-    case ArithOp::Add: return CheckFloat(a + b, a, b);
-    case ArithOp::Subtract: return CheckFloat(a - b, a, b);
-    case ArithOp::Multiply: return CheckFloat(a * b, a, b);
-    case ArithOp::Divide: return RealDivide(a, b);
+    case ArithOp::Add:
+        return CheckFloat(a + b, a, b);
+    case ArithOp::Subtract:
+        return CheckFloat(a - b, a, b);
+    case ArithOp::Multiply:
+        return CheckFloat(a * b, a, b);
+    case ArithOp::Divide:
+        return RealDivide(a, b);
     }
     return 0;
 }
@@ -108,10 +124,17 @@ Value WholeArith(ArithOp op, std::int64_t a, std::int64_t b, bool wide) {
     std::int64_t r = 0;
     bool overflow = false;
     switch (op) {
-    case ArithOp::Add: overflow = __builtin_add_overflow(a, b, &r); break;
-    case ArithOp::Subtract: overflow = __builtin_sub_overflow(a, b, &r); break;
-    case ArithOp::Multiply: overflow = __builtin_mul_overflow(a, b, &r); break;
-    case ArithOp::Divide: break;
+    case ArithOp::Add:
+        overflow = __builtin_add_overflow(a, b, &r);
+        break;
+    case ArithOp::Subtract:
+        overflow = __builtin_sub_overflow(a, b, &r);
+        break;
+    case ArithOp::Multiply:
+        overflow = __builtin_mul_overflow(a, b, &r);
+        break;
+    case ArithOp::Divide:
+        break;
     }
     if (!overflow) {
         if (wide) return Value::Int64(r);
@@ -121,8 +144,12 @@ Value WholeArith(ArithOp op, std::int64_t a, std::int64_t b, bool wide) {
     return Value::Real(RealArith(op, static_cast<double>(a), static_cast<double>(b)));
 }
 
-int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
-template <typename T> int Cmp(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int Sign(double d) {
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+template <typename T> int Cmp(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 std::int64_t WholeOrLogical64(const Value& v) {
     if (v.isLogical()) return v.logicalRaw() ? -1 : 0;
@@ -150,7 +177,9 @@ Value Value::Text(std::string v) {
     return r;
 }
 
-const std::string& Value::text() const noexcept { return kind_ == ValueKind::Character ? text_->s : kEmptyText; }
+const std::string& Value::text() const noexcept {
+    return kind_ == ValueKind::Character ? text_->s : kEmptyText;
+}
 
 void Value::appendText(std::string_view tail) {
     CheckTextLength(static_cast<std::uint64_t>(text().size()) + tail.size());
@@ -171,31 +200,42 @@ void Value::appendText(std::string_view tail) {
 
 OperandClass Value::operandClass() const noexcept {
     switch (kind_) {
-    case ValueKind::Empty: return OperandClass::Empty;
+    case ValueKind::Empty:
+        return OperandClass::Empty;
     case ValueKind::Int32:
     case ValueKind::Int16:
-    case ValueKind::UInt8: return OperandClass::Whole;
+    case ValueKind::UInt8:
+        return OperandClass::Whole;
     case ValueKind::UInt16:
-    case ValueKind::Int64: return OperandClass::Wide;
-    case ValueKind::Real: return OperandClass::Real;
-    case ValueKind::Character: return OperandClass::Character;
-    case ValueKind::Logical: return OperandClass::Logical;
-    case ValueKind::Date: return OperandClass::Date;
+    case ValueKind::Int64:
+        return OperandClass::Wide;
+    case ValueKind::Real:
+        return OperandClass::Real;
+    case ValueKind::Character:
+        return OperandClass::Character;
+    case ValueKind::Logical:
+        return OperandClass::Logical;
+    case ValueKind::Date:
+        return OperandClass::Date;
     }
     return OperandClass::Empty;
 }
 
 double Value::asNumber() const {
     switch (kind_) {
-    case ValueKind::Empty: return 0.0;
+    case ValueKind::Empty:
+        return 0.0;
     case ValueKind::Int32:
     case ValueKind::Int16:
     case ValueKind::UInt16:
     case ValueKind::UInt8:
-    case ValueKind::Int64: return static_cast<double>(i_);
+    case ValueKind::Int64:
+        return static_cast<double>(i_);
     case ValueKind::Real:
-    case ValueKind::Date: return d_;
-    case ValueKind::Logical: return i_ ? -1.0 : 0.0;
+    case ValueKind::Date:
+        return d_;
+    case ValueKind::Logical:
+        return i_ ? -1.0 : 0.0;
     case ValueKind::Character: {
         double d = 0;
         if (ParseNumber(text_->s, d)) return d;
@@ -215,8 +255,10 @@ std::int32_t Value::asWhole() const {
 std::int64_t Value::asWhole64() const {
     if (isWhole()) return i_;
     switch (kind_) {
-    case ValueKind::Empty: return 0;
-    case ValueKind::Logical: return i_ ? -1 : 0;
+    case ValueKind::Empty:
+        return 0;
+    case ValueKind::Logical:
+        return i_ ? -1 : 0;
     default: {
         // Halves go to the even neighbour (the default rounding mode).
         const double d = std::nearbyint(asNumber());
@@ -228,30 +270,40 @@ std::int64_t Value::asWhole64() const {
 
 std::string Value::asText() const {
     switch (kind_) {
-    case ValueKind::Empty: return std::string();
+    case ValueKind::Empty:
+        return std::string();
     case ValueKind::Int32:
     case ValueKind::Int16:
     case ValueKind::UInt16:
     case ValueKind::UInt8:
-    case ValueKind::Int64: return std::to_string(i_);
-    case ValueKind::Real: return GeneralNumberText(d_);
-    case ValueKind::Date: return DateTimeText(d_);
-    case ValueKind::Logical: return i_ ? "True" : "False";
-    case ValueKind::Character: return text_->s;
+    case ValueKind::Int64:
+        return std::to_string(i_);
+    case ValueKind::Real:
+        return GeneralNumberText(d_);
+    case ValueKind::Date:
+        return DateTimeText(d_);
+    case ValueKind::Logical:
+        return i_ ? "True" : "False";
+    case ValueKind::Character:
+        return text_->s;
     }
     return std::string();
 }
 
 bool Value::asLogical() const {
     switch (kind_) {
-    case ValueKind::Empty: return false;
-    case ValueKind::Logical: return i_ != 0;
+    case ValueKind::Empty:
+        return false;
+    case ValueKind::Logical:
+        return i_ != 0;
     case ValueKind::Int32:
     case ValueKind::Int16:
     case ValueKind::UInt16:
     case ValueKind::UInt8:
-    case ValueKind::Int64: return i_ != 0;
-    case ValueKind::Real: return d_ != 0.0;
+    case ValueKind::Int64:
+        return i_ != 0;
+    case ValueKind::Real:
+        return d_ != 0.0;
     case ValueKind::Character: {
         std::string_view t = TrimBlanks(text_->s);
         if (EqualsNoCase(t, "TRUE")) return true;
@@ -260,38 +312,48 @@ bool Value::asLogical() const {
         if (ParseNumber(text_->s, d)) return d != 0.0;
         CannotConvert(*this, "Boolean");
     }
-    case ValueKind::Date: CannotConvert(*this, "Boolean");
+    case ValueKind::Date:
+        CannotConvert(*this, "Boolean");
     }
     return false;
 }
 
 double Value::asDate() const {
     switch (kind_) {
-    case ValueKind::Empty: return 0.0;
+    case ValueKind::Empty:
+        return 0.0;
     case ValueKind::Date:
-    case ValueKind::Real: return d_;
+    case ValueKind::Real:
+        return d_;
     case ValueKind::Int32:
     case ValueKind::Int16:
     case ValueKind::UInt16:
     case ValueKind::UInt8:
-    case ValueKind::Int64: return static_cast<double>(i_);
+    case ValueKind::Int64:
+        return static_cast<double>(i_);
     case ValueKind::Character: {
         double d = 0;
         if (ParseDateText(text_->s, CurrentYear(), d)) return d;
         ThrowInvalidDate(text_->s);
     }
-    case ValueKind::Logical: CannotConvert(*this, "Date");
+    case ValueKind::Logical:
+        CannotConvert(*this, "Date");
     }
     return 0.0;
 }
 
 std::string KindName(const Value& v) {
     switch (v.kind()) {
-    case ValueKind::Empty: return std::string();
-    case ValueKind::Character: return "Символьный";
-    case ValueKind::Logical: return "Логический";
-    case ValueKind::Date: return DateText(v.dateRaw()) == "30.12.1899" ? "Время" : "Дата";
-    default: return "Цифровой";
+    case ValueKind::Empty:
+        return std::string();
+    case ValueKind::Character:
+        return "Символьный";
+    case ValueKind::Logical:
+        return "Логический";
+    case ValueKind::Date:
+        return DateText(v.dateRaw()) == "30.12.1899" ? "Время" : "Дата";
+    default:
+        return "Цифровой";
     }
 }
 
@@ -300,8 +362,10 @@ Value Arithmetic(ArithOp op, const Value& left, const Value& right) {
     case Cell::E:
         if (op == ArithOp::Divide) ThrowZeroDivide();
         return Value();
-    case Cell::W: return WholeArith(op, left.asWhole(), right.asWhole(), false);
-    case Cell::I: return WholeArith(op, left.asWhole64(), right.asWhole64(), true);
+    case Cell::W:
+        return WholeArith(op, left.asWhole(), right.asWhole(), false);
+    case Cell::I:
+        return WholeArith(op, left.asWhole64(), right.asWhole64(), true);
     case Cell::S:
         if (op == ArithOp::Add) {
             const std::string& a = left.text();
@@ -314,12 +378,16 @@ Value Arithmetic(ArithOp op, const Value& left, const Value& right) {
         }
         return Value::Real(RealArith(op, left.asNumber(), right.asNumber()));
     case Cell::R:
-    case Cell::L: return Value::Real(RealArith(op, left.asNumber(), right.asNumber()));
+    case Cell::L:
+        return Value::Real(RealArith(op, left.asNumber(), right.asNumber()));
     case Cell::D: {
         double r = RealArith(op, left.asNumber(), right.asNumber());
-        if (op == ArithOp::Add) return Value::Date(r);
-        if (op == ArithOp::Subtract) return (left.isDate() && right.isDate()) ? Value::Real(r) : Value::Date(r);
-        return Value::Real(r);
+        const bool dateResult =
+            op == ArithOp::Add || (op == ArithOp::Subtract && !(left.isDate() && right.isDate()));
+        if (!dateResult) return Value::Real(r);
+        // A date outside the calendar would show as a year nobody can read back.
+        if (!IsCalendarDay(r)) ThrowRangeError();
+        return Value::Date(r);
     }
     }
     return Value();
@@ -349,24 +417,33 @@ Value Bitwise(BitOp op, const Value& left, const Value& right) {
     if (cell == Cell::L) {
         bool a = left.asLogical(), b = right.asLogical();
         switch (op) {
-        case BitOp::And: return Value::Logical(a && b);
-        case BitOp::Or: return Value::Logical(a || b);
-        case BitOp::Xor: return Value::Logical(a != b);
+        case BitOp::And:
+            return Value::Logical(a && b);
+        case BitOp::Or:
+            return Value::Logical(a || b);
+        case BitOp::Xor:
+            return Value::Logical(a != b);
         }
     }
     if (cell == Cell::I) {
         std::int64_t a = left.asWhole64(), b = right.asWhole64();
         switch (op) {
-        case BitOp::And: return Value::Int64(a & b);
-        case BitOp::Or: return Value::Int64(a | b);
-        case BitOp::Xor: return Value::Int64(a ^ b);
+        case BitOp::And:
+            return Value::Int64(a & b);
+        case BitOp::Or:
+            return Value::Int64(a | b);
+        case BitOp::Xor:
+            return Value::Int64(a ^ b);
         }
     }
     std::int32_t a = left.asWhole(), b = right.asWhole();
     switch (op) {
-    case BitOp::And: return Value::Int32(a & b);
-    case BitOp::Or: return Value::Int32(a | b);
-    case BitOp::Xor: return Value::Int32(a ^ b);
+    case BitOp::And:
+        return Value::Int32(a & b);
+    case BitOp::Or:
+        return Value::Int32(a | b);
+    case BitOp::Xor:
+        return Value::Int32(a ^ b);
     }
     return Value();
 }
@@ -379,16 +456,25 @@ int CompareValues(const Value& left, const Value& right) {
         int sign = lc == OperandClass::Empty ? -1 : 1; // compare "other" against the empty stand-in
         int c = 0;
         switch (other.operandClass()) {
-        case OperandClass::Character: c = other.text().empty() ? 0 : 1; break;
-        case OperandClass::Logical: c = other.logicalRaw() ? 1 : 0; break;
-        case OperandClass::Date: c = Sign(other.dateRaw()); break;
-        case OperandClass::Real: c = Sign(other.realRaw()); break;
-        default: c = Cmp<std::int64_t>(other.wholeRaw(), 0); break;
+        case OperandClass::Character:
+            c = other.text().empty() ? 0 : 1;
+            break;
+        case OperandClass::Logical:
+            c = other.logicalRaw() ? 1 : 0;
+            break;
+        case OperandClass::Date:
+            c = Sign(other.dateRaw());
+            break;
+        case OperandClass::Real:
+            c = Sign(other.realRaw());
+            break;
+        default:
+            c = Cmp<std::int64_t>(other.wholeRaw(), 0);
+            break;
         }
         return sign * c;
     }
-    if (lc == OperandClass::Date || rc == OperandClass::Date)
-        return Cmp(left.asNumber(), right.asNumber());
+    if (lc == OperandClass::Date || rc == OperandClass::Date) return Cmp(left.asNumber(), right.asNumber());
     if (lc == OperandClass::Character && rc == OperandClass::Character) {
         const std::string& a = left.text();
         const std::string& b = right.text();
@@ -410,12 +496,18 @@ int CompareValues(const Value& left, const Value& right) {
 bool Compare(CompareOp op, const Value& left, const Value& right) {
     int c = CompareValues(left, right);
     switch (op) {
-    case CompareOp::Equal: return c == 0;
-    case CompareOp::Less: return c < 0;
-    case CompareOp::Greater: return c > 0;
-    case CompareOp::LessEqual: return c <= 0;
-    case CompareOp::GreaterEqual: return c >= 0;
-    case CompareOp::NotEqual: return c != 0;
+    case CompareOp::Equal:
+        return c == 0;
+    case CompareOp::Less:
+        return c < 0;
+    case CompareOp::Greater:
+        return c > 0;
+    case CompareOp::LessEqual:
+        return c <= 0;
+    case CompareOp::GreaterEqual:
+        return c >= 0;
+    case CompareOp::NotEqual:
+        return c != 0;
     }
     return false;
 }
@@ -433,7 +525,8 @@ std::string GeneralNumberText(double v) {
     std::string exp = s.substr(e + 1);
     bool neg = !exp.empty() && exp[0] == '-';
     std::size_t i = (exp[0] == '-' || exp[0] == '+') ? 1 : 0;
-    while (i + 1 < exp.size() && exp[i] == '0') ++i;
+    while (i + 1 < exp.size() && exp[i] == '0')
+        ++i;
     return mant + "E" + (neg ? "-" : "") + exp.substr(i);
 }
 
@@ -445,10 +538,12 @@ bool ParseNumber(std::string_view text, double& out) {
     buf.reserve(t.size());
     if (t[i] == '+' || t[i] == '-') buf.push_back(t[i++]);
     std::size_t digits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') buf.push_back(t[i++]), ++digits;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        buf.push_back(t[i++]), ++digits;
     if (i < t.size() && t[i] == '.') {
         buf.push_back(t[i++]);
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') buf.push_back(t[i++]), ++digits;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            buf.push_back(t[i++]), ++digits;
     }
     if (digits == 0) return false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -456,7 +551,8 @@ bool ParseNumber(std::string_view text, double& out) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) buf.push_back(t[i++]);
         std::size_t expDigits = 0;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') buf.push_back(t[i++]), ++expDigits;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            buf.push_back(t[i++]), ++expDigits;
         if (expDigits == 0) return false;
     }
     if (i != t.size()) return false;

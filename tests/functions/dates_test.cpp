@@ -48,7 +48,11 @@ TEST_F(DatesTest, NamesFollowTheLanguage) {
     });
     session.LanguageCode = "eng";
     CheckAll({
-        {"CMONTH", {D(2024, 7, 1)}, T("Jule")},
+        {"CMONTH", {D(2024, 7, 1)}, T("July")},
+        {"CMONTH", {D(2024, 6, 30)}, T("June")},
+        {"CMONTH", {D(2024, 8, 1)}, T("August")},
+        {"DMY", {D(2024, 7, 4)}, T("04 July 2024")},
+        {"MDY", {D(2024, 7, 4)}, T("July 04, 2024")},
         {"CMONTH", {D(2024, 9, 1)}, T("September")},
         {"CDOW", {D(2024, 1, 3)}, T("Wednesday")},
         {"DMY", {D(2024, 1, 5)}, T("05 January 2024")},

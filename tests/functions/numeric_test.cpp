@@ -14,7 +14,7 @@ TEST_F(NumericTest, RoundingAndWholeNumbers) {
     CheckAll({
         {"ROUND", {R(1234.5678)}, R(1235)},
         {"ROUND", {R(1234.5678), I(2)}, R(1234.57)},
-        {"ROUND", {R(1234.5678), I(-1)}, R(1234.5678)}, // low 8 bits: 255 decimals
+        {"ROUND", {R(1234.5678), I(300)}, R(1234.5678)}, // low 8 bits: 44 decimals
         {"ROUND", {R(2.345), I(2)}, R(2.35)},
         {"ROUND", {R(-2.5)}, R(-3)},
         {"ROUND", {R(0.5)}, R(1)},
@@ -149,15 +149,33 @@ TEST_F(NumericTest, ValReadsDigitsSignsAndSeparatorsAnywhere) {
         {"VAL", {T("2147483647")}, R(2147483647)},
         {"VAL", {T("-0")}, R(0)},
         {"VAL", {I(42)}, R(42)},
-        {"VAL", {T("2147483648")}, Value(), "'2147483648' is not a valid integer value"},
-        {"VAL", {T("1.12345678901")}, Value(), "'12345678901' is not a valid integer value"},
+    });
+}
+
+TEST_F(NumericTest, ValReadsDigitGroupsOfAnyLength) {
+    CheckAll({
+        {"VAL", {T("2147483647")}, R(2147483647)},
+        {"VAL", {T("2147483648")}, R(2147483648.0)},
+        {"VAL", {T("5000000000")}, R(5000000000.0)},
+        {"VAL", {T("-5000000000")}, R(-5000000000.0)},
+        {"VAL", {T("3.14159265358979")}, R(3.14159265358979)},
+        {"VAL", {T("1.12345678901")}, R(1.12345678901)},
+        {"VAL", {T("0.1000000000000000055511151231257827")}, R(0.1)},
+        {"VAL", {T("12345678901234567890.5")}, R(12345678901234567890.5)},
+        {"VAL", {T("1,000000000000000000001")}, R(1.0)}, // correctly rounded, not summed in parts
+        {"VAL", {T("9007199254740993")}, R(9007199254740992.0)},
+        {"VAL", {T("00000000000000000012")}, R(12)},
+        {"VAL", {T("1.2.345678901234")}, R(1.2345678901234)}, // the separator rule stays
+        {"VAL", {T("-12345678901.5-")}, R(12345678901.5)},    // so does the sign rule
+        {"VAL", {Value::Text("." + std::string(400, '0') + "1")}, R(0)},
+        {"VAL", {Value::Text(std::string(400, '9'))}, Value(), "Floating point overflow"},
     });
 }
 
 TEST_F(NumericTest, StrAndStrZeroFitTheFixedPointTextToTheWidth) {
     CheckAll({
         {"STR", {R(3.14159), I(6), I(2)}, T("  3.14")},
-        {"STR", {I(12345), I(3)}, T("1.2")}, // 1.23E4 cut to three characters
+        {"STR", {I(12345), I(3)}, T("1E4")}, // the general form with the digits that fit
         {"STR", {I(7), I(0)}, T("7")},
         {"STR", {I(7), I(-1)}, T("")},
         {"STR", {R(2.5), I(5)}, T("    3")},
@@ -168,12 +186,78 @@ TEST_F(NumericTest, StrAndStrZeroFitTheFixedPointTextToTheWidth) {
         {"STR", {R(12.5), I(10), I(-2)}, T("        13")}, // negative decimals act as none
         {"STR", {R(1234567), I(10), I(2)}, T("1234567.00")},
         {"STR", {R(1e20), I(20)}, T("                1E20")},
-        {"STR", {R(123456.789), I(4)}, T("1.23")}, // "1.235E5" cut to four
+        {"STR", {R(123456.789), I(4)}, T(" 1E5")},
         {"STR", {R(0.000123), I(10), I(5)}, T("   0.00012")},
-        {"STR", {R(99.99), I(4), I(1)}, T("100.")}, // rounds to 100.0, then cut to four
+        {"STR", {R(99.99), I(4), I(1)}, T(" 100")}, // 100.0 does not fit; one decimal less does
         {"STRZERO", {I(5), I(3)}, T("005")},
-        {"STRZERO", {I(-5), I(4)}, T("00-5")},
+        {"STRZERO", {I(-5), I(4)}, T("-005")},
         {"STRZERO", {R(3.14159), I(7), I(3)}, T("003.142")},
+    });
+}
+
+// A text cut to the width would read as another number; the sign and every whole digit stay,
+// decimals are rounded away first, then the general form is used, and the overflow mark last.
+TEST_F(NumericTest, StrNeverLosesADigitOrTheSign) {
+    CheckAll({
+        {"STR", {I(-100000), I(6)}, T("  -1E5")},
+        {"STR", {I(-100000), I(7)}, T("-100000")},
+        {"STR", {I(-100000), I(8), I(1)}, T(" -100000")},
+        {"STR", {I(-100000), I(9), I(1)}, T("-100000.0")},
+        {"STR", {I(-12345), I(5)}, T(" -1E4")},
+        {"STR", {I(-12345), I(6)}, T("-12345")},
+        {"STR", {I(-12345), I(7)}, T(" -12345")},
+        {"STR", {I(12345), I(5)}, T("12345")},
+        {"STR", {I(12345), I(4)}, T(" 1E4")},
+        {"STR", {I(12345), I(6)}, T(" 12345")},
+        {"STR", {I(-5), I(2)}, T("-5")},
+        {"STR", {I(-5), I(1)}, T("*")},
+        {"STR", {I(-15), I(2)}, T("**")},
+        {"STR", {R(1e20), I(4)}, T("1E20")},
+        {"STR", {R(1e20), I(3)}, T("***")},
+        {"STR", {R(-1.5e20), I(7)}, T("-1.5E20")},
+        {"STR", {R(-1.5e20), I(6)}, T(" -2E20")},
+        {"STR", {R(123.456), I(5), I(2)}, T("123.5")}, // rounded again, not cut to 123.4
+        {"STR", {R(123.456), I(4), I(2)}, T(" 123")},
+        {"STR", {R(-123.456), I(6), I(2)}, T("-123.5")},
+        {"STR", {R(1234567.891), I(8), I(2)}, T(" 1234568")},
+        {"STR", {R(99999.5), I(5)}, T("  1E5")},
+        {"STR", {R(0.000123), I(3), I(5)}, T("0.0")},
+        {"STR", {R(-0.000123), I(4), I(5)}, T("0.00")}, // no minus sign before a rounded zero
+        {"STR", {R(1.0 / 0.0), I(2)}, T("**")},
+        {"STR", {R(1.0 / 0.0), I(3)}, T("INF")},
+        {"STRZERO", {I(-10), I(5)}, T("-0010")},
+        {"STRZERO", {I(10), I(5)}, T("00010")},
+        {"STRZERO", {R(-3.5), I(7), I(2)}, T("-003.50")},
+        {"STRZERO", {I(-100000), I(7)}, T("-100000")},
+        {"STRZERO", {I(-100000), I(6)}, T("-001E5")},
+        {"STRZERO", {I(-100000), I(3)}, T("***")},
+    });
+}
+
+TEST_F(NumericTest, RoundWithANegativeCountRoundsToTensHundredsAndSoOn) {
+    CheckAll({
+        {"ROUND", {R(1234.5678), I(-1)}, R(1230)},
+        {"ROUND", {R(1234.5678), I(-2)}, R(1200)},
+        {"ROUND", {R(1234.5678), I(-3)}, R(1000)},
+        {"ROUND", {R(1234.5678), I(-4)}, R(0)},
+        {"ROUND", {R(50), I(-2)}, R(100)},
+        {"ROUND", {R(49.99), I(-2)}, R(0)},
+        {"ROUND", {R(-50), I(-2)}, R(-100)},
+        {"ROUND", {R(-1234.5), I(-3)}, R(-1000)},
+        {"ROUND", {R(5), I(-1)}, R(10)},
+        {"ROUND", {R(4.999), I(-1)}, R(0)},
+        {"ROUND", {R(5000), I(-4)}, R(10000)},
+        {"ROUND", {R(9999), I(-1)}, R(10000)},
+        {"ROUND", {R(123456789012345678.0), I(-1)}, R(123456789012346000.0)},
+        {"ROUND", {R(5e14), I(-15)}, R(1e15)},
+        {"ROUND", {R(4e14), I(-15)}, R(0)},
+        {"ROUND", {R(5e15), I(-16)}, R(0)},
+        {"ROUND", {R(9e300), I(-16)}, R(0)},
+        {"ROUND", {R(0), I(-5)}, R(0)},
+        {"ROUND", {R(2.5), I(0)}, R(3)},
+        {"ROUND", {R(1.25), I(1)}, R(1.3)},
+        {"ROUND", {R(1.5), I(16)}, R(1.5)},
+        {"ROUND", {R(1.5), I(256)}, R(2)}, // counts above 15 keep their low 8 bits
     });
 }
 

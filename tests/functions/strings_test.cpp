@@ -15,6 +15,9 @@ TEST_F(StringsTest, ExtractionAndMeasure) {
         {"SUBSTR", {T("abcdef"), I(6), I(10)}, T("f")},
         {"SUBSTR", {T("abcdef"), I(2), I(-1)}, T("")},
         {"SUBSTR", {T("abcdef"), I(-3), I(2)}, T("")},
+        {"SUBSTR", {T("abcdef"), I(2), I(0)}, T("")}, // a written length 0 takes nothing
+        {"SUBSTR", {T("abcdef"), I(2)}, T("bcdef")},  // only a left-out length reads to the end
+        {"SUBSTR", {T("abcdef"), I(2), I(1)}, T("b")},
         {"LEFT", {T("abc"), I(0)}, T("")},
         {"LEFT", {T("abc"), I(2)}, T("ab")},
         {"LEFT", {T("abc"), I(9)}, T("abc")},
@@ -76,7 +79,10 @@ TEST_F(StringsTest, SearchCountsOverlappingOccurrencesAndKeepsTheLastOneMet) {
 TEST_F(StringsTest, PaddingUsesTheWholeFillTextAndZerosWithoutOne) {
     CheckAll({
         {"PADL", {T("ab"), I(5), T("*")}, T("***ab")},
-        {"PADL", {T("ab"), I(5)}, T("000ab")},
+        {"PADL", {T("ab"), I(5)}, T("   ab")},       // a left-out fill is a blank
+        {"PADL", {T("ab"), I(5), I(0)}, T("000ab")}, // the number 0 given as fill is its digit
+        {"PADR", {T("abcdef"), I(10)}, T("abcdef    ")},
+        {"PADC", {T("HELLO"), I(10)}, T("  HELLO   ")},
         {"PADL", {T("ab"), I(5), T(" ")}, T("   ab")},
         {"PADL", {T("ab"), I(5), T("\t")}, T("   ab")},
         {"PADC", {T("ab"), I(5), T("*")}, T("*ab**")},
@@ -134,7 +140,9 @@ TEST_F(StringsTest, Replacement) {
         {"STRTRAN", {T("abcabc"), T("b"), T("x"), I(0), I(1)}, T("axcabc")},
         {"STRTRAN", {T("abcabc"), T("b"), T("x"), I(1)}, T("axcaxc")},
         {"STRTRAN", {T("abcabc"), T("b"), T("")}, T("acac")},
-        {"STRTRAN", {T("abcabc"), T("b")}, T("a0ca0c")},
+        {"STRTRAN", {T("abcabc"), T("b")}, T("acac")}, // a left-out replacement deletes
+        {"STRTRAN", {T("AA"), T("A")}, T("")},
+        {"STRTRAN", {T("abcabc"), T("b"), I(0)}, T("a0ca0c")}, // the number 0 given is its digit
         {"STRTRAN", {T("a"), T("a"), T("aa")}, Value::Text(std::string(101, 'a'))},
         {"STRTRAN", {T("abc"), T(""), T("x"), I(0), I(3)}, T("xxxabc")},
         {"STRTRAN", {T(""), T(""), T("x")}, T("")},

@@ -216,9 +216,10 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("results");
         QTest::newRow("16") << "s16" << QStringList{"FF", "0A", "FFFFFFFFFFFFFFFF", "02", ""};
-        QTest::newRow("8") << "s8" << QStringList{"377", "12", "37777777777", "02", ""};
+        QTest::newRow("8") << "s8" << QStringList{"377", "12", "1777777777777777777777", "02", ""};
         QTest::newRow("2") << "s2"
-                           << QStringList{"11111111", "1010", "-1", "0010", ""}; // 32 digits are too long
+                           << QStringList{"11111111", "1010", "-1 (dec)", "0010",
+                                          ""}; // 32 digits are too long
         QTest::newRow("10") << "s10" << QStringList{"255", "10", "-1", "2.9", ""};
     }
 
@@ -233,6 +234,10 @@ private slots:
         QVERIFY(base->isChecked());
         QCOMPARE(w.form->SbScale->text(), QStringLiteral("=") + item.mid(1));
         QCOMPARE(w.resultTexts(), results);
+        // The printed table shows the results as the window does, a decimal mark included.
+        const QString printed = w.form->BuildPrintDocument()->toPlainText();
+        for (const QString& result : results)
+            QVERIFY2(printed.contains(result), qPrintable(result));
     }
 
     void decimalsButtonsStopAtTheLimitsWithoutReevaluating() {

@@ -42,11 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     RunTimeFailures, CalculatorLine,
-    ::testing::Values(Case{"'a' + 1", "run: Ошибка этапа выполнения EVariantTypeCastError: Could not convert variant "
-                                      "of type (String) into type (Double)"},
-                      Case{"1/0", "run: Ошибка этапа выполнения EZeroDivide: Floating point division by zero"},
-                      Case{"0/0", "run: Ошибка этапа выполнения EInvalidOp: Invalid floating point operation"},
-                      Case{"10^400", "run: Ошибка этапа выполнения EOverflow: Floating point overflow"}));
+    ::testing::Values(
+        Case{"'a' + 1", "run: Ошибка этапа выполнения EVariantTypeCastError: Could not convert variant "
+                        "of type (String) into type (Double)"},
+        Case{"1/0", "run: Ошибка этапа выполнения EZeroDivide: Floating point division by zero"},
+        Case{"0/0", "run: Ошибка этапа выполнения EInvalidOp: Invalid floating point operation"},
+        Case{"10^400", "run: Ошибка этапа выполнения EOverflow: Floating point overflow"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CalculatorLine,
@@ -74,7 +75,8 @@ TEST(CalculatorMode, EveryLineHasItsResultAndVariablesCarry) {
     const auto lines = h.run("x = 5\n\nx * 2\n'a' + 'b'\n{01.01.2000}\n.T. = .T.");
     EXPECT_EQ(lines, (std::vector<std::string>{"5", "", "10", "ab", "01.01.2000", "Да", ""}));
     const std::vector<int> styles = {9, 0, 9, 7, 8, 13, 0};
-    for (std::size_t i = 0; i < styles.size(); ++i) EXPECT_EQ(h.pane.lines[i].style, styles[i]) << i;
+    for (std::size_t i = 0; i < styles.size(); ++i)
+        EXPECT_EQ(h.pane.lines[i].style, styles[i]) << i;
 }
 
 TEST(CalculatorMode, LeadingBlankLinesKeepResultsLevelWithTheirLines) {
@@ -120,6 +122,32 @@ TEST(CalculatorMode, SetDecimalsChangesLaterResults) {
     EXPECT_EQ(h.calc("SET DATE TO BRITISH"), "error: String 1, Unknown variable \"BRITISH\"");
     EXPECT_EQ(h.calc("SET DECIMALS"), "error: String 1, Error in expression.");
 }
+
+// The executor tells a function how many arguments were written, so a left-out one is not the number 0.
+INSTANTIATE_TEST_SUITE_P(
+    OmittedArguments, CalculatorLine,
+    ::testing::Values(Case{"PADR('abcdef', 10) + '|'", "abcdef    |"},
+                      Case{"PADC('HELLO', 10) + '|'", "  HELLO   |"}, Case{"PADL('ab', 5)", "   ab"},
+                      Case{"PADL('ab', 5, 0)", "000ab"}, Case{"STRTRAN('AA', 'A') + '|'", "|"},
+                      Case{"STRTRAN('abab', 'b', '')", "aa"}, Case{"SUBSTR('abcdef', 2, 0) + '|'", "|"},
+                      Case{"SUBSTR('abcdef', 2)", "bcdef"}, Case{"AT('a', 'banana')", "2"},
+                      Case{"ROUND(2.5)", "3"}, Case{"DTOC({05.01.2024})", "05.01.2024"}));
+
+// Date arithmetic stays inside the calendar: 01.01.0001 to 31.12.9999.
+INSTANTIATE_TEST_SUITE_P(
+    DateRange, CalculatorLine,
+    ::testing::Values(
+        Case{"{31.12.9999}", "31.12.9999"}, Case{"{01.01.0001}", "01.01.0001"},
+        Case{"{30.12.9999} + 1", "31.12.9999"}, Case{"{02.01.0001} - 1", "01.01.0001"},
+        Case{"1 + {30.12.9999}", "31.12.9999"}, Case{"{31.12.9999} + 0.5", "31.12.9999 12:00:00"},
+        Case{"{31.12.9999} - {01.01.0001}", "3,652,058"},
+        Case{"{31.12.9999} + 1", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.0001} - 1", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.2000} + 1000000000", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.2000} - 1000000000", "run: Ошибка этапа выполнения ERangeError: Range check error"},
+        Case{"{01.01.2000} + 0/0",
+             "run: Ошибка этапа выполнения EInvalidOp: Invalid floating point operation"},
+        Case{"{01.01.2000} * 2", "73,052"}));
 
 TEST(CalculatorMode, LastResultSurvivesFromRunToRun) {
     Harness h;

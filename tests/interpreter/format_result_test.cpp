@@ -26,30 +26,73 @@ TEST_P(Format, Shows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Decimal, Format,
-    ::testing::Values(FormatCase{Value::Real(2.5), 10, 2, "2.5"}, FormatCase{Value::Real(1.0 / 3), 10, 2, "0.33"},
-                      FormatCase{Value::Real(2), 10, 2, "2"}, FormatCase{Value::Real(1234567.891), 10, 2, "1,234,567.89"},
-                      FormatCase{Value::Real(1.0 / 3), 10, 0, "0"}, FormatCase{Value::Real(100), 10, 0, "100"},
-                      FormatCase{Value::Int32(-1234), 10, 2, "-1,234"}, FormatCase{Value::Real(-0.001), 10, 2, "0"},
-                      FormatCase{Value::Real(0.125), 10, 2, "0.13"}, FormatCase{Value::Real(2.675), 10, 2, "2.67"},
-                      FormatCase{Value::Real(1e20), 10, 2, "1E20"},
-                      FormatCase{Value::Real(123456789012345678.0), 10, 0, "1.23456789012346E17"},
-                      FormatCase{Value::Real(1.0 / 3), 10, 18, "0.333333333333333315"},
-                      FormatCase{Value::Real(1.0 / 3), 10, 40, "0.333333333333333"},
-                      FormatCase{Value::Real(0.1), 10, 30, "0.1"},
-                      FormatCase{Value::Int64(9000000000000000000), 10, 2, "9000000000000000000"}));
+    ::testing::Values(
+        FormatCase{Value::Real(2.5), 10, 2, "2.5"}, FormatCase{Value::Real(1.0 / 3), 10, 2, "0.33"},
+        FormatCase{Value::Real(2), 10, 2, "2"}, FormatCase{Value::Real(1234567.891), 10, 2, "1,234,567.89"},
+        FormatCase{Value::Real(1.0 / 3), 10, 0, "0"}, FormatCase{Value::Real(100), 10, 0, "100"},
+        FormatCase{Value::Int32(-1234), 10, 2, "-1,234"}, FormatCase{Value::Real(-0.001), 10, 2, "0"},
+        FormatCase{Value::Real(0.125), 10, 2, "0.13"}, FormatCase{Value::Real(2.675), 10, 2, "2.67"},
+        FormatCase{Value::Real(1e20), 10, 2, "1E20"},
+        FormatCase{Value::Real(123456789012345678.0), 10, 0, "1.23456789012346E17"},
+        FormatCase{Value::Real(1.0 / 3), 10, 18, "0.3333333333333333"},
+        FormatCase{Value::Real(1.0 / 3), 10, 40, "0.3333333333333333"},
+        FormatCase{Value::Real(0.1), 10, 30, "0.1"},
+        FormatCase{Value::Int64(9000000000000000000), 10, 2, "9000000000000000000"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherBases, Format,
-    ::testing::Values(FormatCase{Value::Real(255), 16, 2, "FF"}, FormatCase{Value::Real(10), 16, 2, "0A"},
-                      FormatCase{Value::Real(-1), 16, 2, "FFFFFFFFFFFFFFFF"}, FormatCase{Value::Real(2.9), 16, 2, "02"},
-                      FormatCase{Value::Real(-2.9), 16, 2, "FFFFFFFFFFFFFFFE"},
-                      FormatCase{Value::Real(8), 8, 2, "10"}, FormatCase{Value::Real(7), 8, 2, "07"},
-                      FormatCase{Value::Real(64), 8, 2, "100"}, FormatCase{Value::Real(-8), 8, 2, "37777777770"},
-                      FormatCase{Value::Real(5), 2, 2, "0101"}, FormatCase{Value::Real(16), 2, 2, "00010000"},
-                      FormatCase{Value::Real(256), 2, 2, "000100000000"},
-                      FormatCase{Value::Real(16777216), 2, 2, "16777216"}, FormatCase{Value::Real(0), 2, 2, "0"},
-                      FormatCase{Value::Real(-5), 2, 2, "-5"}, FormatCase{Value::Real(1e30), 16, 2, "1E30"},
-                      FormatCase{Value::Logical(true), 16, 2, "Да"}));
+    ::testing::Values(
+        FormatCase{Value::Real(255), 16, 2, "FF"}, FormatCase{Value::Real(10), 16, 2, "0A"},
+        FormatCase{Value::Real(-1), 16, 2, "FFFFFFFFFFFFFFFF"}, FormatCase{Value::Real(2.9), 16, 2, "02"},
+        FormatCase{Value::Real(-2.9), 16, 2, "FFFFFFFFFFFFFFFE"}, FormatCase{Value::Real(8), 8, 2, "10"},
+        FormatCase{Value::Real(7), 8, 2, "07"}, FormatCase{Value::Real(64), 8, 2, "100"},
+        FormatCase{Value::Real(-8), 8, 2, "1777777777777777777770"}, FormatCase{Value::Real(5), 2, 2, "0101"},
+        FormatCase{Value::Real(16), 2, 2, "00010000"}, FormatCase{Value::Real(256), 2, 2, "000100000000"},
+        FormatCase{Value::Real(16777216), 2, 2, "16777216 (dec)"}, FormatCase{Value::Real(0), 2, 2, "0"},
+        FormatCase{Value::Real(-5), 2, 2, "-5 (dec)"}, FormatCase{Value::Real(1e30), 16, 2, "1E30 (dec)"},
+        FormatCase{Value::Logical(true), 16, 2, "Да"}));
+
+// A number never looks like one of the chosen base when it is not: octal holds the 64-bit whole
+// part like hexadecimal, and what still does not fit is decimal text marked " (dec)".
+INSTANTIATE_TEST_SUITE_P(
+    BaseLimits, Format,
+    ::testing::Values(FormatCase{Value::Real(1e10), 8, 2, "112402762000"},
+                      FormatCase{Value::Real(4294967296.0), 8, 2, "40000000000"},
+                      FormatCase{Value::Int64(9223372036854775807), 8, 2, "777777777777777777777"},
+                      FormatCase{Value::Int64(INT64_MIN), 8, 2, "1000000000000000000000"},
+                      FormatCase{Value::Real(-1), 8, 2, "1777777777777777777777"},
+                      FormatCase{Value::Real(1e19), 8, 2, "1E19 (dec)"},
+                      FormatCase{Value::Real(-1e19), 16, 2, "-1E19 (dec)"},
+                      FormatCase{Value::Real(9.3e18), 16, 2, "9.3E18 (dec)"},
+                      FormatCase{Value::Real(9.2e18), 16, 2, "7FACF7419D980000"},
+                      FormatCase{Value::Int64(INT64_MIN), 16, 2, "8000000000000000"},
+                      FormatCase{Value::Real(1e10), 16, 2, "2540BE400"},
+                      FormatCase{Value::Real(1e10), 2, 2, "10000000000 (dec)"},
+                      FormatCase{Value::Real(2097151), 2, 2, "2097151 (dec)"},
+                      FormatCase{Value::Real(1048575), 2, 2, "11111111111111111111"},
+                      FormatCase{Value::Real(2097152), 2, 2, "2097152 (dec)"},
+                      FormatCase{Value::Real(-1), 2, 2, "-1 (dec)"},
+                      FormatCase{Value::Real(1.0 / 0.0), 16, 2, "INF (dec)"},
+                      FormatCase{Value::Real(1e10), 10, 2, "10,000,000,000"}));
+
+// Beyond 18 decimals the shortest text that reads back as the same double is shown, so more
+// decimals never bring noise digits of the binary fraction (nor make them vanish again).
+INSTANTIATE_TEST_SUITE_P(
+    ManyDecimals, Format,
+    ::testing::Values(FormatCase{Value::Real(0.1 + 0.2), 10, 2, "0.3"},
+                      FormatCase{Value::Real(0.1 + 0.2), 10, 16, "0.3"},
+                      FormatCase{Value::Real(0.1 + 0.2), 10, 17, "0.30000000000000004"},
+                      FormatCase{Value::Real(0.1 + 0.2), 10, 18, "0.30000000000000004"},
+                      FormatCase{Value::Real(0.1 + 0.2), 10, 19, "0.30000000000000004"},
+                      FormatCase{Value::Real(0.1 + 0.2), 10, 20, "0.30000000000000004"},
+                      FormatCase{Value::Real(0.1 + 0.2), 10, 44, "0.30000000000000004"},
+                      FormatCase{Value::Real(0.1), 10, 17, "0.1"},
+                      FormatCase{Value::Real(0.1), 10, 19, "0.1"},
+                      FormatCase{Value::Real(1.0 / 3), 10, 17, "0.3333333333333333"},
+                      FormatCase{Value::Real(1.0 / 3), 10, 15, "0.333333333333333"},
+                      FormatCase{Value::Real(-0.1 - 0.2), 10, 20, "-0.30000000000000004"},
+                      FormatCase{Value::Real(1234.5), 10, 20, "1,234.5"},
+                      FormatCase{Value::Real(1e-10 / 3), 10, 30, "3.33333333333333E-11"}));
 
 TEST(FormatKinds, KindNamesPickStyles) {
     struct C {
