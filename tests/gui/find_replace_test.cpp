@@ -1,10 +1,10 @@
 // Find and replace: the search over a text, the Replace All plan (which must always end), and the
 // two dialogs working on the main editor with their messages.
-#include "mainwindow/colorizer.h"
-#include "mainwindow/find_replace.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/text_search.h"
-#include "mainwindow/tform1.h"
+#include "gui/editor/colourer.h"
+#include "gui/editor/find_replace.h"
+#include "gui/editor/code_editor.h"
+#include "gui/editor/text_search.h"
+#include "gui/main_window/main_window.h"
 #include "shown_window.h"
 
 #include <QCheckBox>
@@ -29,8 +29,8 @@ SearchOptions Options(bool matchCase, bool wholeWord, bool down) {
 }
 
 struct Window : test::ShownMainWindow {
-    TFindReplace* find = new TFindReplace(*form);
-    TSyntaxRichViewEdit& rve() { return *form->rve; }
+    FindReplace* find = new FindReplace(*form);
+    CodeEditor& rve() { return *form->rve; }
     void setText(const QString& text, int caret = 0) {
         rve().setPlainText(text);
         QTextCursor c = rve().textCursor();

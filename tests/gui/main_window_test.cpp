@@ -3,10 +3,10 @@
 #include "gui_test_support.h"
 
 #include "interpreter/session.h"
-#include "mainwindow/button_panel.h"
-#include "mainwindow/evaluation_runner.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tform1.h"
+#include "gui/main_window/keypad.h"
+#include "gui/app/evaluation_runner.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/main_window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -33,7 +33,7 @@ namespace {
 // A shown main window with a program folder of its own; message boxes are collected.
 struct Window {
     QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList messages;
 
     explicit Window(const QString& configText = {}, const QByteArray& procedures = {}) {
@@ -50,7 +50,7 @@ struct Window {
     }
 
     void open() {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->setMessageBoxHandler([this](const QString& text) { messages << text; });
         form->show();
         QTRY_VERIFY(form->FirstActivationDone);
@@ -62,8 +62,8 @@ struct Window {
         open();
     }
 
-    TSyntaxRichViewEdit& rve() { return *form->rve; }
-    TResultsView& rvR() { return *form->rvR; }
+    CodeEditor& rve() { return *form->rve; }
+    ResultsView& rvR() { return *form->rvR; }
 
     // Puts a text in the editor with the caret at its end.
     void setText(const QString& text) {
@@ -98,7 +98,7 @@ class MainWindowTest : public QObject {
 private slots:
     void createsEveryPartOfTheWindow() {
         Window w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.windowTitle(), QString::fromUtf8("Калькулятор Quillmox"));
         QCOMPARE(f.menuBar()->actions().size(), 4);
         QCOMPARE(f.MenuFile->title(), QString::fromUtf8("&Файл"));
@@ -290,7 +290,7 @@ private slots:
         Window w;
         w.setText(before);
         if (selectAll) w.rve().selectAll();
-        TPanelButton* b = w.form->rv->button(button);
+        KeypadButton* b = w.form->rv->button(button);
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(w.rve().toPlainText(), after);
@@ -304,7 +304,7 @@ private slots:
 
     void hintsFollowTheLanguage() {
         Window w;
-        TButtonPanel& rv = *w.form->rv;
+        Keypad& rv = *w.form->rv;
         QCOMPARE(rv.hintFor(QStringLiteral("/")), QString::fromUtf8("Операция \"разделить\""));
         QCOMPARE(rv.hintFor(QStringLiteral("7")), QString());
         QCOMPARE(rv.hintFor(QStringLiteral("!")),
@@ -318,7 +318,7 @@ private slots:
 
     void languageSwitchRenamesTheInterface() {
         Window w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         f.ViewEnglish->trigger();
         QCOMPARE(f.windowTitle(), QStringLiteral("Calculator Quillmox"));
         QCOMPARE(f.MenuView->title(), QStringLiteral("&View"));
@@ -340,7 +340,7 @@ private slots:
 
     void settingsAreWrittenOnCloseAndReadBack() {
         Window w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         f.ViewEnglish->trigger();
         f.sbUp->click();
         f.ViewAction->trigger();
@@ -364,7 +364,7 @@ private slots:
 
         w.form.reset();
         w.open();
-        TForm1& g = *w.form;
+        MainWindow& g = *w.form;
         QVERIFY(g.ViewEnglish->isChecked());
         QCOMPARE(g.Run1->text(), QStringLiteral("Run"));
         QCOMPARE(g.Decimals(), 3);
@@ -387,7 +387,7 @@ private slots:
         Window w(Config(
             QStringLiteral("Width=600, Height=450, Left=10, Top=20, NumberHeight=180, ResultWidth=200, "
                            "Calculate=false, CalcMode=false, Decimals=300, OnTop=true;")));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.width(), 600);
         QCOMPARE(f.height(), 450);
         QVERIFY(f.ViewProgram->isChecked());
@@ -421,7 +421,7 @@ private slots:
 
     void hidingThePanelAndShowingItRestoresItsHeight() {
         Window w(Config(QStringLiteral("NumberHeight=170;")));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.SplitterBottom->sizes().value(1), 170);
         f.ViewNumber->trigger();
         QCOMPARE(f.SplitterBottom->sizes().value(1), f.StatusBar1->height());
@@ -461,7 +461,7 @@ private slots:
         const QString program = QStringLiteral("x = 0\nDO WHILE .T.\n  x = x + 1\nENDDO");
         w.setText(program);
         bool shown = false;
-        QObject::connect(&w.form->runner(), &TEvaluationRunner::BusyShown, w.form.get(), [&] {
+        QObject::connect(&w.form->runner(), &EvaluationRunner::BusyShown, w.form.get(), [&] {
             shown = true;
             QTest::mouseClick(w.form->runner().indicator()->stopButton(), Qt::LeftButton);
         });

@@ -1,9 +1,9 @@
 // Printing: the rows of the calculation table, the two print documents, the print component's
 // pages printed to PDF files (ranges and copies), and the print preview's zoom and page moves.
-#include "mainwindow/preview_form.h"
-#include "mainwindow/print_document.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tform1.h"
+#include "gui/printing/print_preview.h"
+#include "gui/printing/print_document.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,13 +66,13 @@ struct PrintDialogAnswer {
     }
 };
 
-struct MainWindow {
+struct PrintingWindow {
     QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList messages;
-    MainWindow() {
+    PrintingWindow() {
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->setMessageBoxHandler([this](const QString& text) { messages << text; });
         form->show();
         QTRY_VERIFY(form->FirstActivationDone);
@@ -122,7 +122,7 @@ private slots:
     }
 
     void calculationDocumentIsAColouredTable() {
-        TTextStyles styles;
+        TextStyles styles;
         const auto doc = CalculationDocument({{"2+2", "4"}, {"'ab'", "ab"}}, styles,
                                              QString::fromUtf8("Выражение"), QString::fromUtf8("Результат"));
         QTextTable* table = QTextCursor(doc.get()).currentTable();
@@ -154,7 +154,7 @@ private slots:
     }
 
     void programDocumentKeepsTheEditorColours() {
-        TTextStyles styles;
+        TextStyles styles;
         const auto doc = ProgramDocument(QStringLiteral("x = SIN(1)\n? 'a'"), styles);
         QCOMPARE(doc->toPlainText(), QStringLiteral("x = SIN(1)\n? 'a'"));
         QTextCursor cursor(doc.get());
@@ -166,8 +166,8 @@ private slots:
 
     void printsAllPagesARangeAndCopiesToPdf() {
         QTemporaryDir dir;
-        TTextStyles styles;
-        TPrintComponent component;
+        TextStyles styles;
+        DocumentPrinter component;
         component.SetDocument(ProgramDocument(Lines(200, QStringLiteral("? 'line' + STR(")), styles));
         const int pages = component.FormatPages();
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
@@ -201,7 +201,7 @@ private slots:
     }
 
     void printsBothModesThroughThePrintDialogToPdf() {
-        MainWindow w;
+        PrintingWindow w;
         QTemporaryDir dir;
         QPrinter& printer = w.form->PrintComponent().printer();
         // Calculator mode: the table, one page.
@@ -252,7 +252,7 @@ private slots:
     }
 
     void aPrintThatCannotBeWrittenIsReported() {
-        MainWindow w;
+        PrintingWindow w;
         w.form->ViewProgram->trigger();
         w.form->rve->setPlainText(QStringLiteral("? 1"));
         w.form->PrintComponent().printer().setOutputFileName(QStringLiteral("/nonexistent-folder/x.pdf"));
@@ -262,7 +262,7 @@ private slots:
     }
 
     void previewShowsThePagesOfTheEditor() {
-        MainWindow w;
+        PrintingWindow w;
         w.form->FilePreview1->trigger(); // empty editor: nothing to show
         QVERIFY(!w.form->PreviewForm->isVisible());
         w.form->ViewProgram->trigger();
@@ -307,13 +307,13 @@ private slots:
     }
 
     void previewZoomsAndPages() {
-        MainWindow w;
-        TTextStyles styles;
-        TPrintComponent component;
+        PrintingWindow w;
+        TextStyles styles;
+        DocumentPrinter component;
         component.SetDocument(ProgramDocument(Lines(150, QStringLiteral("x")), styles));
         const int pages = component.FormatPages();
         QCOMPARE(pages, 3);
-        TPreviewForm preview(*w.form, &component.printer());
+        PrintPreview preview(*w.form, &component.printer());
         int prints = 0;
         preview.setPrintCommand([&] { ++prints; });
         preview.SetJob([&](QPrinter* p) { component.PaintPages(p, 1, component.PageCount()); }, pages);

@@ -2,10 +2,10 @@
 // window's New, Open, Save, Save as, Proc.prg editing and the question on closing, with failures
 // reported and nothing lost.
 #include "functions/codepage.h"
-#include "mainwindow/program_files.h"
-#include "mainwindow/results_view.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tform1.h"
+#include "gui/app/program_files.h"
+#include "gui/main_window/results_view.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/main_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,7 +39,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 // are answered by the test.
 struct Window {
     QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList messages;
     QStringList questions;
     QMessageBox::StandardButton answer = QMessageBox::Cancel;
@@ -48,7 +48,7 @@ struct Window {
 
     Window() {
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->setMessageBoxHandler([this](const QString& text) { messages << text; });
         form->setQuestionHandler([this](const QString& text) {
             questions << text;
@@ -66,7 +66,7 @@ struct Window {
         QTRY_VERIFY(form->FirstActivationDone);
     }
     QString path(const QString& name) const { return home.filePath(name); }
-    TSyntaxRichViewEdit& rve() { return *form->rve; }
+    CodeEditor& rve() { return *form->rve; }
     void open(const QString& file) {
         chosenFile = file;
         form->FileOpen1->trigger();
@@ -91,7 +91,7 @@ private slots:
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
         const QString file = home.filePath(QStringLiteral("start.prg"));
         WriteBytes(file, Cp1251("? 'Привет'\r\nx = FCREATE('made.txt')\r\n"));
-        TForm1 form({QStringLiteral("--unknown"), file, QStringLiteral("second.prg")});
+        MainWindow form({QStringLiteral("--unknown"), file, QStringLiteral("second.prg")});
         form.Settings.Tray = false;
         form.Settings.FloatWin = false;
         form.show();

@@ -1,7 +1,7 @@
 // A shown main window with its own program folder, whose message boxes the test collects.
 #pragma once
 
-#include "mainwindow/tform1.h"
+#include "gui/main_window/main_window.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,12 +13,12 @@ namespace quillmox::test {
 
 struct ShownMainWindow {
     QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList messages;
 
     ShownMainWindow() {
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->setMessageBoxHandler([this](const QString& text) { messages << text; });
         form->show();
         QTRY_VERIFY(form->FirstActivationDone);

@@ -3,15 +3,15 @@
 // NumLock, the autostart entry, hot-key texts, the instance lock and always on top.
 #include "system_test_support.h"
 
-#include "mainwindow/about_form.h"
-#include "mainwindow/autorun.h"
-#include "mainwindow/float_window.h"
-#include "mainwindow/hot_key.h"
-#include "mainwindow/on_top.h"
-#include "mainwindow/setup_pgm_form.h"
-#include "mainwindow/single_instance.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tray.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/desktop/autorun.h"
+#include "gui/desktop/floating_window.h"
+#include "gui/desktop/hot_key.h"
+#include "gui/desktop/on_top.h"
+#include "gui/dialogs/program_settings_dialog.h"
+#include "gui/app/single_instance.h"
+#include "gui/editor/code_editor.h"
+#include "gui/desktop/tray.h"
 
 #include <QAction>
 #include <QFile>
@@ -37,7 +37,7 @@ QString Flags(bool tray, bool floatWin) {
 // How the window is sent away.
 enum class Leave { Close, Minimise, Escape };
 
-void SendAway(TForm1& f, Leave how) {
+void SendAway(MainWindow& f, Leave how) {
     switch (how) {
     case Leave::Close:
         f.FileExit1->trigger();
@@ -97,7 +97,7 @@ private slots:
         QFETCH(bool, floating);
         QFETCH(int, messages);
         SystemWindow w(Flags(tray, floatWin), {}, false);
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         f.RxTrayIcon1->setAvailabilityProbe([trayOnDesktop] { return trayOnDesktop; });
         f.StartUp();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -131,7 +131,7 @@ private slots:
 
     void missingTrayIsReportedOnlyOnce() {
         SystemWindow w(Flags(true, false), {}, false);
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         f.RxTrayIcon1->setAvailabilityProbe([] { return false; });
         f.StartUp();
         QTRY_VERIFY(f.FirstActivationDone);
@@ -155,7 +155,7 @@ private slots:
     void trayIconAndItsMenuBringTheWindowBack() {
         QFETCH(QString, way);
         SystemWindow w(Flags(true, false) + QStringLiteral(" NumLockOn=true;"), {}, false);
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         f.RxTrayIcon1->setAvailabilityProbe([] { return true; });
         f.StartUp();
         QTRY_VERIFY(f.FirstActivationDone);
@@ -168,7 +168,7 @@ private slots:
         else if (way == QLatin1String("run"))
             f.MenuTray->RunItem->trigger();
         else
-            f.HotKeyPressed(TGlobalHotKey::kHotKeyId);
+            f.HotKeyPressed(GlobalHotKey::kHotKeyId);
         QTRY_VERIFY(f.isVisible());
         QVERIFY(!f.isMinimized());
         QVERIFY(!f.RxTrayIcon1->Active());
@@ -178,7 +178,7 @@ private slots:
 
     void hotKeyOfAnotherIdentifierIsIgnored() {
         SystemWindow w(Flags(true, true));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QTRY_VERIFY(!f.isVisible());
@@ -191,7 +191,7 @@ private slots:
 
     void trayMenuItemsFollowTheLanguage() {
         SystemWindow w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         const QList<QAction*> items = f.MenuTray->actions();
         QCOMPARE(items.size(), 6);
         QCOMPARE(items[0], f.MenuTray->RunItem);
@@ -217,12 +217,12 @@ private slots:
         QCOMPARE(f.RxTrayIcon1->Hint(), QStringLiteral("Calculator Quillmox"));
         QCOMPARE(f.FormFloatWindows->toolTip(), QStringLiteral("Calculator Quillmox"));
         // The floating window's menu is the tray menu.
-        QVERIFY(f.MenuTray->contentsMargins().left() >= TTrayMenu::kBandWidth);
+        QVERIFY(f.MenuTray->contentsMargins().left() >= TrayMenu::kBandWidth);
     }
 
     void trayMenuOpensTheAboutBoxWhileTheWindowIsHidden() {
         SystemWindow w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QTRY_VERIFY(!f.isVisible());
@@ -237,7 +237,7 @@ private slots:
         image.fill(QColor(200, 200, 200));
         {
             QPainter painter(&image);
-            TTrayMenu::DrawMargin(painter, QRect(0, 0, TTrayMenu::kBandWidth, image.height()));
+            TrayMenu::DrawMargin(painter, QRect(0, 0, TrayMenu::kBandWidth, image.height()));
         }
         const QColor top = image.pixelColor(1, 0);
         const QColor bottom = image.pixelColor(1, image.height() - 1);
@@ -248,7 +248,7 @@ private slots:
         // White letters inside the band, in its lower part (the word starts near the bottom).
         int whiteLow = 0, whiteHigh = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < TTrayMenu::kBandWidth; ++x)
+            for (int x = 0; x < TrayMenu::kBandWidth; ++x)
                 if (image.pixelColor(x, y).lightness() > 200)
                     (y > image.height() / 2 ? whiteLow : whiteHigh)++;
         QVERIFY(whiteLow > 20);
@@ -256,12 +256,12 @@ private slots:
         QCOMPARE(image.pixelColor(1, image.height() - 2).lightness() < 200, true); // 5 pixels free below
         // Nothing outside the band.
         for (int y = 0; y < image.height(); ++y)
-            QCOMPARE(image.pixelColor(TTrayMenu::kBandWidth, y), QColor(200, 200, 200));
+            QCOMPARE(image.pixelColor(TrayMenu::kBandWidth, y), QColor(200, 200, 200));
     }
 
     void trayExitSavesAndEndsWithoutTheClosingSteps() {
         SystemWindow w(QStringLiteral("Autorun=true, NumLockOff=true;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.CurrentFile = w.home.filePath(QStringLiteral("a.prg"));
         f.TextChanged = true;
@@ -279,7 +279,7 @@ private slots:
 
     void closingWithBothOffAsksAboutChangesAndEnds() {
         SystemWindow w(Flags(false, false));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.CurrentFile = w.home.filePath(QStringLiteral("a.prg"));
         f.TextChanged = true;
@@ -290,7 +290,7 @@ private slots:
 
     void autorunEntryIsWrittenAndRemovedAtEveryClose() {
         SystemWindow w(QStringLiteral("Autorun=true;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QFile entry(w.autorunEntry());
@@ -309,7 +309,7 @@ private slots:
 
     void autorunFailureIsSilent() {
         SystemWindow w(QStringLiteral("Autorun=true;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         // The configuration folder is a file: the entry cannot be written.
         QFile blocker(w.home.filePath(QStringLiteral("config")));
@@ -363,7 +363,7 @@ private slots:
         SystemWindow w(QStringLiteral("NumLockOn=%1, NumLockOff=%2;")
                            .arg(on ? QLatin1String("true") : QLatin1String("false"),
                                 off ? QLatin1String("true") : QLatin1String("false")));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         using Switches = QList<QPair<int, bool>>;
         const Switches switchedOn = on ? Switches{{1, true}} : Switches{};
@@ -418,7 +418,7 @@ private slots:
         settings.Win = win;
         settings.Shift = shift;
         settings.Key = key.toStdString();
-        const THotKeyChord chord = HotKeyChordOf(settings);
+        const HotKeyChord chord = HotKeyChordOf(settings);
         QCOMPARE(HotKeyRefusalText(chord), refusal);
         QCOMPARE(HotKeyModifiers(chord), modifiers);
         QCOMPARE(HotKeyVirtualKey(chord.key), virtualKey);
@@ -427,18 +427,18 @@ private slots:
     void secondInstanceLockIsRefusedAndAStaleOneTakenOver() {
         QTemporaryDir dir;
         {
-            TSingleInstance first(dir.path());
+            SingleInstance first(dir.path());
             QVERIFY(first.TryAcquire());
-            TSingleInstance second(dir.path());
+            SingleInstance second(dir.path());
             QVERIFY(!second.TryAcquire());
             QVERIFY(second.FileName().endsWith(QLatin1String("/BkdbWnjnqhvYcigceoRmszfvja.lock")));
         }
-        TSingleInstance again(dir.path());
+        SingleInstance again(dir.path());
         QVERIFY(again.TryAcquire());
     }
 
     void folderWithoutALockDoesNotPassForARunningProgram() {
-        TSingleInstance instance(QStringLiteral("/dev/null/quillmox"));
+        SingleInstance instance(QStringLiteral("/dev/null/quillmox"));
         QVERIFY(instance.TryAcquire());
         QVERIFY(!instance.Held());
     }
@@ -459,13 +459,13 @@ private slots:
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(QString::fromLatin1(content).arg(child).arg(QSysInfo::machineHostName()).toLatin1());
         lock.close();
-        TSingleInstance instance(dir.path());
+        SingleInstance instance(dir.path());
         QVERIFY(instance.TryAcquire());
     }
 
     void trayStartStaysHiddenAndComesBackOnTheScreen() {
         SystemWindow w(QStringLiteral("Left=100, Top=90, Width=500, Height=400;"), {QStringLiteral("/Tray")});
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QVERIFY(f.TrayStart);
         QTest::qWait(30);
         QVERIFY(!f.isVisible());
@@ -489,7 +489,7 @@ private slots:
 
     void viewFloatShowsAndHidesTheFloatingWindow() {
         SystemWindow w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QVERIFY(f.ViewFloat->isChecked());
         QVERIFY(f.FormFloatWindows->isVisible());
         f.ViewFloat->trigger();
@@ -502,7 +502,7 @@ private slots:
 
     void onTopKeepsTheWindowInPlaceAndTheSettingsDialogFollows() {
         SystemWindow w(QStringLiteral("Left=40, Top=50, Width=480, Height=360;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         const QRect before = f.geometry();
         f.ViewOnTop->trigger();

@@ -2,7 +2,7 @@
 // folder and an autostart folder of its own, messages, questions and lock-key switches collected.
 #pragma once
 
-#include "mainwindow/tform1.h"
+#include "gui/main_window/main_window.h"
 
 #include <QFile>
 #include <QPair>
@@ -20,7 +20,7 @@ inline QString PropertyConfig(const QString& property) {
 
 struct SystemWindow {
     QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList messages;
     QStringList questions;
     QList<QPair<int, bool>> lockKeys; // (key, wanted) of every SetLockKey
@@ -35,7 +35,7 @@ struct SystemWindow {
             QFile file(home.filePath(QStringLiteral("Config.si")));
             if (file.open(QIODevice::WriteOnly)) file.write(PropertyConfig(property).toUtf8());
         }
-        form = std::make_unique<TForm1>(arguments);
+        form = std::make_unique<MainWindow>(arguments);
         form->setMessageBoxHandler([this](const QString& text) { messages << text; });
         form->setQuestionHandler([this](const QString& text) {
             questions << text;
