@@ -1,9 +1,9 @@
 // Speed of the window program: a colouring pass over a long program, a calculator run of many
 // lines into the results pane, and start-up to a shown window. Runs under the offscreen platform.
-#include "gui/editor/colourer.h"
-#include "gui/main_window/results_view.h"
 #include "gui/editor/code_editor.h"
+#include "gui/editor/colourer.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/results_view.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -129,12 +129,12 @@ void BM_CalculatorRun2000LinesIntoPane(benchmark::State& state) {
     const QString text = CalculatorLines(2000);
     for (auto _ : state) {
         state.PauseTiming();
-        window.rve->setPlainText(text);
-        window.rve->moveCursor(QTextCursor::End);
+        window.editor()->setPlainText(text);
+        window.editor()->moveCursor(QTextCursor::End);
         state.ResumeTiming();
         window.RunEvaluation();
     }
-    if (window.rvR->lineCount() < 2000) state.SkipWithError("the results pane is not filled");
+    if (window.resultsView()->lineCount() < 2000) state.SkipWithError("the results pane is not filled");
 }
 BENCHMARK(BM_CalculatorRun2000LinesIntoPane)->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,10 @@
 // both languages with its links and Escape.
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/about_info.h"
-#include "gui/main_window/site_link.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/site_link.h"
+#include "interpreter/session.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -21,18 +23,12 @@ using namespace quillmox;
 
 namespace {
 
-struct Window {
-    QTemporaryDir home;
-    std::unique_ptr<MainWindow> form;
+struct Window : test::MainWindowFixture {
     AboutBox* about = nullptr;
     QList<QUrl> opened;
 
     Window() {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<MainWindow>();
-        form->show();
-        QTRY_VERIFY(form->FirstActivationDone);
-        about = new AboutBox(*form);
+        about = new AboutBox(form->Owner(), [this] { return form->session().LanguageCode; });
         about->setFactsSource([] {
             SystemFacts f;
             f.computerName = QStringLiteral("calc-host");
@@ -43,7 +39,7 @@ struct Window {
         });
         about->setLinkHandler([this](const QUrl& url) { opened << url; });
     }
-    QString text() const { return about->rvA->toPlainText(); }
+    QString text() const { return about->infoView->toPlainText(); }
 };
 
 } // namespace
@@ -107,7 +103,7 @@ private slots:
         w.about->Execute();
         QVERIFY(w.about->isVisible());
         QCOMPARE(w.about->windowTitle(), QString::fromUtf8("О программе"));
-        QCOMPARE(w.about->BitBtn1->text(), QString::fromUtf8("Закрыть"));
+        QCOMPARE(w.about->closeButton->text(), QString::fromUtf8("Закрыть"));
         const QString text = w.text();
         QVERIFY2(text.contains(QString::fromUtf8("Калькулятор Quillmox v 1.0.7")), qPrintable(text));
         QVERIFY(text.contains(QString::fromUtf8("Компьютер: calc-host")));
@@ -115,15 +111,13 @@ private slots:
         QVERIFY(text.contains(QString::fromUtf8("Память: 16384 Mb Свободно: 1177.375 Mb")));
         QVERIFY(text.contains(QLatin1String(kContactAddress)));
         QVERIFY(text.contains(QLatin1String(kSiteAddress)));
-        QCOMPARE(w.about->rvA->verticalScrollBar()->maximum(), 0); // everything fits
+        QCOMPARE(w.about->infoView->verticalScrollBar()->maximum(), 0); // everything fits
     }
 
-    void englishAfterASwitch() {
+    void englishFactsAfterASwitch() {
         Window w;
-        w.form->ViewEnglish->trigger();
+        w.form->action(ActionId::English)->trigger();
         w.about->Execute();
-        QCOMPARE(w.about->windowTitle(), QStringLiteral("About program"));
-        QCOMPARE(w.about->BitBtn1->text(), QStringLiteral("Close"));
         QVERIFY(w.text().contains(QStringLiteral("Calculator Quillmox v 1.0.7")));
         QVERIFY(w.text().contains(QStringLiteral("Memory: 16384 Mb Free: 1177.375 Mb")));
         QVERIFY(w.text().contains(QStringLiteral("Computer: calc-host")));
@@ -133,8 +127,9 @@ private slots:
     void linksOpenTheSiteAndAMail() {
         Window w;
         w.about->Execute();
-        emit w.about->rvA->anchorClicked(QUrl(QStringLiteral("mailto:") + QLatin1String(kContactAddress)));
-        emit w.about->rvA->anchorClicked(QUrl(QLatin1String(kSiteAddress)));
+        emit w.about->infoView->anchorClicked(
+            QUrl(QStringLiteral("mailto:") + QLatin1String(kContactAddress)));
+        emit w.about->infoView->anchorClicked(QUrl(QLatin1String(kSiteAddress)));
         QCOMPARE(w.opened.size(), 2);
         QCOMPARE(w.opened[0].scheme(), QStringLiteral("mailto"));
         QCOMPARE(w.opened[1].toString(), QLatin1String(kSiteAddress));
@@ -144,7 +139,7 @@ private slots:
         Window w;
         w.about->resize(200, 80);
         w.about->Execute();
-        QCOMPARE(w.about->rvA->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(w.about->infoView->verticalScrollBar()->maximum(), 0);
         QVERIFY(w.about->height() > 80);
     }
 

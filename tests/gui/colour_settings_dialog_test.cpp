@@ -2,9 +2,9 @@
 // of the classes (at once) and of the window (on OK), the background picture and its placement.
 #include "system_test_support.h"
 
-#include "gui/main_window/keypad.h"
 #include "gui/dialogs/colour_settings_dialog.h"
 #include "gui/editor/code_editor.h"
+#include "gui/main_window/keypad.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -60,30 +60,30 @@ private slots:
     void showingFillsTheListsAndColoursTheSample() {
         SystemWindow w;
         FakeChoosers fake;
-        ColourSettingsDialog d(*w.form, fake.make());
+        ColourSettingsDialog d(w.form.get(), w.form->Texts(), w.form->StylesToEdit(), fake.make());
         d.show();
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Цвета..."));
-        QCOMPARE(d.TextListBox1->count(), 7);
-        QCOMPARE(d.TextListBox1->item(0)->text(), QString::fromUtf8("Окно выражений"));
-        QCOMPARE(d.TextListBox1->item(6)->text(), QString::fromUtf8("Арифметические операции"));
-        QCOMPARE(d.TextListBox1->currentRow(), 0);
-        QCOMPARE(d.cbOut->count(), 9);
-        QCOMPARE(d.cbOut->itemText(0), QString::fromUtf8("Нет фона"));
-        QCOMPARE(d.Label1->text(), QString::fromUtf8("Элемент:"));
-        QCOMPARE(d.Label3->text(), QString::fromUtf8("Фоновый рисунок:"));
-        QCOMPARE(d.SpeedButton1->toolTip(), QString::fromUtf8("Выбрать шрифт"));
-        QCOMPARE(d.BitBtn1->text(), QString::fromUtf8("Записать"));
-        QVERIFY(d.rve->isReadOnly());
-        QCOMPARE(d.rve->toPlainText(), SetUpSampleProgram());
-        QCOMPARE(d.rve->document()->blockCount(), 6);
-        QCOMPARE(d.rve->styleAt(At(QStringLiteral("100"))), 9);              // number
-        QCOMPARE(d.rve->styleAt(At(QStringLiteral("sqrt"))), 11);            // function
-        QCOMPARE(d.rve->styleAt(At(QStringLiteral("123456789"))), 7);        // string
-        QCOMPARE(d.rve->styleAt(At(QStringLiteral("03.10.2008})")) + 1), 8); // date
-        QCOMPARE(d.rve->styleAt(At(QStringLiteral("endfor"))), 10);          // statement
+        QCOMPARE(d.elementList->count(), 7);
+        QCOMPARE(d.elementList->item(0)->text(), QString::fromUtf8("Окно выражений"));
+        QCOMPARE(d.elementList->item(6)->text(), QString::fromUtf8("Арифметические операции"));
+        QCOMPARE(d.elementList->currentRow(), 0);
+        QCOMPARE(d.placementCombo->count(), 9);
+        QCOMPARE(d.placementCombo->itemText(0), QString::fromUtf8("Нет фона"));
+        QCOMPARE(d.elementsCaption->text(), QString::fromUtf8("Элемент:"));
+        QCOMPARE(d.pictureLink->text(), QString::fromUtf8("Фоновый рисунок:"));
+        QCOMPARE(d.fontButton->toolTip(), QString::fromUtf8("Выбрать шрифт"));
+        QCOMPARE(d.okButton->text(), QString::fromUtf8("Записать"));
+        QVERIFY(d.sampleEditor->isReadOnly());
+        QCOMPARE(d.sampleEditor->toPlainText(), SetUpSampleProgram());
+        QCOMPARE(d.sampleEditor->document()->blockCount(), 6);
+        QCOMPARE(d.sampleEditor->styleAt(At(QStringLiteral("100"))), 9);              // number
+        QCOMPARE(d.sampleEditor->styleAt(At(QStringLiteral("sqrt"))), 11);            // function
+        QCOMPARE(d.sampleEditor->styleAt(At(QStringLiteral("123456789"))), 7);        // string
+        QCOMPARE(d.sampleEditor->styleAt(At(QStringLiteral("03.10.2008})")) + 1), 8); // date
+        QCOMPARE(d.sampleEditor->styleAt(At(QStringLiteral("endfor"))), 10);          // statement
         // The placement list opens on the pane's placement: stretched, row 4.
-        QCOMPARE(w.form->rv->backgroundPlacement(), BackgroundPlacement::Stretched);
-        QCOMPARE(d.cbOut->currentIndex(), 4);
+        QCOMPARE(w.form->keypad()->backgroundPlacement(), BackgroundPlacement::Stretched);
+        QCOMPARE(d.placementCombo->currentIndex(), 4);
     }
 
     void classRowsMapToTheirStyles() {
@@ -96,26 +96,26 @@ private slots:
         SystemWindow w;
         MainWindow& f = *w.form;
         FakeChoosers fake;
-        const QFont fontBefore = f.rvs.font(7);
-        const QColor colorBefore = f.rvs.textColor(7);
+        const QFont fontBefore = f.textStyles().font(7);
+        const QColor colorBefore = f.textStyles().textColor(7);
         {
-            ColourSettingsDialog d(f, fake.make());
+            ColourSettingsDialog d(&f, f.Texts(), f.StylesToEdit(), fake.make());
             d.show();
-            d.TextListBox1->setCurrentRow(1); // strings
-            d.SpeedButton1->click();
+            d.elementList->setCurrentRow(1); // strings
+            d.fontButton->click();
             QCOMPARE(fake.fontsShown.size(), 1);
             QCOMPARE(fake.fontsShown[0].font.family(), fontBefore.family());
             QCOMPARE(fake.fontsShown[0].font.pointSize(), fontBefore.pointSize());
             QCOMPARE(fake.fontsShown[0].color, colorBefore);
-            QCOMPARE(f.rvs.style(7).size, 15);
-            QCOMPARE(f.rvs.style(7).fontName, QStringLiteral("DejaVu Serif"));
-            QCOMPARE(f.rvs.textColor(7), QColor(10, 120, 30));
+            QCOMPARE(f.textStyles().style(7).size, 15);
+            QCOMPARE(f.textStyles().style(7).fontName, QStringLiteral("DejaVu Serif"));
+            QCOMPARE(f.textStyles().textColor(7), QColor(10, 120, 30));
             // The main editor draws strings with the new font already.
-            QCOMPARE(f.rve->formatOf(7).font().pointSize(), 15);
-            QCOMPARE(d.rve->formatOf(7).font().pointSize(), 15);
-            d.BitBtn2->click();
+            QCOMPARE(f.editor()->formatOf(7).font().pointSize(), 15);
+            QCOMPARE(d.sampleEditor->formatOf(7).font().pointSize(), 15);
+            d.exitButton->click();
         }
-        QCOMPARE(f.rvs.style(7).size, 15);
+        QCOMPARE(f.textStyles().style(7).size, 15);
         f.SaveConfig();
         QFile file(w.configFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -126,32 +126,32 @@ private slots:
         SystemWindow w;
         FakeChoosers fake;
         fake.confirm = false;
-        const TextStyles before = w.form->rvs;
-        ColourSettingsDialog d(*w.form, fake.make());
+        const TextStyles before = w.form->textStyles();
+        ColourSettingsDialog d(w.form.get(), w.form->Texts(), w.form->StylesToEdit(), fake.make());
         d.show();
-        d.TextListBox1->setCurrentRow(3);
-        d.SpeedButton1->click();
-        QVERIFY(w.form->rvs == before);
+        d.elementList->setCurrentRow(3);
+        d.fontButton->click();
+        QVERIFY(w.form->textStyles() == before);
     }
 
     void doubleClickAndEnterOnAClassOpenTheFontChooser() {
         SystemWindow w;
         FakeChoosers fake;
         fake.confirm = false;
-        ColourSettingsDialog d(*w.form, fake.make());
+        ColourSettingsDialog d(w.form.get(), w.form->Texts(), w.form->StylesToEdit(), fake.make());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        d.TextListBox1->setCurrentRow(2); // date
-        QListWidgetItem* item = d.TextListBox1->item(2);
-        const QPoint centre = d.TextListBox1->visualItemRect(item).center();
-        QTest::mouseClick(d.TextListBox1->viewport(), Qt::LeftButton, {}, centre);
-        QTest::mouseDClick(d.TextListBox1->viewport(), Qt::LeftButton, {}, centre);
+        d.elementList->setCurrentRow(2); // date
+        QListWidgetItem* item = d.elementList->item(2);
+        const QPoint centre = d.elementList->visualItemRect(item).center();
+        QTest::mouseClick(d.elementList->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(d.elementList->viewport(), Qt::LeftButton, {}, centre);
         QCOMPARE(fake.fontsShown.size(), 1);
-        QCOMPARE(fake.fontsShown[0].color, w.form->rvs.textColor(8));
-        d.TextListBox1->setCurrentRow(5); // functions
-        QTest::keyClick(d.TextListBox1, Qt::Key_Return);
+        QCOMPARE(fake.fontsShown[0].color, w.form->textStyles().textColor(8));
+        d.elementList->setCurrentRow(5); // functions
+        QTest::keyClick(d.elementList, Qt::Key_Return);
         QCOMPARE(fake.fontsShown.size(), 2);
-        QCOMPARE(fake.fontsShown[1].font.bold(), w.form->rvs.font(11).bold());
+        QCOMPARE(fake.fontsShown[1].font.bold(), w.form->textStyles().font(11).bold());
         QVERIFY(d.isVisible());
     }
 
@@ -165,32 +165,32 @@ private slots:
         SystemWindow w;
         MainWindow& f = *w.form;
         FakeChoosers fake;
-        const std::int32_t before = f.rvs.windowColor();
-        ColourSettingsDialog d(f, fake.make());
+        const std::int32_t before = f.textStyles().windowColor();
+        ColourSettingsDialog d(&f, f.Texts(), f.StylesToEdit(), fake.make());
         d.show();
-        d.TextListBox1->setCurrentRow(0);
-        d.SpeedButton2->click();
-        QCOMPARE(fake.colorsShown.value(0), f.rvs.windowQColor());
-        QCOMPARE(d.rve->palette().color(QPalette::Base), fake.colorAnswer);
-        QCOMPARE(f.rvs.windowColor(), before); // not before OK
-        (ok ? d.BitBtn1 : d.BitBtn2)->click();
+        d.elementList->setCurrentRow(0);
+        d.backgroundButton->click();
+        QCOMPARE(fake.colorsShown.value(0), f.textStyles().windowQColor());
+        QCOMPARE(d.sampleEditor->palette().color(QPalette::Base), fake.colorAnswer);
+        QCOMPARE(f.textStyles().windowColor(), before); // not before OK
+        (ok ? d.okButton : d.exitButton)->click();
         const QColor expected = ok ? fake.colorAnswer : DrawnColor(before, Qt::white);
-        QCOMPARE(f.rvs.windowQColor(), expected);
-        QCOMPARE(f.rve->palette().color(QPalette::Base), expected);
-        QCOMPARE(f.rvR->palette().color(QPalette::Base), expected);
+        QCOMPARE(f.textStyles().windowQColor(), expected);
+        QCOMPARE(f.editor()->palette().color(QPalette::Base), expected);
+        QCOMPARE(f.resultsView()->palette().color(QPalette::Base), expected);
     }
 
     void backgroundOfAClassChangesAtOnce() {
         SystemWindow w;
         MainWindow& f = *w.form;
         FakeChoosers fake;
-        ColourSettingsDialog d(f, fake.make());
+        ColourSettingsDialog d(&f, f.Texts(), f.StylesToEdit(), fake.make());
         d.show();
-        d.TextListBox1->setCurrentRow(6); // arithmetic
-        d.SpeedButton2->click();
-        QCOMPARE(f.rvs.backColor(12), fake.colorAnswer);
-        d.BitBtn2->click();
-        QCOMPARE(f.rvs.backColor(12), fake.colorAnswer);
+        d.elementList->setCurrentRow(6); // arithmetic
+        d.backgroundButton->click();
+        QCOMPARE(f.textStyles().backColor(12), fake.colorAnswer);
+        d.exitButton->click();
+        QCOMPARE(f.textStyles().backColor(12), fake.colorAnswer);
     }
 
     void pictureAndPlacement_data() {
@@ -208,19 +208,19 @@ private slots:
         QVERIFY(picture.save(path));
         FakeChoosers fake;
         fake.pictureAnswer = path;
-        ColourSettingsDialog d(f, fake.make());
+        ColourSettingsDialog d(&f, f.Texts(), f.StylesToEdit(), fake.make());
         d.show();
-        QVERIFY(f.rv->backgroundPicture().isNull());
-        d.SpeedButton3->click();
+        QVERIFY(f.keypad()->backgroundPicture().isNull());
+        d.pictureButton->click();
         // The path is taken at once; the preview shows the picture.
         QCOMPARE(QString::fromStdString(f.Settings.BackGround), path);
-        QVERIFY(!d.rv->backgroundPicture().isNull());
-        d.cbOut->setCurrentIndex(5); // tiled
-        d.cbOutChange(5);
-        QCOMPARE(d.rv->backgroundPlacement(), BackgroundPlacement::Tiled);
-        (ok ? d.BitBtn1 : d.BitBtn2)->click();
-        QCOMPARE(!f.rv->backgroundPicture().isNull(), ok);
-        QCOMPARE(f.rv->backgroundPlacement(),
+        QVERIFY(!d.sampleKeypad->backgroundPicture().isNull());
+        d.placementCombo->setCurrentIndex(5); // tiled
+        d.PlacementChanged(5);
+        QCOMPARE(d.sampleKeypad->backgroundPlacement(), BackgroundPlacement::Tiled);
+        (ok ? d.okButton : d.exitButton)->click();
+        QCOMPARE(!f.keypad()->backgroundPicture().isNull(), ok);
+        QCOMPARE(f.keypad()->backgroundPlacement(),
                  ok ? BackgroundPlacement::Tiled : BackgroundPlacement::Stretched);
         QCOMPARE(QString::fromStdString(f.Settings.BackGround), path); // kept either way
         if (ok) QCOMPARE(f.Settings.BackGroundStyle, std::string("Tiled"));
@@ -230,36 +230,23 @@ private slots:
         SystemWindow w;
         FakeChoosers fake;
         fake.pictureAnswer = w.home.filePath(QStringLiteral("none.bmp"));
-        ColourSettingsDialog d(*w.form, fake.make());
+        ColourSettingsDialog d(w.form.get(), w.form->Texts(), w.form->StylesToEdit(), fake.make());
         d.show();
-        QTest::mouseClick(d.Label3, Qt::LeftButton);
+        QTest::mouseClick(d.pictureLink, Qt::LeftButton);
         QCOMPARE(QString::fromStdString(w.form->Settings.BackGround), fake.pictureAnswer);
-    }
-
-    void englishLists() {
-        SystemWindow w;
-        w.form->ViewEnglish->trigger();
-        FakeChoosers fake;
-        ColourSettingsDialog d(*w.form, fake.make());
-        d.show();
-        QCOMPARE(d.windowTitle(), QStringLiteral("Colors..."));
-        QCOMPARE(d.TextListBox1->item(0)->text(), QStringLiteral("Window of expressions"));
-        QCOMPARE(d.cbOut->itemText(6), QStringLiteral("Tiled and scrolled"));
-        QCOMPARE(d.Label2->text(), QStringLiteral("Windows of expressions and results:"));
-        QCOMPARE(d.BitBtn2->text(), QStringLiteral("Exit"));
     }
 
     void escapeClosesWithoutOk() {
         SystemWindow w;
         FakeChoosers fake;
-        const std::int32_t before = w.form->rvs.windowColor();
-        ColourSettingsDialog d(*w.form, fake.make());
+        const std::int32_t before = w.form->textStyles().windowColor();
+        ColourSettingsDialog d(w.form.get(), w.form->Texts(), w.form->StylesToEdit(), fake.make());
         d.show();
-        d.SpeedButton2->click(); // row 0: the window colour, waiting for OK
-        QTest::keyClick(d.TextListBox1, Qt::Key_Escape);
+        d.backgroundButton->click(); // row 0: the window colour, waiting for OK
+        QTest::keyClick(d.elementList, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QCOMPARE(w.form->rvs.windowColor(), before);
+        QCOMPARE(w.form->textStyles().windowColor(), before);
     }
 };
 

@@ -2,8 +2,8 @@
 // undo across passes, the modified flag and plain-text paste.
 #include "gui_test_support.h"
 
-#include "gui/editor/colourer.h"
 #include "gui/editor/code_editor.h"
+#include "gui/editor/colourer.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
@@ -151,8 +151,7 @@ private slots:
     void emptyEditorStartsNoHandlerCall() {
         CodeEditor edit;
         int calls = 0;
-        QObject::connect(&edit, &CodeEditor::OnColorize, &edit,
-                         [&](CodeEditor*) { ++calls; });
+        QObject::connect(&edit, &CodeEditor::OnColorize, &edit, [&](CodeEditor*) { ++calls; });
         edit.DoColorize();
         QCOMPARE(calls, 0);
         edit.setPlainText(QStringLiteral("1"));

@@ -2,14 +2,14 @@
 // the window computing while the user types and writing its question into the main editor.
 #include "functions/codepage.h"
 #include "functions/dates.h"
-#include "interpreter/session.h"
 #include "gui/dialogs/date_calculation.h"
 #include "gui/dialogs/date_calculator.h"
-#include "gui/main_window/results_view.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/main_window.h"
-#include "shown_window.h"
+#include "gui/main_window/results_view.h"
+#include "interpreter/session.h"
+#include "main_window_fixture.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -30,8 +30,10 @@ QString Words(int y, int m, int d, const std::string& language) {
     return QString::fromStdString(Cp1251ToUtf8(DifferenceText({y, m, d}, language)));
 }
 
-struct Window : test::ShownMainWindow {
-    DateCalculator* date = new DateCalculator(*form);
+struct Window : test::MainWindowFixture {
+    DateCalculator* date = new DateCalculator(
+        form->Owner(), *form->editor(), form->textStyles(), form->bottomPanel(),
+        [this] { return form->session().LanguageCode; }, [this] { form->RunEvaluation(); });
 };
 
 } // namespace
@@ -120,57 +122,58 @@ private slots:
         QVERIFY(w.date->isVisible());
         QCOMPARE(w.date->windowTitle(),
                  QString::fromUtf8("Количество лет, месяцев, дней между двумя датами"));
-        QCOMPARE(w.date->DateEdit1->Text(), QStringLiteral("01.01.2000"));
+        QCOMPARE(w.date->firstDate->Text(), QStringLiteral("01.01.2000"));
         const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-        QCOMPARE(w.date->DateEdit2->Text(), today);
-        QCOMPARE(w.date->rvDate->text(), DateCalculatorText(QStringLiteral("01.01.2000"), today, "rus").text);
+        QCOMPARE(w.date->secondDate->Text(), today);
+        QCOMPARE(w.date->differenceLabel->text(),
+                 DateCalculatorText(QStringLiteral("01.01.2000"), today, "rus").text);
         QCOMPARE(w.date->ResultStyle(), 3);
-        QVERIFY(w.date->rvDate->font().italic());
-        QCOMPARE(w.date->BitBtn1->text(), QStringLiteral("Ok"));
-        QCOMPARE(w.date->BitBtn2->text(), QString::fromUtf8("Выход"));
+        QVERIFY(w.date->differenceLabel->font().italic());
+        QCOMPARE(w.date->okButton->text(), QStringLiteral("Ok"));
+        QCOMPARE(w.date->exitButton->text(), QString::fromUtf8("Выход"));
     }
 
     void anImpossibleDateShowsTheErrorAndDisablesExit() {
         Window w;
         w.date->Execute();
-        w.date->DateEdit1->Edit->setFocus();
-        w.date->DateEdit1->Edit->selectAll();
-        QTest::keyClicks(w.date->DateEdit1->Edit, QStringLiteral("31022008"));
-        QCOMPARE(w.date->DateEdit1->Text(), QStringLiteral("31.02.2008"));
-        QCOMPARE(w.date->rvDate->text(), QString::fromUtf8("Неправильная дата"));
+        w.date->firstDate->edit->setFocus();
+        w.date->firstDate->edit->selectAll();
+        QTest::keyClicks(w.date->firstDate->edit, QStringLiteral("31022008"));
+        QCOMPARE(w.date->firstDate->Text(), QStringLiteral("31.02.2008"));
+        QCOMPARE(w.date->differenceLabel->text(), QString::fromUtf8("Неправильная дата"));
         QCOMPARE(w.date->ResultStyle(), 14);
-        QVERIFY(w.date->rvDate->font().bold());
-        QCOMPARE(w.date->rvDate->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QVERIFY(!w.date->BitBtn2->isEnabled());
-        QVERIFY(w.date->BitBtn1->isEnabled());
-        w.date->DateEdit1->setText(QStringLiteral("28.02.2008"));
-        QVERIFY(w.date->BitBtn2->isEnabled());
+        QVERIFY(w.date->differenceLabel->font().bold());
+        QCOMPARE(w.date->differenceLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(!w.date->exitButton->isEnabled());
+        QVERIFY(w.date->okButton->isEnabled());
+        w.date->firstDate->setText(QStringLiteral("28.02.2008"));
+        QVERIFY(w.date->exitButton->isEnabled());
         QCOMPARE(w.date->ResultStyle(), 3);
     }
 
     void okWritesTheQuestionAndEvaluatesIt() {
         Window w;
-        w.form->rve->setPlainText(QStringLiteral("1+1\n"));
-        w.form->rve->moveCursor(QTextCursor::End);
+        w.form->editor()->setPlainText(QStringLiteral("1+1\n"));
+        w.form->editor()->moveCursor(QTextCursor::End);
         w.date->Execute();
-        w.date->DateEdit1->setText(QStringLiteral("01.01.2000"));
-        w.date->DateEdit2->setText(QStringLiteral("06.03.2001"));
-        w.date->BitBtn1->click();
+        w.date->firstDate->setText(QStringLiteral("01.01.2000"));
+        w.date->secondDate->setText(QStringLiteral("06.03.2001"));
+        w.date->okButton->click();
         QVERIFY(!w.date->isVisible());
-        QVERIFY(
-            w.form->rve->toPlainText().startsWith(QStringLiteral("1+1\nAdates({01.01.2000},{06.03.2001})")));
-        QCOMPARE(w.form->rvR->lineText(1), Words(1, 2, 5, "rus"));
+        QVERIFY(w.form->editor()->toPlainText().startsWith(
+            QStringLiteral("1+1\nAdates({01.01.2000},{06.03.2001})")));
+        QCOMPARE(w.form->resultsView()->lineText(1), Words(1, 2, 5, "rus"));
         // The fields keep their dates for the next opening.
         w.date->Execute();
-        QCOMPARE(w.date->DateEdit2->Text(), QStringLiteral("06.03.2001"));
+        QCOMPARE(w.date->secondDate->Text(), QStringLiteral("06.03.2001"));
     }
 
     void okStillWritesAnInvalidDate() {
         Window w;
         w.date->Execute();
-        w.date->DateEdit1->setText(QStringLiteral("31.02.2008"));
-        w.date->BitBtn1->click();
-        QVERIFY(w.form->rve->toPlainText().startsWith(QStringLiteral("Adates({31.02.2008},")));
+        w.date->firstDate->setText(QStringLiteral("31.02.2008"));
+        w.date->okButton->click();
+        QVERIFY(w.form->editor()->toPlainText().startsWith(QStringLiteral("Adates({31.02.2008},")));
         QVERIFY(!w.date->isVisible());
     }
 
@@ -179,47 +182,45 @@ private slots:
         w.date->Execute();
         w.date->activateWindow();
         QTRY_VERIFY(w.date->isActiveWindow());
-        w.date->DateEdit1->setText(QStringLiteral("31.02.2008"));
-        w.date->DateEdit1->Edit->setFocus();
-        QTRY_VERIFY(w.date->DateEdit1->Edit->hasFocus());
-        w.date->DateEdit2->Edit->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(w.date->DateEdit1->Edit->hasFocus());
+        w.date->firstDate->setText(QStringLiteral("31.02.2008"));
+        w.date->firstDate->edit->setFocus();
+        QTRY_VERIFY(w.date->firstDate->edit->hasFocus());
+        w.date->secondDate->edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.date->firstDate->edit->hasFocus());
         // Towards OK the focus may go.
-        w.date->BitBtn1->setFocus(Qt::TabFocusReason);
+        w.date->okButton->setFocus(Qt::TabFocusReason);
         QTest::qWait(20);
-        QVERIFY(w.date->BitBtn1->hasFocus());
+        QVERIFY(w.date->okButton->hasFocus());
     }
 
     void calendarPicksADate() {
         Window w;
         w.date->Execute();
-        w.date->DateEdit2->DropDown();
-        QCalendarWidget* calendar = w.date->DateEdit2->Calendar();
+        w.date->secondDate->DropDown();
+        QCalendarWidget* calendar = w.date->secondDate->Calendar();
         QVERIFY(calendar->isVisible());
         emit calendar->clicked(QDate(2010, 7, 4));
-        QCOMPARE(w.date->DateEdit2->Text(), QStringLiteral("04.07.2010"));
+        QCOMPARE(w.date->secondDate->Text(), QStringLiteral("04.07.2010"));
         QVERIFY(!calendar->isVisible());
     }
 
-    void englishAfterASwitch() {
+    void englishErrorAfterASwitch() {
         Window w;
-        w.form->ViewEnglish->trigger();
+        w.form->action(ActionId::English)->trigger();
         w.date->Execute();
-        QCOMPARE(w.date->windowTitle(), QStringLiteral("Amount of years, months, days between two dates"));
-        QCOMPARE(w.date->BitBtn2->text(), QStringLiteral("Exit"));
-        w.date->DateEdit1->setText(QStringLiteral("99.99.9999"));
-        QCOMPARE(w.date->rvDate->text(), QStringLiteral("Not correct date"));
+        w.date->firstDate->setText(QStringLiteral("99.99.9999"));
+        QCOMPARE(w.date->differenceLabel->text(), QStringLiteral("Not correct date"));
     }
 
     void escapeCloses() {
         Window w;
         w.date->Execute();
         w.date->activateWindow();
-        w.date->DateEdit1->Edit->setFocus();
-        QTRY_VERIFY(w.date->DateEdit1->Edit->hasFocus());
-        QTest::keyClick(w.date->DateEdit1->Edit, Qt::Key_Return); // Enter moves to the next field
-        QTRY_VERIFY(w.date->DateEdit2->Edit->hasFocus());
-        QTest::keyClick(w.date->DateEdit2->Edit, Qt::Key_Escape);
+        w.date->firstDate->edit->setFocus();
+        QTRY_VERIFY(w.date->firstDate->edit->hasFocus());
+        QTest::keyClick(w.date->firstDate->edit, Qt::Key_Return); // Enter moves to the next field
+        QTRY_VERIFY(w.date->secondDate->edit->hasFocus());
+        QTest::keyClick(w.date->secondDate->edit, Qt::Key_Escape);
         QVERIFY(!w.date->isVisible());
     }
 };

@@ -4,9 +4,9 @@
 #include "system_test_support.h"
 
 #include "gui/desktop/floating_window.h"
-#include "gui/editor/code_editor.h"
 #include "gui/desktop/tray.h"
 #include "gui/desktop/window_probe.h"
+#include "gui/editor/code_editor.h"
 
 #include <QAction>
 #include <QFile>
@@ -58,7 +58,7 @@ private slots:
 
     void executePlacesAWindowStoredOffTheScreenAtItsEdge() {
         SystemWindow w(QStringLiteral("TopFloatWindow=5000, LeftFloatWindow=5000, VisibleFloatWin=300;"));
-        FloatingWindow& fw = *w.form->FormFloatWindows;
+        FloatingWindow& fw = *w.form->floatingWindow();
         QVERIFY(fw.isVisible());
         QCOMPARE(fw.size(), QSize(kFloatWindowSize, kFloatWindowSize));
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -68,7 +68,7 @@ private slots:
         QVERIFY(fw.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(fw.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(fw.windowFlags().testFlag(Qt::Tool));
-        QVERIFY(!fw.Image1().isNull());
+        QVERIFY(!fw.picture().isNull());
         // The place it was shown at is what the settings keep.
         QCOMPARE(w.form->Settings.LeftFloatWindow, fw.x());
         QCOMPARE(w.form->Settings.TopFloatWindow, fw.y());
@@ -76,7 +76,7 @@ private slots:
 
     void positionIsSavedWhereTheWindowWasMoved() {
         SystemWindow w;
-        FloatingWindow& fw = *w.form->FormFloatWindows;
+        FloatingWindow& fw = *w.form->floatingWindow();
         fw.move(120, 130);
         w.form->close();
         QFile file(w.configFile());
@@ -89,7 +89,7 @@ private slots:
         // With FloatWin off the window is never placed: its stored place is written back unchanged.
         SystemWindow w(
             QStringLiteral("FloatWin=false, Tray=false, TopFloatWindow=321, LeftFloatWindow=123;"));
-        QVERIFY(!w.form->FormFloatWindows->isVisible());
+        QVERIFY(!w.form->floatingWindow()->isVisible());
         w.form->SaveConfig();
         QFile file(w.configFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -98,7 +98,7 @@ private slots:
 
     void draggingMovesAndSnaps() {
         SystemWindow w(QStringLiteral("TopFloatWindow=200, LeftFloatWindow=200;"));
-        FloatingWindow& fw = *w.form->FormFloatWindows;
+        FloatingWindow& fw = *w.form->floatingWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&fw));
         const QRect area = fw.screen()->availableGeometry();
         QTest::mousePress(&fw, Qt::LeftButton, {}, QPoint(10, 10));
@@ -116,13 +116,13 @@ private slots:
                                       "TopFloatWindow=600, LeftFloatWindow=700;"));
         MainWindow& f = *w.form;
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QCOMPARE(UncoveredProbePoints(&f, f.FormFloatWindows), kAllProbePoints);
+        QCOMPARE(UncoveredProbePoints(&f, f.floatingWindow()), kAllProbePoints);
         w.lockKeys.clear();
-        QTest::mouseDClick(f.FormFloatWindows, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseDClick(f.floatingWindow(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(!f.isVisible());
         QCOMPARE(w.lockKeys, (QList<QPair<int, bool>>{{1, false}}));
-        QVERIFY(!f.RxTrayIcon1->Active());
-        QTest::mouseDClick(f.FormFloatWindows, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!f.trayIcon()->Active());
+        QTest::mouseDClick(f.floatingWindow(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(f.isVisible());
         QCOMPARE(f.pos(), QPoint(100, 100));
     }
@@ -137,8 +137,8 @@ private slots:
         other.setGeometry(f.frameGeometry().left(), f.frameGeometry().top(), 600, 60);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        QVERIFY(UncoveredProbePoints(&f, f.FormFloatWindows) < kAllProbePoints);
-        QTest::mouseDClick(f.FormFloatWindows, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(UncoveredProbePoints(&f, f.floatingWindow()) < kAllProbePoints);
+        QTest::mouseDClick(f.floatingWindow(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(f.isVisible());
     }
 
@@ -148,7 +148,7 @@ private slots:
                                       "TopFloatWindow=105, LeftFloatWindow=105;"));
         MainWindow& f = *w.form;
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::mouseDClick(f.FormFloatWindows, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseDClick(f.floatingWindow(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(!f.isVisible());
     }
 
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(!f.isVisible());
         // Parked below the screen by an earlier start.
         f.move(0, QGuiApplication::primaryScreen()->geometry().height() + 1);
-        QTest::mouseDClick(f.FormFloatWindows, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseDClick(f.floatingWindow(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(f.isVisible());
         QCOMPARE(f.pos(), QPoint(80, 60));
         QCOMPARE(f.size(), QSize(520, 380));
@@ -168,12 +168,12 @@ private slots:
     void contextMenuIsTheTrayMenu() {
         SystemWindow w;
         MainWindow& f = *w.form;
-        FloatingWindow& fw = *f.FormFloatWindows;
+        FloatingWindow& fw = *f.floatingWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&fw));
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), fw.mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(&fw, &event);
-        QTRY_VERIFY(f.MenuTray->isVisible());
-        f.MenuTray->hide();
+        QTRY_VERIFY(f.trayMenu()->isVisible());
+        f.trayMenu()->hide();
     }
 };
 

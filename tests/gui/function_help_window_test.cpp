@@ -2,12 +2,13 @@
 // window itself opening groups and inserting calls and statements into the main editor.
 #include "functions/codepage.h"
 #include "functions/function_table.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
 #include "gui/dialogs/function_help_entries.h"
 #include "gui/dialogs/function_help_window.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -37,23 +38,13 @@ QStringList Names(const std::vector<HelpEntry>& entries) {
 }
 
 // A shown main window with its own program folder and a help window beside it.
-struct Window {
-    QTemporaryDir home;
-    std::unique_ptr<MainWindow> form;
+struct Window : test::MainWindowFixture {
     std::unique_ptr<FunctionHelpWindow> help;
-    QStringList messages;
 
-    explicit Window(const QByteArray& procedures = {}) {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        if (!procedures.isEmpty()) {
-            QFile file(home.filePath(QStringLiteral("Proc.prg")));
-            if (file.open(QIODevice::WriteOnly)) file.write(procedures);
-        }
-        form = std::make_unique<MainWindow>();
-        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
-        form->show();
-        QTRY_VERIFY(form->FirstActivationDone);
-        help = std::make_unique<FunctionHelpWindow>(*form);
+    explicit Window(const QByteArray& procedures = {}) : MainWindowFixture(Options{{}, procedures, {}, Start::Show}) {
+        help = std::make_unique<FunctionHelpWindow>(
+            form->Owner(), *form->editor(),
+            [this]() -> const std::vector<Algoritms>& { return form->session().procedures().Loaded; });
     }
     ~Window() { help.reset(); }
 
@@ -61,8 +52,8 @@ struct Window {
         help->Execute();
         QVERIFY(help->isVisible());
     }
-    QString html() const { return help->rvF->toHtml(); }
-    QString plain() const { return help->rvF->toPlainText(); }
+    QString html() const { return help->entryView->toHtml(); }
+    QString plain() const { return help->entryView->toPlainText(); }
 };
 
 } // namespace
@@ -164,8 +155,8 @@ private slots:
         Window w;
         w.open();
         QCOMPARE(w.help->windowTitle(), QString::fromUtf8("Список функций"));
-        QCOMPARE(w.help->BitBtn1->text(), QString::fromUtf8("Записать"));
-        QCOMPARE(w.help->BitBtn2->text(), QString::fromUtf8("Выход"));
+        QCOMPARE(w.help->okButton->text(), QString::fromUtf8("Записать"));
+        QCOMPARE(w.help->exitButton->text(), QString::fromUtf8("Выход"));
         for (std::size_t k = 0; k < 8; ++k)
             QCOMPARE(w.help->Groups()[k].Expanded, k == 0);
         QVERIFY(w.plain().contains(QStringLiteral("SIN")));
@@ -173,8 +164,8 @@ private slots:
         QVERIFY(!w.plain().contains(QStringLiteral("SUBSTR")));
         // The buttons keep to the right edge.
         w.help->resize(500, 400);
-        QCOMPARE(w.help->BitBtn2->geometry().right() + 1, 500 - 15);
-        QCOMPARE(w.help->BitBtn1->geometry().right() + 1, w.help->BitBtn2->x() - 5);
+        QCOMPARE(w.help->exitButton->geometry().right() + 1, 500 - 15);
+        QCOMPARE(w.help->okButton->geometry().right() + 1, w.help->exitButton->x() - 5);
     }
 
     void headingsOpenAndCloseGroupsUntilTheNextActivation() {
@@ -183,7 +174,7 @@ private slots:
         QVERIFY(w.help->ClickLink(QString::fromUtf8("Операции над строками")));
         QVERIFY(w.help->Groups()[1].Expanded);
         QVERIFY(w.plain().contains(QStringLiteral("SUBSTR")));
-        w.help->rvRJump(QUrl(QStringLiteral("fn:0"))); // the mark closes the arithmetic group
+        w.help->EntryClicked(QUrl(QStringLiteral("fn:0"))); // the mark closes the arithmetic group
         QVERIFY(!w.help->Groups()[0].Expanded);
         QVERIFY(!w.plain().contains(QStringLiteral("SQRT")));
         w.help->close();
@@ -194,25 +185,25 @@ private slots:
 
     void clickingAFunctionInsertsItsCallAndCloses() {
         Window w;
-        w.form->rve->setPlainText(QStringLiteral("1+"));
-        w.form->rve->moveCursor(QTextCursor::End);
+        w.form->editor()->setPlainText(QStringLiteral("1+"));
+        w.form->editor()->moveCursor(QTextCursor::End);
         w.open();
         QVERIFY(w.help->ClickLink(QStringLiteral("SIN")));
-        QCOMPARE(w.form->rve->toPlainText(), QStringLiteral("1+SIN()"));
-        QCOMPARE(w.form->rve->textCursor().position(), 6); // between the parentheses
+        QCOMPARE(w.form->editor()->toPlainText(), QStringLiteral("1+SIN()"));
+        QCOMPARE(w.form->editor()->textCursor().position(), 6); // between the parentheses
         QVERIFY(!w.help->isVisible());
         QCOMPARE(w.help->InsertedText(), QStringLiteral("SIN()"));
     }
 
     void clickingAStatementInsertsItsSkeletonInPlaceOfTheSelection() {
         Window w;
-        w.form->rve->setPlainText(QStringLiteral("abc"));
-        w.form->rve->selectAll();
+        w.form->editor()->setPlainText(QStringLiteral("abc"));
+        w.form->editor()->selectAll();
         w.open();
         QVERIFY(w.help->ClickLink(QString::fromUtf8("Операторы цикла")));
         QVERIFY(w.help->ClickLink(QStringLiteral("FOR...ENDFOR")));
-        QCOMPARE(w.form->rve->toPlainText(), QStringLiteral("FOR\nENDFOR\n"));
-        QVERIFY(w.form->rve->textCursor().atEnd());
+        QCOMPARE(w.form->editor()->toPlainText(), QStringLiteral("FOR\nENDFOR\n"));
+        QVERIFY(w.form->editor()->textCursor().atEnd());
         QVERIFY(!w.help->isVisible());
     }
 
@@ -221,7 +212,7 @@ private slots:
         w.open();
         w.form->hide();
         QVERIFY(w.help->ClickLink(QStringLiteral("SIN")));
-        QCOMPARE(w.form->rve->toPlainText(), QString());
+        QCOMPARE(w.form->editor()->toPlainText(), QString());
         QVERIFY(w.help->isVisible());
     }
 
@@ -240,15 +231,13 @@ private slots:
         QVERIFY(w.help->ClickLink(QString::fromUtf8("Пользовательские функции")));
         QVERIFY(w.plain().contains(QString::fromUtf8("Удваивает число")));
         QVERIFY(w.help->ClickLink(QStringLiteral("TWICE")));
-        QCOMPARE(w.form->rve->toPlainText(), QStringLiteral("TWICE()"));
+        QCOMPARE(w.form->editor()->toPlainText(), QStringLiteral("TWICE()"));
     }
 
-    void theOtherLanguageShowsAfterASwitch() {
+    void englishDescriptionsAndLinksAfterASwitch() {
         Window w;
-        w.form->ViewEnglish->trigger();
+        w.form->action(ActionId::English)->trigger();
         w.open();
-        QCOMPARE(w.help->windowTitle(), QStringLiteral("List of functions"));
-        QCOMPARE(w.help->BitBtn2->text(), QStringLiteral("Exit"));
         QVERIFY(w.plain().contains(QStringLiteral("Returns the sine of an angle given in radians")));
         QVERIFY(w.help->ClickLink(QStringLiteral("String operators")));
         QVERIFY(w.help->Groups()[1].Expanded);
@@ -258,11 +247,11 @@ private slots:
         Window w;
         w.open();
         w.help->activateWindow();
-        w.help->BitBtn1->setFocus();
-        QTRY_VERIFY(w.help->BitBtn1->hasFocus());
-        QTest::keyClick(w.help->BitBtn1, Qt::Key_Return);
+        w.help->okButton->setFocus();
+        QTRY_VERIFY(w.help->okButton->hasFocus());
+        QTest::keyClick(w.help->okButton, Qt::Key_Return);
         QVERIFY(w.help->isVisible()); // Enter clicks nothing
-        QVERIFY(!w.help->BitBtn1->hasFocus());
+        QVERIFY(!w.help->okButton->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!w.help->isVisible());
     }

@@ -4,8 +4,8 @@
 
 #include "gui/desktop/floating_window.h"
 #include "gui/desktop/on_top.h"
-#include "gui/dialogs/program_settings_dialog.h"
 #include "gui/desktop/tray.h"
+#include "gui/dialogs/program_settings_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,69 +50,69 @@ private slots:
         QFETCH(QString, key);
         SystemWindow w(property);
         MainWindow& f = *w.form;
-        ProgramSettingsDialog& d = *f.FormSetUpPgm;
-        f.ViewSetUp->trigger();
+        ProgramSettingsDialog& d = *f.programSettings();
+        f.action(ActionId::ProgramSettings)->trigger();
         QVERIFY(d.isVisible());
         QVERIFY(!d.isModal());
         const ConfigModel& s = f.Settings;
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Настройки..."));
-        QCOMPARE(d.cbAutoLoad->isChecked(), s.Autorun);
-        QCOMPARE(d.cbTray->isChecked(), s.Tray);
-        QCOMPARE(d.cbFloat->isChecked(), s.FloatWin);
-        QCOMPARE(d.cbCalc->isChecked(), s.CalcMode);
-        QCOMPARE(d.cbNumLockOn->isChecked(), s.NumLockOn);
-        QCOMPARE(d.cbNumLockOff->isChecked(), s.NumLockOff);
-        QCOMPARE(d.cbHotKey->isChecked(), s.HotKey);
-        QCOMPARE(d.cbCtrl->isChecked(), s.Ctrl);
-        QCOMPARE(d.cbAlt->isChecked(), s.Alt);
-        QCOMPARE(d.cbWin->isChecked(), s.Win);
-        QCOMPARE(d.cbShift->isChecked(), s.Shift);
-        QCOMPARE(d.RxSlider1->value(), s.VisibleFloatWin);
-        QCOMPARE(d.sv->text(), QString::number(s.VisibleFloatWin));
-        QCOMPARE(d.ComboHotKey->count(), 38);
-        QCOMPARE(d.ComboHotKey->itemText(0), QStringLiteral("A"));
-        QCOMPARE(d.ComboHotKey->itemText(25), QStringLiteral("Z"));
-        QCOMPARE(d.ComboHotKey->itemText(26), QStringLiteral("F1"));
-        QCOMPARE(d.ComboHotKey->itemText(37), QStringLiteral("F12"));
-        QCOMPARE(d.ComboHotKey->currentText(), key);
-        QCOMPARE(d.BitBtn1->text(), QString::fromUtf8("Записать"));
-        QCOMPARE(d.BitBtn2->text(), QString::fromUtf8("Выход"));
-        QCOMPARE(d.BitBtn3->text(), QString::fromUtf8("Параметры по умолчанию..."));
-        QCOMPARE(d.cbTray->text(), QString::fromUtf8("Сворачивать в системный трей"));
-        QCOMPARE(d.GroupBox3->title(), QStringLiteral("NumLock"));
-        for (QPushButton* hidden : {d.BitBtnExit, d.BitBtnRun, d.BitBtnAbout, d.BitBtnSetUp}) {
-            QVERIFY(!hidden->isVisible());
-            QVERIFY(!hidden->icon().isNull());
-        }
+        QCOMPARE(d.autostartCheck->isChecked(), s.Autorun);
+        QCOMPARE(d.trayCheck->isChecked(), s.Tray);
+        QCOMPARE(d.floatingWindowCheck->isChecked(), s.FloatWin);
+        QCOMPARE(d.calculatorModeCheck->isChecked(), s.CalcMode);
+        QCOMPARE(d.numLockOnCheck->isChecked(), s.NumLockOn);
+        QCOMPARE(d.numLockOffCheck->isChecked(), s.NumLockOff);
+        QCOMPARE(d.hotKeyCheck->isChecked(), s.HotKey);
+        QCOMPARE(d.ctrlCheck->isChecked(), s.Ctrl);
+        QCOMPARE(d.altCheck->isChecked(), s.Alt);
+        QCOMPARE(d.winCheck->isChecked(), s.Win);
+        QCOMPARE(d.shiftCheck->isChecked(), s.Shift);
+        QCOMPARE(d.opacitySlider->value(), s.VisibleFloatWin);
+        QCOMPARE(d.opacityValue->text(), QString::number(s.VisibleFloatWin));
+        QCOMPARE(d.hotKeyCombo->count(), 38);
+        QCOMPARE(d.hotKeyCombo->itemText(0), QStringLiteral("A"));
+        QCOMPARE(d.hotKeyCombo->itemText(25), QStringLiteral("Z"));
+        QCOMPARE(d.hotKeyCombo->itemText(26), QStringLiteral("F1"));
+        QCOMPARE(d.hotKeyCombo->itemText(37), QStringLiteral("F12"));
+        QCOMPARE(d.hotKeyCombo->currentText(), key);
+        QCOMPARE(d.okButton->text(), QString::fromUtf8("Записать"));
+        QCOMPARE(d.exitButton->text(), QString::fromUtf8("Выход"));
+        QCOMPARE(d.defaultsButton->text(), QString::fromUtf8("Параметры по умолчанию..."));
+        QCOMPARE(d.trayCheck->text(), QString::fromUtf8("Сворачивать в системный трей"));
+        QCOMPARE(d.numLockGroup->title(), QStringLiteral("NumLock"));
+        // The tray menu's items carry their pictures.
+        const TrayMenu& tray = *f.trayMenu();
+        for (QAction* item : {tray.runItem, tray.settingsItem, tray.aboutItem, tray.exitItem})
+            QVERIFY(!item->icon().isNull());
     }
 
     void sliderChangesTheOpacityAtOnceExitPutsItBackOkKeepsIt() {
         SystemWindow w(QStringLiteral("VisibleFloatWin=200;"));
         MainWindow& f = *w.form;
-        ProgramSettingsDialog& d = *f.FormSetUpPgm;
-        FloatingWindow& fw = *f.FormFloatWindows;
+        ProgramSettingsDialog& d = *f.programSettings();
+        FloatingWindow& fw = *f.floatingWindow();
         d.Execute();
-        d.RxSlider1->setValue(60);
+        d.opacitySlider->setValue(60);
         QCOMPARE(f.Settings.VisibleFloatWin, 60);
         QVERIFY(qAbs(fw.windowOpacity() - 60 / 255.0) < 0.01);
-        QCOMPARE(d.sv->text(), QStringLiteral("60"));
-        d.BitBtn2->click();
+        QCOMPARE(d.opacityValue->text(), QStringLiteral("60"));
+        d.exitButton->click();
         QVERIFY(!d.isVisible());
         QCOMPARE(f.Settings.VisibleFloatWin, 200);
         QVERIFY(qAbs(fw.windowOpacity() - 200 / 255.0) < 0.01);
 
         d.Execute();
-        d.RxSlider1->setValue(90);
-        d.BitBtn1->click();
+        d.opacitySlider->setValue(90);
+        d.okButton->click();
         QCOMPARE(f.Settings.VisibleFloatWin, 90);
         QVERIFY(qAbs(fw.windowOpacity() - 90 / 255.0) < 0.01);
     }
 
     void outOfRangeOpacityIsKeptWithinTheSlider() {
         SystemWindow w(QStringLiteral("VisibleFloatWin=900;"));
-        ProgramSettingsDialog& d = *w.form->FormSetUpPgm;
+        ProgramSettingsDialog& d = *w.form->programSettings();
         d.Execute();
-        QCOMPARE(d.RxSlider1->value(), 255);
+        QCOMPARE(d.opacitySlider->value(), 255);
         QCOMPARE(w.form->Settings.VisibleFloatWin, 255);
         QCOMPARE(d.RememberedOpacity(), 255);
     }
@@ -120,67 +120,67 @@ private slots:
     void okStoresEveryControl() {
         SystemWindow w;
         MainWindow& f = *w.form;
-        ProgramSettingsDialog& d = *f.FormSetUpPgm;
+        ProgramSettingsDialog& d = *f.programSettings();
         d.Execute();
-        d.cbAutoLoad->setChecked(true);
-        d.cbTray->setChecked(false);
-        d.cbFloat->setChecked(false);
-        d.cbCalc->setChecked(false);
-        d.cbNumLockOn->setChecked(true);
-        d.cbNumLockOff->setChecked(true);
-        d.cbHotKey->setChecked(false);
-        d.cbCtrl->setChecked(true);
-        d.cbAlt->setChecked(true);
-        d.cbWin->setChecked(false);
-        d.cbShift->setChecked(true);
-        d.ComboHotKey->setCurrentIndex(d.ComboHotKey->findText(QStringLiteral("F7")));
-        d.BitBtn1->click();
+        d.autostartCheck->setChecked(true);
+        d.trayCheck->setChecked(false);
+        d.floatingWindowCheck->setChecked(false);
+        d.calculatorModeCheck->setChecked(false);
+        d.numLockOnCheck->setChecked(true);
+        d.numLockOffCheck->setChecked(true);
+        d.hotKeyCheck->setChecked(false);
+        d.ctrlCheck->setChecked(true);
+        d.altCheck->setChecked(true);
+        d.winCheck->setChecked(false);
+        d.shiftCheck->setChecked(true);
+        d.hotKeyCombo->setCurrentIndex(d.hotKeyCombo->findText(QStringLiteral("F7")));
+        d.okButton->click();
         const ConfigModel& s = f.Settings;
         QVERIFY(s.Autorun && !s.Tray && !s.FloatWin && !s.CalcMode && s.NumLockOn && s.NumLockOff);
         QVERIFY(!s.HotKey && s.Ctrl && s.Alt && !s.Win && s.Shift);
         QCOMPARE(s.Key, std::string("F7"));
-        QVERIFY(!f.ViewFloat->isChecked());
-        QVERIFY(!f.FormFloatWindows->isVisible()); // FloatWin off hides the floating window
+        QVERIFY(!f.action(ActionId::FloatingWindow)->isChecked());
+        QVERIFY(!f.floatingWindow()->isVisible()); // FloatWin off hides the floating window
         QVERIFY(!d.isVisible());
         // Checked again, OK shows it.
         d.Execute();
-        d.cbFloat->setChecked(true);
-        d.BitBtn1->click();
-        QVERIFY(f.ViewFloat->isChecked());
-        QVERIFY(f.FormFloatWindows->isVisible());
+        d.floatingWindowCheck->setChecked(true);
+        d.okButton->click();
+        QVERIFY(f.action(ActionId::FloatingWindow)->isChecked());
+        QVERIFY(f.floatingWindow()->isVisible());
     }
 
     void escapeStoresAsOkDoes() {
         SystemWindow w;
         MainWindow& f = *w.form;
-        ProgramSettingsDialog& d = *f.FormSetUpPgm;
+        ProgramSettingsDialog& d = *f.programSettings();
         d.Execute();
-        d.cbAutoLoad->setChecked(true);
-        d.cbAutoLoad->setFocus();
-        QTest::keyClick(d.cbAutoLoad, Qt::Key_Escape);
+        d.autostartCheck->setChecked(true);
+        d.autostartCheck->setFocus();
+        QTest::keyClick(d.autostartCheck, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(f.Settings.Autorun);
     }
 
     void enterMovesToTheNextControlAndClosesNothing() {
         SystemWindow w;
-        ProgramSettingsDialog& d = *w.form->FormSetUpPgm;
+        ProgramSettingsDialog& d = *w.form->programSettings();
         d.Execute();
         QApplication::setActiveWindow(&d);
-        d.cbAutoLoad->setFocus();
-        QVERIFY(d.cbAutoLoad->hasFocus());
-        QTest::keyClick(d.cbAutoLoad, Qt::Key_Return);
+        d.autostartCheck->setFocus();
+        QVERIFY(d.autostartCheck->hasFocus());
+        QTest::keyClick(d.autostartCheck, Qt::Key_Return);
         QVERIFY(d.isVisible());
-        QVERIFY(!d.cbAutoLoad->hasFocus());
-        QVERIFY(!d.cbAutoLoad->isChecked());
+        QVERIFY(!d.autostartCheck->hasFocus());
+        QVERIFY(!d.autostartCheck->isChecked());
     }
 
     void keyOutsideTheListLeavesNoSelectionAndOkStoresNone() {
         SystemWindow w(QStringLiteral("Key=\"7\";"));
-        ProgramSettingsDialog& d = *w.form->FormSetUpPgm;
+        ProgramSettingsDialog& d = *w.form->programSettings();
         d.Execute();
-        QCOMPARE(d.ComboHotKey->currentIndex(), -1);
-        d.BitBtn1->click();
+        QCOMPARE(d.hotKeyCombo->currentIndex(), -1);
+        d.okButton->click();
         QCOMPARE(w.form->Settings.Key, std::string());
     }
 
@@ -189,32 +189,32 @@ private slots:
             QStringLiteral("Autorun=false, Tray=false, FloatWin=false, CalcMode=false, NumLockOn=true, "
                            "NumLockOff=true, VisibleFloatWin=33, Ctrl=true, Key=\"Q\";"));
         MainWindow& f = *w.form;
-        ProgramSettingsDialog& d = *f.FormSetUpPgm;
+        ProgramSettingsDialog& d = *f.programSettings();
         const ConfigModel before = f.Settings;
         d.Execute();
-        d.cbCtrl->setChecked(false);
-        d.BitBtn3->click();
+        d.ctrlCheck->setChecked(false);
+        d.defaultsButton->click();
         // Defaults on the controls, the opacity at once; the hot-key controls untouched.
-        QVERIFY(d.cbAutoLoad->isChecked() && d.cbFloat->isChecked() && d.cbTray->isChecked() &&
-                d.cbCalc->isChecked());
-        QVERIFY(!d.cbNumLockOn->isChecked() && !d.cbNumLockOff->isChecked());
-        QCOMPARE(d.RxSlider1->value(), 150);
+        QVERIFY(d.autostartCheck->isChecked() && d.floatingWindowCheck->isChecked() &&
+                d.trayCheck->isChecked() && d.calculatorModeCheck->isChecked());
+        QVERIFY(!d.numLockOnCheck->isChecked() && !d.numLockOffCheck->isChecked());
+        QCOMPARE(d.opacitySlider->value(), 150);
         QCOMPARE(f.Settings.VisibleFloatWin, 150);
-        QVERIFY(qAbs(f.FormFloatWindows->windowOpacity() - 150 / 255.0) < 0.01);
-        QVERIFY(!d.cbCtrl->isChecked());
-        QCOMPARE(d.ComboHotKey->currentText(), QStringLiteral("Q"));
+        QVERIFY(qAbs(f.floatingWindow()->windowOpacity() - 150 / 255.0) < 0.01);
+        QVERIFY(!d.ctrlCheck->isChecked());
+        QCOMPARE(d.hotKeyCombo->currentText(), QStringLiteral("Q"));
         QVERIFY(!f.Settings.Autorun); // not stored before OK
-        d.BitBtn2->click();
+        d.exitButton->click();
         QVERIFY(SameSettings(f.Settings, before));
-        QVERIFY(qAbs(f.FormFloatWindows->windowOpacity() - 33 / 255.0) < 0.01);
+        QVERIFY(qAbs(f.floatingWindow()->windowOpacity() - 33 / 255.0) < 0.01);
     }
 
     void closeBoxDiscardsAsExitDoes() {
         SystemWindow w(QStringLiteral("VisibleFloatWin=40;"));
-        ProgramSettingsDialog& d = *w.form->FormSetUpPgm;
+        ProgramSettingsDialog& d = *w.form->programSettings();
         d.Execute();
-        d.RxSlider1->setValue(220);
-        d.cbAutoLoad->setChecked(true);
+        d.opacitySlider->setValue(220);
+        d.autostartCheck->setChecked(true);
         d.close();
         QCOMPARE(w.form->Settings.VisibleFloatWin, 40);
         QVERIFY(!w.form->Settings.Autorun);
@@ -222,37 +222,23 @@ private slots:
 
     void activationReloadsTheHotKeyControlsOnly() {
         SystemWindow w;
-        ProgramSettingsDialog& d = *w.form->FormSetUpPgm;
+        ProgramSettingsDialog& d = *w.form->programSettings();
         d.Execute();
-        d.cbShift->setChecked(true);
-        d.cbAutoLoad->setChecked(true);
-        d.FormActivate();
-        QVERIFY(!d.cbShift->isChecked()); // an unconfirmed hot-key change is lost
-        QVERIFY(d.cbAutoLoad->isChecked());
+        d.shiftCheck->setChecked(true);
+        d.autostartCheck->setChecked(true);
+        d.Activated();
+        QVERIFY(!d.shiftCheck->isChecked()); // an unconfirmed hot-key change is lost
+        QVERIFY(d.autostartCheck->isChecked());
     }
 
-    void englishTexts() {
+    void checkBoxesFitTheirEnglishTexts() {
         SystemWindow w;
         MainWindow& f = *w.form;
-        f.ViewEnglish->trigger();
-        ProgramSettingsDialog& d = *f.FormSetUpPgm;
+        f.action(ActionId::English)->trigger();
+        ProgramSettingsDialog& d = *f.programSettings();
         d.Execute();
-        QCOMPARE(d.windowTitle(), QStringLiteral("Preferenses..."));
-        QCOMPARE(d.GroupBox1->title(), QStringLiteral("To load"));
-        QCOMPARE(d.cbAutoLoad->text(), QStringLiteral("Start on system startup"));
-        QCOMPARE(d.cbCalc->text(), QStringLiteral("Always in the mode of calculator"));
-        QCOMPARE(d.GroupBox2->title(), QStringLiteral("To displace"));
-        QCOMPARE(d.cbFloat->text(), QStringLiteral("Minimize to Drop Zone"));
-        QCOMPARE(d.cbNumLockOn->text(), QStringLiteral("To switch on NumLock at opening"));
-        QCOMPARE(d.cbNumLockOff->text(), QStringLiteral("To switch off NumLock at closing"));
-        QCOMPARE(d.Label1->text(), QStringLiteral("Transparency ( 0-255 )"));
-        QCOMPARE(d.GroupBox4->title(), QStringLiteral("Hot key"));
-        QCOMPARE(d.cbHotKey->text(), QStringLiteral("Call from a keyboard"));
-        QCOMPARE(d.BitBtn1->text(), QStringLiteral("Ok"));
-        QCOMPARE(d.BitBtn2->text(), QStringLiteral("Exit"));
-        QCOMPARE(d.BitBtn3->text(), QStringLiteral("Restore default settings..."));
-        QVERIFY(d.cbNumLockOff->minimumWidth() >=
-                d.cbNumLockOff->fontMetrics().horizontalAdvance(d.cbNumLockOff->text()) + 20);
+        QVERIFY(d.numLockOffCheck->minimumWidth() >=
+                d.numLockOffCheck->fontMetrics().horizontalAdvance(d.numLockOffCheck->text()) + 20);
     }
 
     void trayMenuOpensTheDialogWhileTheWindowIsHidden() {
@@ -261,9 +247,9 @@ private slots:
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QTRY_VERIFY(!f.isVisible());
-        f.MenuTray->actions()[2]->trigger();
-        QVERIFY(f.FormSetUpPgm->isVisible());
-        f.FormSetUpPgm->BitBtn1->click();
+        f.trayMenu()->actions()[2]->trigger();
+        QVERIFY(f.programSettings()->isVisible());
+        f.programSettings()->okButton->click();
         QVERIFY(!f.ProgramEnded());
         QVERIFY(!f.isVisible());
     }

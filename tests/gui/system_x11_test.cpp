@@ -295,7 +295,7 @@ private slots:
         SystemWindow w(QStringLiteral("Left=100, Top=100, Width=500, Height=400, TopFloatWindow=600, "
                                       "LeftFloatWindow=800;"));
         MainWindow& f = *w.form;
-        FloatingWindow& fw = *f.FormFloatWindows;
+        FloatingWindow& fw = *f.floatingWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(QTest::qWaitForWindowExposed(&fw));
         QTRY_COMPARE(UncoveredProbePoints(&f, &fw), kAllProbePoints);
@@ -327,7 +327,7 @@ private slots:
         SystemWindow w(QStringLiteral("Left=100, Top=100, Width=500, Height=400, TopFloatWindow=600, "
                                       "LeftFloatWindow=800;"));
         MainWindow& f = *w.form;
-        FloatingWindow& fw = *f.FormFloatWindows;
+        FloatingWindow& fw = *f.floatingWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         ForeignWindow cover(QRect(f.frameGeometry().left(), f.frameGeometry().top(), 600, 50));
         QTRY_VERIFY(UncoveredProbePoints(&f, &fw) < kAllProbePoints); // no manager: the server's order

@@ -66,7 +66,7 @@ void EvaluationRunner::showIndicator() {
 }
 
 EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode mode, int resultBase,
-                                         TSession& session, ResultsPane& pane) {
+                                        TSession& session, ResultsPane& pane) {
     EvaluationOutcome outcome;
     if (session_) return outcome; // one run at a time
     session_ = &session;

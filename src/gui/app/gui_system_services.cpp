@@ -26,12 +26,12 @@ void GuiSystemServices::onGuiThread(const std::function<void()>& work, bool wait
 
 bool GuiSystemServices::lockKeyState(LockKey key) {
     if (key == LockKey::Insert) return overwrite_;
-    return PosixSystemServices::lockKeyState(key);
+    return NativeSystemServices::lockKeyState(key);
 }
 
 void GuiSystemServices::setLockKeyState(LockKey key, bool on) {
     if (key != LockKey::Insert) {
-        PosixSystemServices::setLockKeyState(key, on);
+        NativeSystemServices::setLockKeyState(key, on);
         return;
     }
     overwrite_ = on;

@@ -2,7 +2,7 @@
 // wave files through Qt on the window thread, and the Insert key as the editor's overwrite mode.
 #pragma once
 
-#include "platform/posix_services.h"
+#include "platform/native_services.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,7 @@ class QWidget;
 
 namespace quillmox {
 
-class GuiSystemServices : public QObject, public PosixSystemServices {
+class GuiSystemServices : public QObject, public NativeSystemServices {
     Q_OBJECT
 public:
     // Message boxes are shown over `window` with `title`; `setOverwrite` switches the editor's

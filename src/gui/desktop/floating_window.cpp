@@ -2,10 +2,12 @@
 // toggles the main window, and its stored position.
 #include "gui/desktop/floating_window.h"
 
-#include "gui/editor/code_editor.h"
-#include "gui/main_window/main_window.h"
+#include "gui/app/utf8_text.h"
+
 #include "gui/desktop/tray.h"
 #include "gui/desktop/window_probe.h"
+#include "gui/editor/code_editor.h"
+#include "settings/config.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <utility>
 
 namespace quillmox {
 
@@ -37,10 +40,10 @@ QPoint PlaceOnScreen(QPoint stored, QSize size, const QRect& screen, const QRect
     return stored;
 }
 
-FloatingWindow::FloatingWindow(MainWindow& main)
+FloatingWindow::FloatingWindow(FloatingWindowHost host)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      main_(main) {
+      host_(std::move(host)), settings_(*host_.settings), main_(*host_.mainWindow) {
     setObjectName(QStringLiteral("FormFloatWindows"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -58,7 +61,7 @@ void FloatingWindow::ApplyOpacity(int visibleFloatWin) {
 }
 
 void FloatingWindow::Execute() {
-    const QPoint stored(main_.Settings.LeftFloatWindow, main_.Settings.TopFloatWindow);
+    const QPoint stored(settings_.LeftFloatWindow, settings_.TopFloatWindow);
     QScreen* screen = QGuiApplication::screenAt(QRect(stored, size()).center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QPoint at =
@@ -66,7 +69,7 @@ void FloatingWindow::Execute() {
     placed_ = true;
     move(at);
     StorePosition();
-    ApplyOpacity(main_.Settings.VisibleFloatWin);
+    ApplyOpacity(settings_.VisibleFloatWin);
     setEnabled(true);
     setToolTip(CalculatorTitle());
     show();
@@ -75,8 +78,7 @@ void FloatingWindow::Execute() {
 }
 
 QString FloatingWindow::CalculatorTitle() const {
-    const std::string_view title = main_.Texts()[TextId::CalculatorTitle];
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    return FromUtf8(host_.texts()[TextId::CalculatorTitle]);
 }
 
 bool FloatingWindow::MainWindowShown() const {
@@ -85,8 +87,8 @@ bool FloatingWindow::MainWindowShown() const {
 
 void FloatingWindow::StorePosition() {
     if (!placed_) return;
-    main_.Settings.TopFloatWindow = y();
-    main_.Settings.LeftFloatWindow = x();
+    settings_.TopFloatWindow = y();
+    settings_.LeftFloatWindow = x();
 }
 
 void FloatingWindow::moveEvent(QMoveEvent* event) {
@@ -133,24 +135,24 @@ void FloatingWindow::mouseReleaseEvent(QMouseEvent* event) {
 void FloatingWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = false;
-    Image1DblClick();
+    PictureDoubleClicked();
 }
 
 void FloatingWindow::contextMenuEvent(QContextMenuEvent* event) {
-    if (main_.MenuTray) main_.MenuTray->popup(event->globalPos());
+    if (host_.popupMenu) host_.popupMenu(event->globalPos());
 }
 
 void FloatingWindow::BringMainWindowBack() {
-    main_.ShowMainWindow();
-    if (main_.Settings.NumLockOn) main_.SetLockKey(1, true);
+    host_.showMainWindow();
+    if (settings_.NumLockOn) host_.setLockKey(1, true);
     main_.raise();
     main_.activateWindow();
 }
 
-void FloatingWindow::Image1DblClick() {
+void FloatingWindow::PictureDoubleClicked() {
     if (MainWindowShown()) {
         if (UncoveredProbePoints(&main_, this) == kAllProbePoints) {
-            if (main_.Settings.NumLockOff) main_.SetLockKey(1, false);
+            if (settings_.NumLockOff) host_.setLockKey(1, false);
             main_.hide();
         } else {
             BringMainWindowBack();
@@ -159,21 +161,21 @@ void FloatingWindow::Image1DblClick() {
         // A main window parked beyond the screen returns to its stored bounds.
         const QScreen* screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
         if (screen && (main_.y() >= screen->geometry().height() || main_.x() >= screen->geometry().width()))
-            main_.LoadConfig();
+            host_.reloadSettings();
         BringMainWindowBack();
     }
     StorePosition();
-    if (MainWindowShown()) main_.rve->setFocus();
+    if (MainWindowShown()) host_.focusEditor();
 }
 
-void FloatingWindow::FormDeactivate() {
+void FloatingWindow::Deactivated() {
     StorePosition();
     setEnabled(true);
 }
 
 void FloatingWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) FormDeactivate();
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) Deactivated();
 }
 
 } // namespace quillmox

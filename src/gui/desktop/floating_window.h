@@ -3,14 +3,30 @@
 // moves it (snapping to the screen's edges); its context menu is the tray menu.
 #pragma once
 
+#include "settings/interface_texts.h"
+
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
+
 namespace quillmox {
 
-class MainWindow;
+struct ConfigModel;
+
+// What the floating window reaches of the main window it stands in for.
+struct FloatingWindowHost {
+    QWidget* mainWindow = nullptr;   // shown, hidden, raised and probed for being uncovered
+    ConfigModel* settings = nullptr; // its place and opacity, the NumLock switches
+    std::function<const InterfaceTexts&()> texts;
+    std::function<void()> showMainWindow;
+    std::function<void(int key, bool on)> setLockKey; // 1 is NumLock
+    std::function<void(const QPoint& at)> popupMenu;  // the tray menu
+    std::function<void()> reloadSettings;             // puts the main window back to its stored bounds
+    std::function<void()> focusEditor;
+};
 
 // Distance in pixels within which a dragged floating window snaps to a screen edge.
 inline constexpr int kSnapDistance = 5;
@@ -29,7 +45,7 @@ QPoint PlaceOnScreen(QPoint stored, QSize size, const QRect& screen, const QRect
 class FloatingWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FloatingWindow(MainWindow& main);
+    explicit FloatingWindow(FloatingWindowHost host);
 
     // Places the window from TopFloatWindow/LeftFloatWindow, applies VisibleFloatWin and shows it.
     void Execute();
@@ -37,11 +53,11 @@ public:
     void ApplyOpacity(int visibleFloatWin);
 
     // Double click on the picture: hides an uncovered main window, otherwise brings it forward.
-    void Image1DblClick();
+    void PictureDoubleClicked();
     // The window lost the activation.
-    void FormDeactivate();
+    void Deactivated();
 
-    const QPixmap& Image1() const { return picture_; }
+    const QPixmap& picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,7 +75,9 @@ private:
     QString CalculatorTitle() const;
     void BringMainWindowBack();
 
-    MainWindow& main_;
+    FloatingWindowHost host_;
+    ConfigModel& settings_;
+    QWidget& main_;
     QPixmap picture_;
     QPoint dragOffset_;
     bool dragging_ = false;

@@ -1,6 +1,7 @@
 // The tray menu's painting and the tray icon.
 #include "gui/desktop/tray.h"
 
+#include <QIcon>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -11,19 +12,23 @@ TrayMenu::TrayMenu(QWidget* parent) : QMenu(parent) {
     setObjectName(QStringLiteral("MenuTray"));
     // The items start to the right of the band.
     setContentsMargins(kBandWidth, 0, 0, 0);
-    RunItem = addAction(QStringLiteral("Run"));
-    RunItem->setObjectName(QStringLiteral("TrayRun"));
-    QFont bold = RunItem->font();
+    runItem = addAction(QStringLiteral("Run"));
+    runItem->setObjectName(QStringLiteral("TrayRun"));
+    runItem->setIcon(QIcon(QStringLiteral(":/icons/run.svg")));
+    QFont bold = runItem->font();
     bold.setBold(true);
-    RunItem->setFont(bold);
+    runItem->setFont(bold);
     addSeparator();
-    SettingsItem = addAction(QStringLiteral("Settings"));
-    SettingsItem->setObjectName(QStringLiteral("TraySetUp"));
-    AboutItem = addAction(QStringLiteral("About"));
-    AboutItem->setObjectName(QStringLiteral("TrayAbout"));
+    settingsItem = addAction(QStringLiteral("Settings"));
+    settingsItem->setObjectName(QStringLiteral("TraySetUp"));
+    settingsItem->setIcon(QIcon(QStringLiteral(":/icons/settings.svg")));
+    aboutItem = addAction(QStringLiteral("About"));
+    aboutItem->setObjectName(QStringLiteral("TrayAbout"));
+    aboutItem->setIcon(QIcon(QStringLiteral(":/icons/about.svg")));
     addSeparator();
-    ExitItem = addAction(QStringLiteral("Exit"));
-    ExitItem->setObjectName(QStringLiteral("TrayExit"));
+    exitItem = addAction(QStringLiteral("Exit"));
+    exitItem->setObjectName(QStringLiteral("TrayExit"));
+    exitItem->setIcon(QIcon(QStringLiteral(":/icons/exit.svg")));
 }
 
 void TrayMenu::DrawMargin(QPainter& painter, const QRect& band) {

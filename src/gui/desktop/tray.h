@@ -21,10 +21,10 @@ public:
 
     explicit TrayMenu(QWidget* parent = nullptr);
 
-    QAction* RunItem = nullptr;
-    QAction* SettingsItem = nullptr;
-    QAction* AboutItem = nullptr;
-    QAction* ExitItem = nullptr;
+    QAction* runItem = nullptr;
+    QAction* settingsItem = nullptr;
+    QAction* aboutItem = nullptr;
+    QAction* exitItem = nullptr;
 
     // The band: its gradient and the upward word, clipped to it (MenuTrayDrawMargin).
     static void DrawMargin(QPainter& painter, const QRect& band);

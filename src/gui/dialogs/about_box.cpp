@@ -1,13 +1,11 @@
 // The about box: its content built anew at every activation, its links and its size.
 #include "gui/dialogs/about_box.h"
+#include "gui/app/utf8_text.h"
 
-
-#include "interpreter/session.h"
-#include "gui/dialogs/key_preview.h"
 #include "gui/desktop/on_top.h"
-#include "gui/main_window/site_link.h"
+#include "gui/dialogs/key_preview.h"
 #include "gui/editor/text_styles.h"
-#include "gui/main_window/main_window.h"
+#include "gui/main_window/site_link.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -20,6 +18,7 @@
 #include <QTextFrame>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quillmox {
 
@@ -27,38 +26,6 @@ namespace {
 
 constexpr int kTopMargin = 10;
 constexpr int kGrowStep = 5;
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-struct AboutTexts {
-    const char* caption;
-    const char* close;
-    const char* computer;
-    const char* user;
-    const char* memory;
-    const char* free;
-    const char* credit;
-    const char* closing;
-};
-
-constexpr AboutTexts kRussian = {"О программе",
-                                 "Закрыть",
-                                 "Компьютер",
-                                 "Пользователь",
-                                 "Память",
-                                 "Свободно",
-                                 "Калькулятор с языком xBase: выражения, программы, функции пользователя",
-                                 "Сделано разработчиками Quillmox"};
-constexpr AboutTexts kEnglish = {"About program",
-                                 "Close",
-                                 "Computer",
-                                 "User",
-                                 "Memory",
-                                 "Free",
-                                 "A calculator with an xBase language: expressions, programs, user functions",
-                                 "Made by the Quillmox developers"};
 
 // The about box's own styles, as spans of HTML.
 QString Span(const QString& text, const char* style) {
@@ -72,33 +39,34 @@ constexpr const char* kStyleCredit = "color: #000080; font-weight: bold;";
 
 } // namespace
 
-AboutBox::AboutBox(MainWindow& main) : QDialog(&main), main_(main) {
+AboutBox::AboutBox(OwnerWindow owner, std::function<std::string()> languageCode)
+    : QDialog(owner.widget), owner_(std::move(owner)), languageCode_(std::move(languageCode)) {
     setObjectName(QStringLiteral("FormAbout"));
     setModal(false);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    rvA = new QTextBrowser(this);
-    rvA->setObjectName(QStringLiteral("rvA"));
-    rvA->setOpenLinks(false);
-    rvA->setFrameShape(QFrame::NoFrame);
-    rvA->setFocusPolicy(Qt::NoFocus);
-    QPalette pal = rvA->palette();
+    infoView = new QTextBrowser(this);
+    infoView->setObjectName(QStringLiteral("rvA"));
+    infoView->setOpenLinks(false);
+    infoView->setFrameShape(QFrame::NoFrame);
+    infoView->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = infoView->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Midlight));
-    rvA->setPalette(pal);
+    infoView->setPalette(pal);
     QFont font(TextStyles::DrawnFamily(QStringLiteral("Arial")));
     font.setPointSize(10);
-    rvA->document()->setDefaultFont(font);
-    rvA->document()->setDocumentMargin(12);
-    rvA->document()->setDefaultStyleSheet(
+    infoView->document()->setDefaultFont(font);
+    infoView->document()->setDocumentMargin(12);
+    infoView->document()->setDefaultStyleSheet(
         QStringLiteral("a { color: #008000; font-weight: bold; text-decoration: underline; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(rvA);
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn1->resize(90, 27);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
-    connect(rvA, &QTextBrowser::anchorClicked, this, &AboutBox::rvAJump);
+    layout->addWidget(infoView);
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("BitBtn1"));
+    closeButton->setAutoDefault(false);
+    closeButton->resize(90, 27);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(infoView, &QTextBrowser::anchorClicked, this, &AboutBox::LinkClicked);
     new KeyPreview(this, [this](QKeyEvent* e) {
         if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
             close();
@@ -112,7 +80,7 @@ AboutBox::AboutBox(MainWindow& main) : QDialog(&main), main_(main) {
 }
 
 void AboutBox::Execute() {
-    const bool onTop = main_.ViewOnTop->isChecked();
+    const bool onTop = owner_.onTop();
     ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
     ShowFromTray();
 }
@@ -120,19 +88,20 @@ void AboutBox::Execute() {
 void AboutBox::ShowFromTray() {
     if (!placed_) {
         placed_ = true;
-        if (const QScreen* s = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen()) {
+        if (const QScreen* s =
+                owner_.widget->screen() ? owner_.widget->screen() : QGuiApplication::primaryScreen()) {
             QRect r(QPoint(0, 0), frameGeometry().size().expandedTo(size()));
             r.moveCenter(s->availableGeometry().center());
             move(r.topLeft());
         }
     }
-    activation_.ShowAndActivate(this, [this] { FormActivate(); });
+    activation_.ShowAndActivate(this, [this] { Activated(); });
     GrowUntilNoScrollBar();
 }
 
 void AboutBox::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    activation_.OnChange(this, event, [this] { FormActivate(); });
+    activation_.OnChange(this, event, [this] { Activated(); });
 }
 
 void AboutBox::hideEvent(QHideEvent* event) {
@@ -152,42 +121,44 @@ void AboutBox::resizeEvent(QResizeEvent* event) {
 }
 
 void AboutBox::PlaceCloseButton() {
-    BitBtn1->move(width() - BitBtn1->width() - 12, height() - BitBtn1->height() - 10);
-    BitBtn1->raise();
+    closeButton->move(width() - closeButton->width() - 12, height() - closeButton->height() - 10);
+    closeButton->raise();
 }
 
-void AboutBox::FormActivate() {
-    const AboutTexts& t = main_.session().LanguageCode == "rus" ? kRussian : kEnglish;
-    setWindowTitle(QString::fromUtf8(t.caption));
-    BitBtn1->setText(QString::fromUtf8(t.close));
+void AboutBox::Activated() {
+    // The box speaks the language of the session, which a program may have switched.
+    const InterfaceTexts& t =
+        InterfaceTextsFor(languageCode_() == "rus" ? InterfaceLanguage::Russian : InterfaceLanguage::English);
+    setWindowTitle(FromUtf8(t[TextId::AboutCaption]));
+    closeButton->setText(FromUtf8(t[TextId::CloseButton]));
     const SystemFacts facts = facts_ ? facts_() : SystemFacts{};
-    const QString title = Utf8(main_.Texts()[TextId::CalculatorTitle]) + QLatin1String(kVersionText);
+    const QString title = FromUtf8(owner_.texts()[TextId::CalculatorTitle]) + QLatin1String(kVersionText);
     const QString site = QString::fromLatin1(kSiteAddress);
     const QString mail = QString::fromLatin1(kContactAddress);
-    auto label = [](const char* text) {
-        return Span(QString::fromUtf8(text) + QStringLiteral(": "), kStyleBlue);
-    };
+    auto label = [&t](TextId id) { return Span(FromUtf8(t[id]) + QStringLiteral(": "), kStyleBlue); };
     QString html;
     html += QStringLiteral("<p align=\"center\">%1</p>").arg(Span(title, kStyleTitle));
-    html += QStringLiteral("<p align=\"center\">%1</p>").arg(Span(QString::fromUtf8(t.credit), kStyleCredit));
+    html += QStringLiteral("<p align=\"center\">%1</p>")
+                .arg(Span(FromUtf8(t[TextId::AboutCredit]), kStyleCredit));
     html += QStringLiteral("<p align=\"center\"><a href=\"mailto:%1\">%1</a></p>").arg(mail.toHtmlEscaped());
     html += QStringLiteral("<p align=\"center\"><a href=\"%1\">%1</a></p>").arg(site.toHtmlEscaped());
     html += QStringLiteral("<hr>");
-    html += QStringLiteral("<p>%1%2</p>").arg(label(t.computer), Span(facts.computerName, kStyleKeywords));
-    html += QStringLiteral("<p>%1%2</p>").arg(label(t.user), Span(facts.userName, kStyleKeywords));
+    html += QStringLiteral("<p>%1%2</p>")
+                .arg(label(TextId::AboutComputer), Span(facts.computerName, kStyleKeywords));
+    html += QStringLiteral("<p>%1%2</p>").arg(label(TextId::AboutUser), Span(facts.userName, kStyleKeywords));
     html += QStringLiteral("<p>%1%2 %3%4</p>")
-                .arg(label(t.memory), Span(TotalMemoryText(facts.totalMemory), kStyleKeywords), label(t.free),
-                     Span(FreeMemoryText(facts.freeMemory), kStyleKeywords));
-    html += QStringLiteral("<p></p><p>%1</p>").arg(Span(QString::fromUtf8(t.closing), kStyleAbout));
-    rvA->setHtml(html);
+                .arg(label(TextId::AboutMemory), Span(TotalMemoryText(facts.totalMemory), kStyleKeywords),
+                     label(TextId::AboutFree), Span(FreeMemoryText(facts.freeMemory), kStyleKeywords));
+    html += QStringLiteral("<p></p><p>%1</p>").arg(Span(FromUtf8(t[TextId::AboutClosing]), kStyleAbout));
+    infoView->setHtml(html);
     CentreContent();
 }
 
 void AboutBox::CentreContent() {
-    QTextDocument* doc = rvA->document();
+    QTextDocument* doc = infoView->document();
     QTextFrameFormat format = doc->rootFrame()->frameFormat();
     const qreal spare =
-        rvA->viewport()->height() - (doc->size().height() - format.topMargin() - format.bottomMargin());
+        infoView->viewport()->height() - (doc->size().height() - format.topMargin() - format.bottomMargin());
     const qreal margin = std::max<qreal>(kTopMargin, spare / 2);
     if (qAbs(format.topMargin() - margin) < 0.5) return;
     format.setTopMargin(margin);
@@ -199,14 +170,16 @@ void AboutBox::GrowUntilNoScrollBar() {
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 4096, 4096);
     // Grow in small steps until the whole content fits, but never past the screen.
     for (int i = 0; i < 400; ++i) {
-        const bool tall = rvA->verticalScrollBar()->maximum() > 0 && height() + kGrowStep <= area.height();
-        const bool wide = rvA->horizontalScrollBar()->maximum() > 0 && width() + kGrowStep <= area.width();
+        const bool tall =
+            infoView->verticalScrollBar()->maximum() > 0 && height() + kGrowStep <= area.height();
+        const bool wide =
+            infoView->horizontalScrollBar()->maximum() > 0 && width() + kGrowStep <= area.width();
         if (!tall && !wide) break;
         resize(width() + (wide ? kGrowStep : 0), height() + (tall ? kGrowStep : 0));
     }
 }
 
-void AboutBox::rvAJump(const QUrl& link) {
+void AboutBox::LinkClicked(const QUrl& link) {
     if (openLink_) openLink_(link);
 }
 

@@ -2,6 +2,9 @@
 // link, and the computer's name, the user's name and the total and free memory.
 #pragma once
 
+#include "gui/app/owner_window.h"
+#include <string>
+
 #include "gui/dialogs/about_info.h"
 #include "gui/dialogs/activation_tracker.h"
 
@@ -15,8 +18,6 @@ class QUrl;
 
 namespace quillmox {
 
-class MainWindow;
-
 // The version written after the calculator's title.
 inline constexpr const char* kVersionText = " v 1.0.7";
 // Where the e-mail link writes to.
@@ -25,10 +26,11 @@ inline constexpr const char* kContactAddress = "quillmox@example.org";
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(MainWindow& main);
+    // `languageCode` gives the session's language ("rus" or another), which the box speaks.
+    AboutBox(OwnerWindow owner, std::function<std::string()> languageCode);
 
-    QTextBrowser* rvA = nullptr;
-    QPushButton* BitBtn1 = nullptr; // close
+    QTextBrowser* infoView = nullptr;
+    QPushButton* closeButton = nullptr; // close
 
     // From the Help menu: on top of other windows when the main window is, then shown.
     void Execute();
@@ -36,8 +38,8 @@ public:
     void ShowFromTray();
 
     // Handlers.
-    void FormActivate();
-    void rvAJump(const QUrl& link);
+    void Activated();
+    void LinkClicked(const QUrl& link);
 
     // The facts shown; tests may give their own instead of the system's.
     void setFactsSource(std::function<SystemFacts()> source) { facts_ = std::move(source); }
@@ -55,7 +57,8 @@ private:
     void CentreContent();
     void GrowUntilNoScrollBar();
 
-    MainWindow& main_;
+    OwnerWindow owner_;
+    std::function<std::string()> languageCode_;
     std::function<SystemFacts()> facts_;
     std::function<void(const QUrl&)> openLink_;
     ActivationTracker activation_;

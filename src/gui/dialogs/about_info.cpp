@@ -4,9 +4,14 @@
 #include <QFile>
 #include <QList>
 
+#if defined(_WIN32)
+#include <QSysInfo>
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 
@@ -20,6 +25,26 @@ double Megabytes(std::uint64_t bytes) {
     return static_cast<double>(bytes >> 10) / 1024.0;
 }
 
+#if defined(_WIN32)
+QString HostName() {
+    return QSysInfo::machineHostName();
+}
+
+QString UserName() {
+    if (const char* user = std::getenv("USERNAME")) return QString::fromLocal8Bit(user);
+    return QString();
+}
+
+// Total and free physical memory in bytes; false when the system does not say.
+bool PhysicalMemory(std::uint64_t& total, std::uint64_t& free) {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return false;
+    total = status.ullTotalPhys;
+    free = status.ullAvailPhys;
+    return true;
+}
+#else
 QString HostName() {
     char buffer[256] = {};
     if (gethostname(buffer, sizeof buffer - 1) != 0) return QString();
@@ -31,6 +56,15 @@ QString UserName() {
     if (const char* user = std::getenv("USER")) return QString::fromLocal8Bit(user);
     return QString();
 }
+
+bool PhysicalMemory(std::uint64_t& total, std::uint64_t& free) {
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) return false;
+    total = static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
+    free = static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -65,10 +99,11 @@ SystemFacts ReadSystemFacts() {
     SystemFacts facts;
     facts.computerName = LimitName(HostName());
     facts.userName = LimitName(UserName());
-    struct sysinfo info {};
-    if (sysinfo(&info) == 0) {
-        facts.totalMemory = static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
-        facts.freeMemory = static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
+    std::uint64_t total = 0;
+    std::uint64_t free = 0;
+    if (PhysicalMemory(total, free)) {
+        facts.totalMemory = total;
+        facts.freeMemory = free;
     }
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (meminfo.open(QIODevice::ReadOnly))

@@ -16,8 +16,10 @@ void ActivationTracker::ShowAndActivate(QWidget* window, const std::function<voi
 
 void ActivationTracker::OnChange(QWidget* window, QEvent* event, const std::function<void()>& work) {
     if (event->type() != QEvent::ActivationChange || !window->isActiveWindow()) return;
-    if (pending_) pending_ = false;
-    else work();
+    if (pending_)
+        pending_ = false;
+    else
+        work();
 }
 
 } // namespace quillmox

@@ -1,11 +1,13 @@
 // The colour settings dialog. Font and class-colour choices change the main window's style sheet at
 // once; the window colour and the picture's placement wait for OK.
 #include "gui/dialogs/colour_settings_dialog.h"
+#include "gui/app/utf8_text.h"
 
-#include "gui/main_window/keypad.h"
-#include "gui/editor/colourer.h"
 #include "gui/editor/code_editor.h"
-#include "gui/main_window/main_window.h"
+#include "gui/editor/colourer.h"
+#include "gui/editor/text_styles.h"
+#include "gui/main_window/keypad.h"
+#include "settings/config.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -26,10 +28,6 @@
 namespace quillmox {
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QToolButton* PictureButton(QWidget* parent, const char* name, const char* icon) {
     auto* button = new QToolButton(parent);
@@ -72,64 +70,65 @@ int StyleOfClassRow(int row) {
     return row <= 0 ? kNormalText : row + 6;
 }
 
-ColourSettingsDialog::ColourSettingsDialog(MainWindow& main, ColourSettingsChoosers choosers)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      main_(main), choosers_(std::move(choosers)) {
+ColourSettingsDialog::ColourSettingsDialog(QWidget* owner, const InterfaceTexts& texts,
+                                           ColourSettingsTarget target, ColourSettingsChoosers choosers)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      texts_(texts), target_(std::move(target)), choosers_(std::move(choosers)) {
     setObjectName(QStringLiteral("FormSetUp"));
     setModal(true);
-    Label1 = new QLabel(this);
-    TextListBox1 = new QListWidget(this);
-    TextListBox1->setObjectName(QStringLiteral("TextListBox1"));
-    TextListBox1->setMinimumWidth(170);
-    Label2 = new QLabel(this);
-    rve = new CodeEditor(this);
-    rve->setObjectName(QStringLiteral("rve"));
-    rve->setReadOnly(true);
-    rve->setLineWrapMode(QPlainTextEdit::NoWrap);
-    rve->setDelimiters(kEditorDelimiters);
-    rve->setMinimumSize(300, 130);
-    connect(rve, &CodeEditor::OnColorize, this, [](CodeEditor* e) { ColorizeEditor(*e); });
-    SpeedButton1 = PictureButton(this, "SpeedButton1", "font");
-    SpeedButton2 = PictureButton(this, "SpeedButton2", "background");
-    SpeedButton3 = PictureButton(this, "SpeedButton3", "picture");
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->setStyleSheet(QStringLiteral("color: #0000c0;"));
-    cbOut = new QComboBox(this);
-    cbOut->setObjectName(QStringLiteral("cbOut"));
-    cbOut->setEditable(false);
-    rv = new Keypad(this);
-    rv->setObjectName(QStringLiteral("rvPreview"));
-    rv->setMinimumHeight(90);
-    rv->setAutoFillBackground(true);
-    BitBtn1 = new QPushButton(QIcon(QStringLiteral(":/icons/run.svg")), QString(), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QIcon(QStringLiteral(":/icons/exit.svg")), QString(), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2})
+    elementsCaption = new QLabel(this);
+    elementList = new QListWidget(this);
+    elementList->setObjectName(QStringLiteral("TextListBox1"));
+    elementList->setMinimumWidth(170);
+    sampleCaption = new QLabel(this);
+    sampleEditor = new CodeEditor(this);
+    sampleEditor->setObjectName(QStringLiteral("rve"));
+    sampleEditor->setReadOnly(true);
+    sampleEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sampleEditor->setDelimiters(kEditorDelimiters);
+    sampleEditor->setMinimumSize(300, 130);
+    connect(sampleEditor, &CodeEditor::OnColorize, this, [](CodeEditor* e) { ColorizeEditor(*e); });
+    fontButton = PictureButton(this, "SpeedButton1", "font");
+    backgroundButton = PictureButton(this, "SpeedButton2", "background");
+    pictureButton = PictureButton(this, "SpeedButton3", "picture");
+    pictureLink = new QLabel(this);
+    pictureLink->setObjectName(QStringLiteral("Label3"));
+    pictureLink->setCursor(Qt::PointingHandCursor);
+    pictureLink->setStyleSheet(QStringLiteral("color: #0000c0;"));
+    placementCombo = new QComboBox(this);
+    placementCombo->setObjectName(QStringLiteral("cbOut"));
+    placementCombo->setEditable(false);
+    sampleKeypad = new Keypad(this);
+    sampleKeypad->setObjectName(QStringLiteral("rvPreview"));
+    sampleKeypad->setMinimumHeight(90);
+    sampleKeypad->setAutoFillBackground(true);
+    okButton = new QPushButton(QIcon(QStringLiteral(":/icons/run.svg")), QString(), this);
+    okButton->setObjectName(QStringLiteral("BitBtn1"));
+    exitButton = new QPushButton(QIcon(QStringLiteral(":/icons/exit.svg")), QString(), this);
+    exitButton->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {okButton, exitButton})
         b->setAutoDefault(false);
 
     auto* tools = new QHBoxLayout();
-    tools->addWidget(SpeedButton1);
-    tools->addWidget(SpeedButton2);
+    tools->addWidget(fontButton);
+    tools->addWidget(backgroundButton);
     tools->addStretch(1);
     auto* picture = new QHBoxLayout();
-    picture->addWidget(SpeedButton3);
-    picture->addWidget(Label3);
-    picture->addWidget(cbOut, 1);
+    picture->addWidget(pictureButton);
+    picture->addWidget(pictureLink);
+    picture->addWidget(placementCombo, 1);
     auto* grid = new QGridLayout();
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(Label2, 0, 1);
-    grid->addWidget(TextListBox1, 1, 0);
-    grid->addWidget(rve, 1, 1);
+    grid->addWidget(elementsCaption, 0, 0);
+    grid->addWidget(sampleCaption, 0, 1);
+    grid->addWidget(elementList, 1, 0);
+    grid->addWidget(sampleEditor, 1, 1);
     grid->addLayout(tools, 2, 0);
     grid->addLayout(picture, 2, 1);
     grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     auto* pane = new QFrame(this);
@@ -137,19 +136,19 @@ ColourSettingsDialog::ColourSettingsDialog(MainWindow& main, ColourSettingsChoos
     pane->setFrameShadow(QFrame::Sunken);
     auto* paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(1, 1, 1, 1);
-    paneLayout->addWidget(rv);
+    paneLayout->addWidget(sampleKeypad);
     layout->addWidget(pane, 1);
     layout->addLayout(buttons);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &ColourSettingsDialog::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ColourSettingsDialog::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &ColourSettingsDialog::SpeedButton3Click);
-    connect(TextListBox1, &QListWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
-    connect(cbOut, &QComboBox::activated, this, &ColourSettingsDialog::cbOutChange);
-    connect(BitBtn1, &QPushButton::clicked, this, &ColourSettingsDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    Label3->installEventFilter(this);
-    TextListBox1->installEventFilter(this);
+    connect(fontButton, &QToolButton::clicked, this, &ColourSettingsDialog::ChooseFont);
+    connect(backgroundButton, &QToolButton::clicked, this, &ColourSettingsDialog::ChooseBackground);
+    connect(pictureButton, &QToolButton::clicked, this, &ColourSettingsDialog::ChoosePicture);
+    connect(elementList, &QListWidget::itemDoubleClicked, this, [this] { ChooseFont(); });
+    connect(placementCombo, &QComboBox::activated, this, &ColourSettingsDialog::PlacementChanged);
+    connect(okButton, &QPushButton::clicked, this, &ColourSettingsDialog::Confirm);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    pictureLink->installEventFilter(this);
+    elementList->installEventFilter(this);
     resize(560, 420);
 }
 
@@ -157,63 +156,63 @@ void ColourSettingsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    FormShow();
+    Showing();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void ColourSettingsDialog::FormShow() {
-    const InterfaceTexts& t = main_.Texts();
-    setWindowTitle(main_.ViewSintax->text());
-    BitBtn1->setText(Utf8(t[TextId::OkText]));
-    BitBtn2->setText(Utf8(t[TextId::ExitText]));
-    Label1->setText(Utf8(t[TextId::ElementTitle]) + QLatin1Char(':'));
-    Label2->setText(Utf8(t[TextId::WindowsTitle]) + QLatin1Char(':'));
-    Label3->setText(Utf8(t[TextId::BackgroundPictureText]) + QLatin1Char(':'));
-    SpeedButton1->setToolTip(Utf8(t[TextId::SelectFontHint]));
-    SpeedButton2->setToolTip(Utf8(t[TextId::SelectBackgroundHint]));
-    SpeedButton3->setToolTip(Utf8(t[TextId::SelectPictureHint]));
-    Label3->setToolTip(Utf8(t[TextId::SelectPictureHint]));
+void ColourSettingsDialog::Showing() {
+    const InterfaceTexts& t = texts_;
+    setWindowTitle(target_.caption);
+    okButton->setText(FromUtf8(t[TextId::OkText]));
+    exitButton->setText(FromUtf8(t[TextId::ExitText]));
+    elementsCaption->setText(FromUtf8(t[TextId::ElementTitle]) + QLatin1Char(':'));
+    sampleCaption->setText(FromUtf8(t[TextId::WindowsTitle]) + QLatin1Char(':'));
+    pictureLink->setText(FromUtf8(t[TextId::BackgroundPictureText]) + QLatin1Char(':'));
+    fontButton->setToolTip(FromUtf8(t[TextId::SelectFontHint]));
+    backgroundButton->setToolTip(FromUtf8(t[TextId::SelectBackgroundHint]));
+    pictureButton->setToolTip(FromUtf8(t[TextId::SelectPictureHint]));
+    pictureLink->setToolTip(FromUtf8(t[TextId::SelectPictureHint]));
 
-    cbOut->clear();
+    placementCombo->clear();
     for (const PlacementListRow& row : kPlacementList)
-        cbOut->addItem(Utf8(t[row.name]));
-    TextListBox1->clear();
+        placementCombo->addItem(FromUtf8(t[row.name]));
+    elementList->clear();
     for (const ClassListRow& row : kClassList)
-        TextListBox1->addItem(Utf8(t[row.name]));
+        elementList->addItem(FromUtf8(t[row.name]));
 
-    windowColor_ = main_.rvs.windowQColor();
+    windowColor_ = target_.styles.windowQColor();
     WriteSample();
-    TextListBox1->setCurrentRow(0);
-    TextListBox1->setFocus();
+    elementList->setCurrentRow(0);
+    elementList->setFocus();
 
-    QPalette pal = rv->palette();
-    pal.setColor(QPalette::Window, main_.rv->palette().color(QPalette::Window));
-    rv->setPalette(pal);
-    picture_ = main_.rv->backgroundPicture();
-    const BackgroundPlacement placement = main_.rv->backgroundPlacement();
-    rv->setBackgroundPicture(picture_, placement);
+    QPalette pal = sampleKeypad->palette();
+    pal.setColor(QPalette::Window, target_.keypad.palette().color(QPalette::Window));
+    sampleKeypad->setPalette(pal);
+    picture_ = target_.keypad.backgroundPicture();
+    const BackgroundPlacement placement = target_.keypad.backgroundPlacement();
+    sampleKeypad->setBackgroundPicture(picture_, placement);
     for (std::size_t i = 0; i < kPlacementList.size(); ++i)
-        if (kPlacementList[i].placement == placement) cbOut->setCurrentIndex(static_cast<int>(i));
+        if (kPlacementList[i].placement == placement) placementCombo->setCurrentIndex(static_cast<int>(i));
 }
 
 void ColourSettingsDialog::WriteSample() {
-    TextStyles styles = main_.rvs;
+    TextStyles styles = target_.styles;
     styles.setWindowColor(StoredColor(windowColor_));
-    rve->setStyleSheetStyles(styles);
-    rve->setReadOnly(false);
-    rve->setPlainText(SetUpSampleProgram());
-    rve->DoColorize();
-    rve->setReadOnly(true);
+    sampleEditor->setStyleSheetStyles(styles);
+    sampleEditor->setReadOnly(false);
+    sampleEditor->setPlainText(SetUpSampleProgram());
+    sampleEditor->DoColorize();
+    sampleEditor->setReadOnly(true);
 }
 
-void ColourSettingsDialog::SpeedButton1Click() {
-    const int row = TextListBox1->currentRow();
+void ColourSettingsDialog::ChooseFont() {
+    const int row = elementList->currentRow();
     if (row < 0) return;
     const int number = StyleOfClassRow(row);
-    FontColourChoice choice{main_.rvs.font(number), main_.rvs.textColor(number)};
+    FontColourChoice choice{target_.styles.font(number), target_.styles.textColor(number)};
     if (choosers_.chooseFont && choosers_.chooseFont(this, choice)) {
-        TextStyle& style = main_.rvs.style(number);
+        TextStyle& style = target_.styles.style(number);
         style.color = StoredColor(choice.color);
         // A font drawn in place of the stored one (Arial drawn as Liberation Sans) keeps its name.
         const QString family = choice.font.family();
@@ -223,72 +222,72 @@ void ColourSettingsDialog::SpeedButton1Click() {
         style.underline = choice.font.underline();
         style.strikeOut = choice.font.strikeOut();
         if (choice.font.pointSize() > 0) style.size = choice.font.pointSize();
-        main_.ApplyStyles();
+        target_.applyStyles();
     }
     WriteSample();
-    TextListBox1->setFocus();
+    elementList->setFocus();
 }
 
-void ColourSettingsDialog::SpeedButton2Click() {
-    const int row = TextListBox1->currentRow();
+void ColourSettingsDialog::ChooseBackground() {
+    const int row = elementList->currentRow();
     if (row < 0) return;
     const int number = StyleOfClassRow(row);
-    QColor color = row == 0 ? windowColor_ : main_.rvs.backColor(number);
+    QColor color = row == 0 ? windowColor_ : target_.styles.backColor(number);
     if (!color.isValid()) color = windowColor_;
     if (choosers_.chooseColor && choosers_.chooseColor(this, color)) {
         if (row == 0) {
             windowColor_ = color;
         } else {
-            main_.rvs.style(number).backColor = StoredColor(color);
-            main_.ApplyStyles();
+            target_.styles.style(number).backColor = StoredColor(color);
+            target_.applyStyles();
         }
     }
     WriteSample();
-    TextListBox1->setFocus();
+    elementList->setFocus();
 }
 
-void ColourSettingsDialog::SpeedButton3Click() {
+void ColourSettingsDialog::ChoosePicture() {
     if (!choosers_.choosePicture) return;
     const QString path = choosers_.choosePicture(this);
     if (path.isEmpty()) return;
-    main_.Settings.BackGround = path.toStdString();
+    target_.settings.BackGround = path.toStdString();
     picture_ = QPixmap(path);
-    rv->setBackgroundPicture(picture_, SelectedPlacement());
+    sampleKeypad->setBackgroundPicture(picture_, SelectedPlacement());
 }
 
 BackgroundPlacement ColourSettingsDialog::SelectedPlacement() const {
-    const int row = cbOut->currentIndex();
+    const int row = placementCombo->currentIndex();
     if (row < 0 || row >= static_cast<int>(kPlacementList.size())) return BackgroundPlacement::NoBitmap;
     return kPlacementList[static_cast<std::size_t>(row)].placement;
 }
 
-void ColourSettingsDialog::cbOutChange(int) {
-    rv->setBackgroundPicture(picture_, SelectedPlacement());
+void ColourSettingsDialog::PlacementChanged(int) {
+    sampleKeypad->setBackgroundPicture(picture_, SelectedPlacement());
 }
 
-void ColourSettingsDialog::BitBtn1Click() {
-    main_.rvs.setWindowColor(StoredColor(windowColor_));
-    main_.ApplyStyles();
+void ColourSettingsDialog::Confirm() {
+    target_.styles.setWindowColor(StoredColor(windowColor_));
+    target_.applyStyles();
     const BackgroundPlacement placement = SelectedPlacement();
-    main_.rv->setBackgroundPicture(picture_, placement);
-    main_.Settings.BackGroundStyle = std::string(BackgroundStyleName(placement));
+    target_.keypad.setBackgroundPicture(picture_, placement);
+    target_.settings.BackGroundStyle = std::string(BackgroundStyleName(placement));
     accept();
 }
 
 bool ColourSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label3) {
+    if (watched == pictureLink) {
         if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-            QFont font = Label3->font();
+            QFont font = pictureLink->font();
             font.setUnderline(event->type() == QEvent::Enter);
-            Label3->setFont(font);
+            pictureLink->setFont(font);
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            SpeedButton3Click();
+            ChoosePicture();
             return true;
         }
-    } else if (watched == TextListBox1 && event->type() == QEvent::KeyPress) {
+    } else if (watched == elementList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SpeedButton1Click();
+            ChooseFont();
             return true;
         }
     }

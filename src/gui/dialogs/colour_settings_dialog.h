@@ -3,6 +3,8 @@
 // picture with its placement, with a read-only preview of a sample program.
 #pragma once
 
+#include "settings/interface_texts.h"
+
 #include "gui/dialogs/font_colour_dialog.h"
 #include "settings/config.h"
 
@@ -21,14 +23,25 @@ class QToolButton;
 namespace quillmox {
 
 class Keypad;
-class MainWindow;
+class TextStyles;
+struct ConfigModel;
 class CodeEditor;
+
+// What the dialog edits: the style sheet of the panes, the keypad's background and the settings
+// that store its picture; `applyStyles` redraws the panes with the style sheet.
+struct ColourSettingsTarget {
+    QString caption; // the window title: the caption of the command that opens it
+    TextStyles& styles;
+    Keypad& keypad;
+    ConfigModel& settings;
+    std::function<void()> applyStyles;
+};
 
 // The choosers the dialog opens; tests give their own instead of the modal dialogs.
 struct ColourSettingsChoosers {
     std::function<bool(QWidget*, FontColourChoice&)> chooseFont; // fd
-    std::function<bool(QWidget*, QColor&)> chooseColor;     // cd
-    std::function<QString(QWidget*)> choosePicture;         // op: the chosen path, empty if none
+    std::function<bool(QWidget*, QColor&)> chooseColor;          // cd
+    std::function<QString(QWidget*)> choosePicture;              // op: the chosen path, empty if none
 };
 ColourSettingsChoosers DefaultSetUpChoosers();
 
@@ -41,20 +54,21 @@ int StyleOfClassRow(int row);
 class ColourSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ColourSettingsDialog(MainWindow& main, ColourSettingsChoosers choosers = DefaultSetUpChoosers());
+    explicit ColourSettingsDialog(QWidget* owner, const InterfaceTexts& texts, ColourSettingsTarget target,
+                                  ColourSettingsChoosers choosers = DefaultSetUpChoosers());
 
-    QLabel* Label1 = nullptr;
-    QListWidget* TextListBox1 = nullptr;
-    QLabel* Label2 = nullptr;
-    CodeEditor* rve = nullptr;
-    QToolButton* SpeedButton1 = nullptr; // font
-    QToolButton* SpeedButton2 = nullptr; // background colour
-    QToolButton* SpeedButton3 = nullptr; // picture
-    QLabel* Label3 = nullptr;            // also picture
-    QComboBox* cbOut = nullptr;
-    Keypad* rv = nullptr;
-    QPushButton* BitBtn1 = nullptr; // OK
-    QPushButton* BitBtn2 = nullptr; // Exit
+    QLabel* elementsCaption = nullptr;
+    QListWidget* elementList = nullptr;
+    QLabel* sampleCaption = nullptr;
+    CodeEditor* sampleEditor = nullptr;
+    QToolButton* fontButton = nullptr;       // font
+    QToolButton* backgroundButton = nullptr; // background colour
+    QToolButton* pictureButton = nullptr;    // picture
+    QLabel* pictureLink = nullptr;           // also picture
+    QComboBox* placementCombo = nullptr;
+    Keypad* sampleKeypad = nullptr;
+    QPushButton* okButton = nullptr;   // OK
+    QPushButton* exitButton = nullptr; // Exit
 
     // The background colour of the expression window as the preview shows it (applied on OK).
     QColor PreviewWindowColor() const { return windowColor_; }
@@ -62,12 +76,12 @@ public:
     const QPixmap& PictureHolder() const { return picture_; }
 
     // Handlers.
-    void FormShow();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void cbOutChange(int row);
-    void BitBtn1Click();
+    void Showing();
+    void ChooseFont();
+    void ChooseBackground();
+    void ChoosePicture();
+    void PlacementChanged(int row);
+    void Confirm();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,7 +91,8 @@ private:
     void WriteSample();
     BackgroundPlacement SelectedPlacement() const;
 
-    MainWindow& main_;
+    const InterfaceTexts& texts_;
+    ColourSettingsTarget target_;
     ColourSettingsChoosers choosers_;
     QColor windowColor_;
     QPixmap picture_;

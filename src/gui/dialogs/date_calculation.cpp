@@ -4,8 +4,8 @@
 #include "functions/codepage.h"
 #include "functions/dates.h"
 #include "functions/text_routines.h"
-#include "interpreter/datetime.h"
 #include "gui/editor/text_styles.h"
+#include "interpreter/datetime.h"
 
 #include <exception>
 

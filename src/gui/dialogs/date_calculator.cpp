@@ -1,13 +1,13 @@
 // The date calculator window and its date fields.
 #include "gui/dialogs/date_calculator.h"
+#include "gui/app/utf8_text.h"
 
-
-#include "interpreter/session.h"
+#include "gui/desktop/on_top.h"
 #include "gui/dialogs/date_calculation.h"
 #include "gui/dialogs/key_preview.h"
-#include "gui/desktop/on_top.h"
 #include "gui/editor/code_editor.h"
-#include "gui/main_window/main_window.h"
+#include "gui/editor/text_styles.h"
+#include "interpreter/session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quillmox {
 
@@ -33,26 +34,22 @@ namespace {
 
 constexpr const char* kDateFormat = "dd.MM.yyyy";
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 DateField::DateField(QWidget* parent) : QWidget(parent) {
-    Edit = new QLineEdit(this);
-    Edit->setInputMask(QStringLiteral("99.99.9999; "));
-    Edit->setText(QString());
-    Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
-    Button = new QToolButton(this);
-    Button->setArrowType(Qt::DownArrow);
-    Button->setFocusPolicy(Qt::NoFocus);
+    edit = new QLineEdit(this);
+    edit->setInputMask(QStringLiteral("99.99.9999; "));
+    edit->setText(QString());
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
+    calendarButton = new QToolButton(this);
+    calendarButton->setArrowType(Qt::DownArrow);
+    calendarButton->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    layout->addWidget(Edit, 1);
-    layout->addWidget(Button, 0);
-    setFocusProxy(Edit);
+    layout->addWidget(edit, 1);
+    layout->addWidget(calendarButton, 0);
+    setFocusProxy(edit);
 
     popup_ = new QFrame(this, Qt::Popup);
     static_cast<QFrame*>(popup_)->setFrameShape(QFrame::Box);
@@ -62,41 +59,41 @@ DateField::DateField(QWidget* parent) : QWidget(parent) {
     popupLayout->setContentsMargins(1, 1, 1, 1);
     popupLayout->addWidget(calendar_);
 
-    connect(Button, &QToolButton::clicked, this, &DateField::DropDown);
+    connect(calendarButton, &QToolButton::clicked, this, &DateField::DropDown);
     connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate date) {
         popup_->hide();
         setText(date.toString(QLatin1String(kDateFormat)));
-        Edit->setFocus(Qt::PopupFocusReason);
+        edit->setFocus(Qt::PopupFocusReason);
     });
     connect(calendar_, &QCalendarWidget::activated, calendar_, &QCalendarWidget::clicked);
-    connect(Edit, &QLineEdit::textChanged, this, &DateField::Changed);
-    Edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this, &DateField::Changed);
+    edit->installEventFilter(this);
 }
 
 QString DateField::Text() const {
-    return Edit->displayText();
+    return edit->displayText();
 }
 
 void DateField::setText(const QString& text) {
-    Edit->setText(text);
+    edit->setText(text);
 }
 
 bool DateField::IsEmpty() const {
-    for (QChar c : Edit->text())
+    for (QChar c : edit->text())
         if (c.isDigit()) return false;
     return true;
 }
 
 void DateField::DropDown() {
-    QDate date = QDate::fromString(Edit->text(), QLatin1String(kDateFormat));
+    QDate date = QDate::fromString(edit->text(), QLatin1String(kDateFormat));
     if (!date.isValid()) date = QDate::currentDate();
     calendar_->setSelectedDate(date);
     popup_->adjustSize();
-    QPoint at = Edit->mapToGlobal(QPoint(0, Edit->height()));
+    QPoint at = edit->mapToGlobal(QPoint(0, edit->height()));
     if (const QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
         if (at.y() + popup_->height() > area.bottom())
-            at.setY(Edit->mapToGlobal(QPoint()).y() - popup_->height());
+            at.setY(edit->mapToGlobal(QPoint()).y() - popup_->height());
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup_->width())));
     }
     popup_->move(at);
@@ -105,7 +102,7 @@ void DateField::DropDown() {
 }
 
 bool DateField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit && event->type() == QEvent::FocusOut) {
+    if (watched == edit && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             QWidget* next = QApplication::focusWidget();
@@ -116,7 +113,7 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
             });
         }
     }
-    if (watched == Edit && event->type() == QEvent::KeyPress) {
+    if (watched == edit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
             DropDown();
@@ -126,129 +123,132 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-DateCalculator::DateCalculator(MainWindow& main) : QDialog(&main), main_(main) {
+DateCalculator::DateCalculator(OwnerWindow owner, CodeEditor& editor, const TextStyles& styles,
+                               QWidget* anchor, std::function<std::string()> languageCode,
+                               std::function<void()> evaluate)
+    : QDialog(owner.widget), owner_(std::move(owner)), editor_(editor), styles_(styles), anchor_(anchor),
+      languageCode_(std::move(languageCode)), evaluate_(std::move(evaluate)) {
     setObjectName(QStringLiteral("FormDate"));
     setModal(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    DateEdit1 = new DateField(this);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit2 = new DateField(this);
-    DateEdit2->setObjectName(QStringLiteral("DateEdit2"));
-    rvDate = new QLabel(this);
-    rvDate->setObjectName(QStringLiteral("rvDate"));
-    rvDate->setFrameShape(QFrame::StyledPanel);
-    rvDate->setFrameShadow(QFrame::Sunken);
-    rvDate->setAutoFillBackground(true);
-    rvDate->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    rvDate->setIndent(20);
-    rvDate->setWordWrap(true);
-    rvDate->setFocusPolicy(Qt::NoFocus);
-    rvDate->setMinimumWidth(230);
-    QPalette pal = rvDate->palette();
+    firstDate = new DateField(this);
+    firstDate->setObjectName(QStringLiteral("DateEdit1"));
+    secondDate = new DateField(this);
+    secondDate->setObjectName(QStringLiteral("DateEdit2"));
+    differenceLabel = new QLabel(this);
+    differenceLabel->setObjectName(QStringLiteral("rvDate"));
+    differenceLabel->setFrameShape(QFrame::StyledPanel);
+    differenceLabel->setFrameShadow(QFrame::Sunken);
+    differenceLabel->setAutoFillBackground(true);
+    differenceLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    differenceLabel->setIndent(20);
+    differenceLabel->setWordWrap(true);
+    differenceLabel->setFocusPolicy(Qt::NoFocus);
+    differenceLabel->setMinimumWidth(230);
+    QPalette pal = differenceLabel->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    rvDate->setPalette(pal);
-    BitBtn1 = new QPushButton(QStringLiteral("Ok"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2})
+    differenceLabel->setPalette(pal);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("BitBtn1"));
+    exitButton = new QPushButton(this);
+    exitButton->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {okButton, exitButton})
         b->setAutoDefault(false);
 
     auto* fields = new QVBoxLayout();
-    fields->addWidget(DateEdit1);
-    fields->addWidget(DateEdit2);
+    fields->addWidget(firstDate);
+    fields->addWidget(secondDate);
     fields->addStretch(1);
     auto* top = new QHBoxLayout();
     top->addLayout(fields);
-    top->addWidget(rvDate, 1);
+    top->addWidget(differenceLabel, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
-    setTabOrder(DateEdit1->Edit, DateEdit2->Edit);
-    setTabOrder(DateEdit2->Edit, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(firstDate->edit, secondDate->edit);
+    setTabOrder(secondDate->edit, okButton);
+    setTabOrder(okButton, exitButton);
     resize(440, 130);
 
-    for (DateField* edit : {DateEdit1, DateEdit2}) {
+    for (DateField* edit : {firstDate, secondDate}) {
         connect(edit, &DateField::Changed, this, &DateCalculator::Compute);
-        connect(edit, &DateField::Left, this, [this, edit](QWidget* next) { DateEditExit(edit, next); });
+        connect(edit, &DateField::Left, this, [this, edit](QWidget* next) { DateFieldLeft(edit, next); });
     }
-    connect(BitBtn1, &QPushButton::clicked, this, &DateCalculator::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &DateCalculator::BitBtn2Click);
+    connect(okButton, &QPushButton::clicked, this, &DateCalculator::Confirm);
+    connect(exitButton, &QPushButton::clicked, this, &DateCalculator::Dismiss);
     new KeyPreview(this, [this](QKeyEvent* e) { return EscapeClosesEnterMovesFocus(this, e); });
 }
 
 void DateCalculator::Execute() {
-    const bool onTop = main_.ViewOnTop->isChecked();
+    const bool onTop = owner_.onTop();
     ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
-    const QScreen* s = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
+    const QScreen* s = owner_.widget->screen() ? owner_.widget->screen() : QGuiApplication::primaryScreen();
     const QRect screenArea = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int panelTop = main_.BottomPanel ? main_.BottomPanel->mapTo(&main_, QPoint(0, 0)).y() : 0;
+    const int panelTop = anchor_ ? anchor_->mapTo(owner_.widget, QPoint(0, 0)).y() : 0;
     const QSize frame = frameGeometry().size().expandedTo(size());
-    move(DateWindowPosition(main_.frameGeometry(), panelTop, frame, screenArea));
-    activation_.ShowAndActivate(this, [this] { FormActivate(); });
+    move(DateWindowPosition(owner_.widget->frameGeometry(), panelTop, frame, screenArea));
+    activation_.ShowAndActivate(this, [this] { Activated(); });
 }
 
 void DateCalculator::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    activation_.OnChange(this, event, [this] { FormActivate(); });
+    activation_.OnChange(this, event, [this] { Activated(); });
 }
 
-void DateCalculator::FormActivate() {
-    const InterfaceTexts& t = main_.Texts();
-    setWindowTitle(Utf8(t[TextId::FileDateHint]));
-    if (DateEdit1->IsEmpty()) DateEdit1->setText(QStringLiteral("01.01.2000"));
-    if (DateEdit2->IsEmpty()) DateEdit2->setText(QDate::currentDate().toString(QLatin1String(kDateFormat)));
-    BitBtn2->setText(Utf8(t[TextId::ExitText]));
+void DateCalculator::Activated() {
+    const InterfaceTexts& t = owner_.texts();
+    setWindowTitle(FromUtf8(t[TextId::FileDateHint]));
+    if (firstDate->IsEmpty()) firstDate->setText(QStringLiteral("01.01.2000"));
+    if (secondDate->IsEmpty()) secondDate->setText(QDate::currentDate().toString(QLatin1String(kDateFormat)));
+    exitButton->setText(FromUtf8(t[TextId::ExitText]));
     Compute();
 }
 
 void DateCalculator::Compute() {
-    const DateCalcText result =
-        DateCalculatorText(DateEdit1->Text(), DateEdit2->Text(), main_.session().LanguageCode);
-    BitBtn2->setEnabled(result.valid);
+    const DateCalcText result = DateCalculatorText(firstDate->Text(), secondDate->Text(), languageCode_());
+    exitButton->setEnabled(result.valid);
     ShowResult(result.text, result.style);
 }
 
 void DateCalculator::ShowResult(const QString& text, int style) {
     resultStyle_ = style;
-    const TextStyles& styles = main_.rvs;
+    const TextStyles& styles = styles_;
     QFont font = styles.font(style);
     if (style == kErrorText) font.setFamily(TextStyles::DrawnFamily(QStringLiteral("Arial")));
-    rvDate->setFont(font);
-    QPalette pal = rvDate->palette();
+    differenceLabel->setFont(font);
+    QPalette pal = differenceLabel->palette();
     pal.setColor(QPalette::WindowText, styles.textColor(style));
-    rvDate->setPalette(pal);
-    rvDate->setText(text);
+    differenceLabel->setPalette(pal);
+    differenceLabel->setText(text);
 }
 
-void DateCalculator::DateEditExit(DateField* edit, QWidget* next) {
-    if (!isVisible() || next == BitBtn1) return;
+void DateCalculator::DateFieldLeft(DateField* edit, QWidget* next) {
+    if (!isVisible() || next == okButton) return;
     if (next && next->window() != this) return; // the focus left the window
     double day = 0;
-    if (!DateFieldToDayNumber(edit->Text(), day)) edit->Edit->setFocus(Qt::OtherFocusReason);
+    if (!DateFieldToDayNumber(edit->Text(), day)) edit->edit->setFocus(Qt::OtherFocusReason);
 }
 
-void DateCalculator::BitBtn1Click() {
-    const QString expression = AdatesExpression(DateEdit1->Text(), DateEdit2->Text());
-    QTextCursor cursor = main_.rve->textCursor();
+void DateCalculator::Confirm() {
+    const QString expression = AdatesExpression(firstDate->Text(), secondDate->Text());
+    QTextCursor cursor = editor_.textCursor();
     cursor.insertText(expression);
-    main_.rve->setTextCursor(cursor);
-    main_.RunEvaluation();
+    editor_.setTextCursor(cursor);
+    evaluate_();
     close();
 }
 
-void DateCalculator::BitBtn2Click() {
+void DateCalculator::Dismiss() {
     close();
 }
 
 void DateCalculator::closeEvent(QCloseEvent* event) {
     // Leaving a date field on the way out must not pull the focus back.
-    BitBtn1->setFocus();
+    okButton->setFocus();
     QDialog::closeEvent(event);
 }
 

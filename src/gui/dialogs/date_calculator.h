@@ -3,10 +3,15 @@
 // editor as an ADATES call and evaluates it.
 #pragma once
 
+#include "gui/app/owner_window.h"
 #include "gui/dialogs/activation_tracker.h"
 
 #include <QDialog>
 #include <QWidget>
+
+#include <string>
+
+#include <functional>
 
 class QCalendarWidget;
 class QLabel;
@@ -16,7 +21,8 @@ class QToolButton;
 
 namespace quillmox {
 
-class MainWindow;
+class CodeEditor;
+class TextStyles;
 
 // A date entry: a masked field "dd.mm.yyyy" (blank when empty: "  .  .    ") and a button that
 // drops a calendar down.
@@ -25,8 +31,8 @@ class DateField : public QWidget {
 public:
     explicit DateField(QWidget* parent = nullptr);
 
-    QLineEdit* Edit = nullptr;
-    QToolButton* Button = nullptr;
+    QLineEdit* edit = nullptr;
+    QToolButton* calendarButton = nullptr;
 
     // The field as shown, blanks of the mask included.
     QString Text() const;
@@ -53,23 +59,27 @@ private:
 class DateCalculator : public QDialog {
     Q_OBJECT
 public:
-    explicit DateCalculator(MainWindow& main);
+    // OK writes into `editor` and runs `evaluate`; the result shows in the `styles` of the
+    // editor, in the session's `languageCode`. The window opens above `anchor` (the keypad
+    // area) of the owner.
+    DateCalculator(OwnerWindow owner, CodeEditor& editor, const TextStyles& styles, QWidget* anchor,
+                   std::function<std::string()> languageCode, std::function<void()> evaluate);
 
-    DateField* DateEdit1 = nullptr;
-    DateField* DateEdit2 = nullptr;
-    QLabel* rvDate = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "Ok"
-    QPushButton* BitBtn2 = nullptr; // ExitText
+    DateField* firstDate = nullptr;
+    DateField* secondDate = nullptr;
+    QLabel* differenceLabel = nullptr;
+    QPushButton* okButton = nullptr;   // "Ok"
+    QPushButton* exitButton = nullptr; // ExitText
 
     // Places the window beside the main window's button panel and shows it, not modally.
     void Execute();
 
     // Handlers.
-    void FormActivate();
+    void Activated();
     void Compute();
-    void DateEditExit(DateField* edit, QWidget* next);
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void DateFieldLeft(DateField* edit, QWidget* next);
+    void Confirm();
+    void Dismiss();
 
     // The style number the result pane shows its text in (3 or 14).
     int ResultStyle() const { return resultStyle_; }
@@ -82,7 +92,12 @@ protected:
 private:
     void ShowResult(const QString& text, int style);
 
-    MainWindow& main_;
+    OwnerWindow owner_;
+    CodeEditor& editor_;
+    const TextStyles& styles_;
+    QWidget* anchor_;
+    std::function<std::string()> languageCode_;
+    std::function<void()> evaluate_;
     int resultStyle_ = 0;
     ActivationTracker activation_;
 };

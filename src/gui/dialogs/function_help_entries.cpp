@@ -1,5 +1,6 @@
 // The rows of the function help window's groups and the insertion texts of its links.
 #include "gui/dialogs/function_help_entries.h"
+#include "gui/app/utf8_text.h"
 
 #include "functions/codepage.h"
 #include "functions/function_table.h"
@@ -11,17 +12,13 @@ namespace quillmox {
 
 namespace {
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString FromCp1251(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
 }
 
 QString StatementText(const InterfaceTexts& texts, std::string_view statement) {
     for (const StatementTextRow& row : kStatementTexts)
-        if (row.statement == statement) return Utf8(texts[row.description]);
+        if (row.statement == statement) return FromUtf8(texts[row.description]);
     return QString();
 }
 

@@ -1,16 +1,15 @@
 // The function help window: the list of groups built as nested tables, its marks and links, and
 // the insertion of calls and statement skeletons into the main editor.
 #include "gui/dialogs/function_help_window.h"
+#include "gui/app/utf8_text.h"
 
-
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
+#include "gui/desktop/on_top.h"
 #include "gui/dialogs/function_help_entries.h"
 #include "gui/dialogs/key_preview.h"
-#include "gui/desktop/on_top.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/text_styles.h"
-#include "gui/main_window/main_window.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -23,6 +22,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quillmox {
 
@@ -32,10 +32,6 @@ constexpr int kPanelHeight = 41;
 constexpr int kButtonGap = 5;
 constexpr int kButtonRightGap = 15;
 constexpr int kMarkSize = 13;
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Picture of a mark: 0 closed, 1 open, 2 closed under the mouse, 3 open under the mouse.
 QPixmap MarkPicture(int picture, qreal ratio) {
@@ -63,27 +59,30 @@ QString MarkUrl(int k) {
 
 } // namespace
 
-FunctionHelpWindow::FunctionHelpWindow(MainWindow& main) : QWidget(&main, Qt::Window), main_(main) {
+FunctionHelpWindow::FunctionHelpWindow(OwnerWindow owner, CodeEditor& editor,
+                                       std::function<const std::vector<Algoritms>&()> procedures)
+    : QWidget(owner.widget, Qt::Window), owner_(std::move(owner)), editor_(editor),
+      procedures_(std::move(procedures)) {
     setObjectName(QStringLiteral("FormHelp"));
     resize(560, 460);
-    rvF = new QTextBrowser(this);
-    rvF->setObjectName(QStringLiteral("rvF"));
-    rvF->setOpenLinks(false);
-    rvF->setOpenExternalLinks(false);
-    rvF->document()->setDefaultStyleSheet(
+    entryView = new QTextBrowser(this);
+    entryView->setObjectName(QStringLiteral("rvF"));
+    entryView->setOpenLinks(false);
+    entryView->setOpenExternalLinks(false);
+    entryView->document()->setDefaultStyleSheet(
         QStringLiteral("a { color: #008000; text-decoration: underline; }"));
     QFont font(TextStyles::DrawnFamily(QStringLiteral("Arial")));
     font.setPointSize(10);
-    rvF->document()->setDefaultFont(font);
+    entryView->document()->setDefaultFont(font);
 
-    Panel = new QWidget(this);
-    Panel->setObjectName(QStringLiteral("Panel"));
-    Panel->setFixedHeight(kPanelHeight);
-    BitBtn1 = new QPushButton(Panel);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(Panel);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+    buttonPanel = new QWidget(this);
+    buttonPanel->setObjectName(QStringLiteral("Panel"));
+    buttonPanel->setFixedHeight(kPanelHeight);
+    okButton = new QPushButton(buttonPanel);
+    okButton->setObjectName(QStringLiteral("BitBtn1"));
+    exitButton = new QPushButton(buttonPanel);
+    exitButton->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {okButton, exitButton}) {
         b->setAutoDefault(false);
         b->resize(96, 27);
         connect(b, &QPushButton::clicked, this, &QWidget::close);
@@ -92,11 +91,11 @@ FunctionHelpWindow::FunctionHelpWindow(MainWindow& main) : QWidget(&main, Qt::Wi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(rvF, 1);
-    layout->addWidget(Panel, 0);
+    layout->addWidget(entryView, 1);
+    layout->addWidget(buttonPanel, 0);
 
-    connect(rvF, &QTextBrowser::anchorClicked, this, &FunctionHelpWindow::rvRJump);
-    connect(rvF, &QTextBrowser::highlighted, this, &FunctionHelpWindow::Hover);
+    connect(entryView, &QTextBrowser::anchorClicked, this, &FunctionHelpWindow::EntryClicked);
+    connect(entryView, &QTextBrowser::highlighted, this, &FunctionHelpWindow::Hover);
     keys_ = new KeyPreview(this, [this](QKeyEvent* e) { return EscapeClosesEnterMovesFocus(this, e); });
     for (std::size_t k = 0; k < groups_.size(); ++k)
         groups_[k].Code = kHelpGroups[k].code;
@@ -104,22 +103,23 @@ FunctionHelpWindow::FunctionHelpWindow(MainWindow& main) : QWidget(&main, Qt::Wi
 
 void FunctionHelpWindow::Execute() {
     insertion_.clear();
-    const bool onTop = main_.ViewOnTop->isChecked();
+    const bool onTop = owner_.onTop();
     ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
     if (!placed_) {
         placed_ = true;
-        if (const QScreen* s = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen()) {
+        if (const QScreen* s =
+                owner_.widget->screen() ? owner_.widget->screen() : QGuiApplication::primaryScreen()) {
             QRect r(QPoint(0, 0), size());
             r.moveCenter(s->availableGeometry().center());
             move(r.topLeft());
         }
     }
-    activation_.ShowAndActivate(this, [this] { FormActivate(); });
+    activation_.ShowAndActivate(this, [this] { Activated(); });
 }
 
 void FunctionHelpWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    activation_.OnChange(this, event, [this] { FormActivate(); });
+    activation_.OnChange(this, event, [this] { Activated(); });
 }
 
 void FunctionHelpWindow::hideEvent(QHideEvent* event) {
@@ -133,18 +133,18 @@ void FunctionHelpWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void FunctionHelpWindow::PlaceButtons() {
-    const int top = (Panel->height() - BitBtn2->height()) / 2;
-    BitBtn2->move(width() - BitBtn2->width() - kButtonRightGap, top);
-    BitBtn1->move(BitBtn2->x() - BitBtn1->width() - kButtonGap, top);
+    const int top = (buttonPanel->height() - exitButton->height()) / 2;
+    exitButton->move(width() - exitButton->width() - kButtonRightGap, top);
+    okButton->move(exitButton->x() - okButton->width() - kButtonGap, top);
 }
 
-void FunctionHelpWindow::FormActivate() {
-    const InterfaceTexts& t = main_.Texts();
-    setWindowTitle(Utf8(t[TextId::FileFunctionHint]));
-    BitBtn1->setText(Utf8(t[TextId::OkText]));
-    BitBtn2->setText(Utf8(t[TextId::ExitText]));
+void FunctionHelpWindow::Activated() {
+    const InterfaceTexts& t = owner_.texts();
+    setWindowTitle(FromUtf8(t[TextId::FileFunctionHint]));
+    okButton->setText(FromUtf8(t[TextId::OkText]));
+    exitButton->setText(FromUtf8(t[TextId::ExitText]));
     for (std::size_t k = 0; k < groups_.size(); ++k) {
-        groups_[k].Title = Utf8(t[kHelpGroups[k].title]);
+        groups_[k].Title = FromUtf8(t[kHelpGroups[k].title]);
         groups_[k].Code = kHelpGroups[k].code;
         groups_[k].Expanded = k == 0;
     }
@@ -157,13 +157,13 @@ void FunctionHelpWindow::SetMarkPictures() {
     for (int k = 0; k < static_cast<int>(groups_.size()); ++k) {
         const int picture =
             (groups_[static_cast<std::size_t>(k)].Expanded ? 1 : 0) + (k == hoverGroup_ ? 2 : 0);
-        rvF->document()->addResource(QTextDocument::ImageResource, QUrl(MarkUrl(k)),
-                                     MarkPicture(picture, ratio));
+        entryView->document()->addResource(QTextDocument::ImageResource, QUrl(MarkUrl(k)),
+                                           MarkPicture(picture, ratio));
     }
 }
 
 void FunctionHelpWindow::BuildList() {
-    const int scroll = rvF->verticalScrollBar()->value();
+    const int scroll = entryView->verticalScrollBar()->value();
     SetMarkPictures();
     QString html = QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
     for (int k = 0; k < static_cast<int>(groups_.size()); ++k) {
@@ -178,22 +178,22 @@ void FunctionHelpWindow::BuildList() {
         html += QStringLiteral("</td></tr>");
     }
     html += QStringLiteral("</table>");
-    rvF->setHtml(html);
-    rvF->verticalScrollBar()->setValue(scroll);
+    entryView->setHtml(html);
+    entryView->verticalScrollBar()->setValue(scroll);
 }
 
 QString FunctionHelpWindow::BuildGroup(int k) const {
-    const InterfaceTexts& t = main_.Texts();
+    const InterfaceTexts& t = owner_.texts();
     const std::vector<HelpEntry> entries =
-        HelpGroupEntries(groups_[static_cast<std::size_t>(k)].Code, t, main_.session().procedures().Loaded);
+        HelpGroupEntries(groups_[static_cast<std::size_t>(k)].Code, t, Procedures());
     QString html =
         QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\" "
                        "style=\"border-color: #c0c0c0; border-style: solid; border-collapse: collapse;\">");
     html += QStringLiteral(
                 "<tr><td width=\"200\" bgcolor=\"#00ffff\"><b><font color=\"#0000ff\">%1</font></b></td>"
                 "<td bgcolor=\"#00ffff\"><b><font color=\"#0000ff\">%2</font></b></td></tr>")
-                .arg(Utf8(t[TextId::NameTitle]).toHtmlEscaped(),
-                     Utf8(t[TextId::DescriptionTitle]).toHtmlEscaped());
+                .arg(FromUtf8(t[TextId::NameTitle]).toHtmlEscaped(),
+                     FromUtf8(t[TextId::DescriptionTitle]).toHtmlEscaped());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         html += QStringLiteral("<tr><td width=\"200\"><a href=\"item:%1:%2\">%3</a></td>"
                                "<td><i><font color=\"#800000\">%4</font></i></td></tr>")
@@ -213,10 +213,10 @@ void FunctionHelpWindow::Hover(const QUrl& link) {
     if (hover == hoverGroup_) return;
     hoverGroup_ = hover;
     SetMarkPictures();
-    rvF->viewport()->update();
+    entryView->viewport()->update();
 }
 
-void FunctionHelpWindow::rvRJump(const QUrl& link) {
+void FunctionHelpWindow::EntryClicked(const QUrl& link) {
     const QString s = link.toString();
     const QStringList parts = s.split(QLatin1Char(':'));
     if (parts.size() < 2) return;
@@ -228,23 +228,23 @@ void FunctionHelpWindow::rvRJump(const QUrl& link) {
         return;
     }
     if (parts[0] != QLatin1String("item") || parts.size() < 3) return;
-    const std::vector<HelpEntry> entries = HelpGroupEntries(
-        groups_[static_cast<std::size_t>(k)].Code, main_.Texts(), main_.session().procedures().Loaded);
+    const std::vector<HelpEntry> entries =
+        HelpGroupEntries(groups_[static_cast<std::size_t>(k)].Code, owner_.texts(), Procedures());
     const std::size_t i = parts[2].toUInt();
     if (i < entries.size()) Insert(entries[i].name);
 }
 
 void FunctionHelpWindow::Insert(const QString& linkText) {
     // Nothing can be written into a main window that sits hidden in the tray.
-    if (!main_.isVisible()) return;
+    if (!owner_.widget->isVisible()) return;
     const HelpInsertion insertion = HelpInsertionFor(linkText);
     insertion_ = insertion.text;
-    main_.activateWindow();
-    main_.rve->setFocus();
-    QTextCursor cursor = main_.rve->textCursor();
+    owner_.widget->activateWindow();
+    editor_.setFocus();
+    QTextCursor cursor = editor_.textCursor();
     cursor.insertText(insertion.text);
     cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor, insertion.caretBack);
-    main_.rve->setTextCursor(cursor);
+    editor_.setTextCursor(cursor);
     close();
 }
 
@@ -252,18 +252,17 @@ bool FunctionHelpWindow::ClickLink(const QString& text) {
     for (int k = 0; k < static_cast<int>(groups_.size()); ++k) {
         const InfoFunc& g = groups_[static_cast<std::size_t>(k)];
         if (g.Title == text) {
-            rvRJump(QUrl(QStringLiteral("group:%1").arg(k)));
+            EntryClicked(QUrl(QStringLiteral("group:%1").arg(k)));
             return true;
         }
     }
     for (int k = 0; k < static_cast<int>(groups_.size()); ++k) {
         const InfoFunc& g = groups_[static_cast<std::size_t>(k)];
         if (!g.Expanded) continue;
-        const std::vector<HelpEntry> entries =
-            HelpGroupEntries(g.Code, main_.Texts(), main_.session().procedures().Loaded);
+        const std::vector<HelpEntry> entries = HelpGroupEntries(g.Code, owner_.texts(), Procedures());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (entries[i].name == text) {
-                rvRJump(QUrl(QStringLiteral("item:%1:%2").arg(k).arg(i)));
+                EntryClicked(QUrl(QStringLiteral("item:%1:%2").arg(k).arg(i)));
                 return true;
             }
         }

@@ -3,12 +3,15 @@
 // table of names and descriptions; clicking a name inserts a call into the main editor.
 #pragma once
 
+#include "gui/app/owner_window.h"
 #include "gui/dialogs/activation_tracker.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QPushButton;
 class QTextBrowser;
@@ -16,13 +19,16 @@ class QUrl;
 
 namespace quillmox {
 
-class MainWindow;
+class CodeEditor;
+struct Algoritms;
 class KeyPreview;
 
 class FunctionHelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FunctionHelpWindow(MainWindow& main);
+    // A click on a row inserts into `editor`; `procedures` gives the loaded user procedures.
+    FunctionHelpWindow(OwnerWindow owner, CodeEditor& editor,
+                       std::function<const std::vector<Algoritms>&()> procedures);
 
     // One group of the list.
     struct InfoFunc {
@@ -35,20 +41,20 @@ public:
     void Execute();
 
     // Controls.
-    QTextBrowser* rvF = nullptr;
-    QWidget* Panel = nullptr;
-    QPushButton* BitBtn1 = nullptr; // OkText
-    QPushButton* BitBtn2 = nullptr; // ExitText
+    QTextBrowser* entryView = nullptr;
+    QWidget* buttonPanel = nullptr;
+    QPushButton* okButton = nullptr;   // OkText
+    QPushButton* exitButton = nullptr; // ExitText
 
     const std::array<InfoFunc, 8>& Groups() const { return groups_; }
     // The text the last click inserted into the editor (cleared by Execute).
     const QString& InsertedText() const { return insertion_; }
 
     // Handlers.
-    void FormActivate();
+    void Activated();
     void BuildList();
-    // A click on a link of rvF: "fn:K" (a mark), "group:K" (a heading) or "item:NAME".
-    void rvRJump(const QUrl& link);
+    // A click on a link of entryView: "fn:K" (a mark), "group:K" (a heading) or "item:NAME".
+    void EntryClicked(const QUrl& link);
     // Clicks the link whose text is `text` (a group heading or a row name); false when the list
     // shows no such link.
     bool ClickLink(const QString& text);
@@ -65,7 +71,10 @@ private:
     void Hover(const QUrl& link);
     void SetMarkPictures();
 
-    MainWindow& main_;
+    const std::vector<Algoritms>& Procedures() const { return procedures_(); }
+    OwnerWindow owner_;
+    CodeEditor& editor_;
+    std::function<const std::vector<Algoritms>&()> procedures_;
     std::array<InfoFunc, 8> groups_{};
     QString insertion_;
     int hoverGroup_ = -1;

@@ -1,10 +1,11 @@
 // The program settings dialog: controls and layout, filling, the live opacity slider, keys, and
 // the OK, Exit and Defaults buttons.
 #include "gui/dialogs/program_settings_dialog.h"
+#include "gui/app/utf8_text.h"
 
 #include "gui/desktop/floating_window.h"
 #include "gui/desktop/on_top.h"
-#include "gui/main_window/main_window.h"
+#include "settings/config.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,48 +22,23 @@
 #include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quillmox {
 
 namespace {
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The dialog's own texts: Russian and English.
-struct TextPair {
-    const char* rus;
-    const char* eng;
-};
-constexpr TextPair kGroupLoad{"Загружать", "To load"};
-constexpr TextPair kAutoLoad{"Загружать при запуске системы", "Start on system startup"};
-constexpr TextPair kCalc{"Всегда в режиме калькулятора", "Always in the mode of calculator"};
-constexpr TextPair kGroupDisplace{"Сворачивать", "To displace"};
-constexpr TextPair kTray{"Сворачивать в системный трей", "Minimize to system tray"};
-constexpr TextPair kFloat{"Сворачивать в прозрачное окошко", "Minimize to Drop Zone"};
-constexpr TextPair kNumLockOn{"Включать NumLock при активизации", "To switch on NumLock at opening"};
-constexpr TextPair kNumLockOff{"Выключать NumLock при закрытии", "To switch off NumLock at closing"};
-constexpr TextPair kTransparency{"Прозрачность ( 0-255 )", "Transparency ( 0-255 )"};
-constexpr TextPair kGroupHotKey{"Горячая клавиша", "Hot key"};
-constexpr TextPair kHotKey{"Вызов с клавиатуры", "Call from a keyboard"};
-
 constexpr int kDefaultOpacity = 150;
-
-QPushButton* HiddenPictureButton(QWidget* parent, const char* name, const char* icon) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
-    button->hide();
-    return button;
-}
 
 } // namespace
 
-ProgramSettingsDialog::ProgramSettingsDialog(MainWindow& main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      main_(main) {
+ProgramSettingsDialog::ProgramSettingsDialog(OwnerWindow owner, ConfigModel& settings,
+                                             FloatingWindow* floating, std::function<QString()> caption,
+                                             std::function<void(bool)> floatingWindowChosen)
+    : QDialog(owner.widget, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      owner_(std::move(owner)), settings_(settings), floating_(floating), caption_(std::move(caption)),
+      floatingWindowChosen_(std::move(floatingWindowChosen)) {
     setObjectName(QStringLiteral("FormSetUpPgm"));
     setModal(false);
     auto check = [this](const char* name) {
@@ -70,95 +46,90 @@ ProgramSettingsDialog::ProgramSettingsDialog(MainWindow& main)
         box->setObjectName(QLatin1String(name));
         return box;
     };
-    GroupBox1 = new QGroupBox(this);
-    cbAutoLoad = check("cbAutoLoad");
-    cbCalc = check("cbCalc");
-    auto* load = new QVBoxLayout(GroupBox1);
-    load->addWidget(cbAutoLoad);
-    load->addWidget(cbCalc);
+    startGroup = new QGroupBox(this);
+    autostartCheck = check("cbAutoLoad");
+    calculatorModeCheck = check("cbCalc");
+    auto* load = new QVBoxLayout(startGroup);
+    load->addWidget(autostartCheck);
+    load->addWidget(calculatorModeCheck);
 
-    GroupBox2 = new QGroupBox(this);
-    cbTray = check("cbTray");
-    cbFloat = check("cbFloat");
-    auto* displace = new QVBoxLayout(GroupBox2);
-    displace->addWidget(cbTray);
-    displace->addWidget(cbFloat);
+    hideGroup = new QGroupBox(this);
+    trayCheck = check("cbTray");
+    floatingWindowCheck = check("cbFloat");
+    auto* displace = new QVBoxLayout(hideGroup);
+    displace->addWidget(trayCheck);
+    displace->addWidget(floatingWindowCheck);
 
-    GroupBox3 = new QGroupBox(QStringLiteral("NumLock"), this);
-    cbNumLockOn = check("cbNumLockOn");
-    cbNumLockOff = check("cbNumLockOff");
-    auto* numLock = new QVBoxLayout(GroupBox3);
-    numLock->addWidget(cbNumLockOn);
-    numLock->addWidget(cbNumLockOff);
+    numLockGroup = new QGroupBox(QStringLiteral("NumLock"), this);
+    numLockOnCheck = check("cbNumLockOn");
+    numLockOffCheck = check("cbNumLockOff");
+    auto* numLock = new QVBoxLayout(numLockGroup);
+    numLock->addWidget(numLockOnCheck);
+    numLock->addWidget(numLockOffCheck);
 
-    Label1 = new QLabel(this);
-    RxSlider1 = new QSlider(Qt::Horizontal, this);
-    RxSlider1->setObjectName(QStringLiteral("RxSlider1"));
-    RxSlider1->setRange(0, 255);
-    RxSlider1->setSingleStep(1);
-    RxSlider1->setPageStep(16);
-    sv = new QLabel(this);
-    sv->setObjectName(QStringLiteral("sv"));
-    sv->setMinimumWidth(sv->fontMetrics().horizontalAdvance(QStringLiteral("255")) + 4);
+    opacityCaption = new QLabel(this);
+    opacitySlider = new QSlider(Qt::Horizontal, this);
+    opacitySlider->setObjectName(QStringLiteral("RxSlider1"));
+    opacitySlider->setRange(0, 255);
+    opacitySlider->setSingleStep(1);
+    opacitySlider->setPageStep(16);
+    opacityValue = new QLabel(this);
+    opacityValue->setObjectName(QStringLiteral("sv"));
+    opacityValue->setMinimumWidth(opacityValue->fontMetrics().horizontalAdvance(QStringLiteral("255")) + 4);
 
-    GroupBox4 = new QGroupBox(this);
-    cbHotKey = check("cbHotKey");
-    cbCtrl = check("cbCtrl");
-    cbAlt = check("cbAlt");
-    cbWin = check("cbWin");
-    cbShift = check("cbShift");
-    cbCtrl->setText(QStringLiteral("CTRL"));
-    cbAlt->setText(QStringLiteral("ALT"));
-    cbWin->setText(QStringLiteral("WIN"));
-    cbShift->setText(QStringLiteral("SHIFT"));
-    ComboHotKey = new QComboBox(this);
-    ComboHotKey->setObjectName(QStringLiteral("ComboHotKey"));
-    ComboHotKey->setEditable(false);
-    auto* hotKey = new QGridLayout(GroupBox4);
-    hotKey->addWidget(cbHotKey, 0, 0, 1, 4);
-    hotKey->addWidget(cbCtrl, 1, 0);
-    hotKey->addWidget(cbAlt, 1, 1);
-    hotKey->addWidget(cbWin, 1, 2);
-    hotKey->addWidget(cbShift, 1, 3);
-    hotKey->addWidget(ComboHotKey, 1, 4);
+    hotKeyGroup = new QGroupBox(this);
+    hotKeyCheck = check("cbHotKey");
+    ctrlCheck = check("cbCtrl");
+    altCheck = check("cbAlt");
+    winCheck = check("cbWin");
+    shiftCheck = check("cbShift");
+    ctrlCheck->setText(QStringLiteral("CTRL"));
+    altCheck->setText(QStringLiteral("ALT"));
+    winCheck->setText(QStringLiteral("WIN"));
+    shiftCheck->setText(QStringLiteral("SHIFT"));
+    hotKeyCombo = new QComboBox(this);
+    hotKeyCombo->setObjectName(QStringLiteral("ComboHotKey"));
+    hotKeyCombo->setEditable(false);
+    auto* hotKey = new QGridLayout(hotKeyGroup);
+    hotKey->addWidget(hotKeyCheck, 0, 0, 1, 4);
+    hotKey->addWidget(ctrlCheck, 1, 0);
+    hotKey->addWidget(altCheck, 1, 1);
+    hotKey->addWidget(winCheck, 1, 2);
+    hotKey->addWidget(shiftCheck, 1, 3);
+    hotKey->addWidget(hotKeyCombo, 1, 4);
 
-    BitBtn1 = new QPushButton(QIcon(QStringLiteral(":/icons/run.svg")), QString(), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QIcon(QStringLiteral(":/icons/exit.svg")), QString(), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QIcon(QStringLiteral(":/icons/settings.svg")), QString(), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
+    okButton = new QPushButton(QIcon(QStringLiteral(":/icons/run.svg")), QString(), this);
+    okButton->setObjectName(QStringLiteral("BitBtn1"));
+    exitButton = new QPushButton(QIcon(QStringLiteral(":/icons/exit.svg")), QString(), this);
+    exitButton->setObjectName(QStringLiteral("BitBtn2"));
+    defaultsButton = new QPushButton(QIcon(QStringLiteral(":/icons/settings.svg")), QString(), this);
+    defaultsButton->setObjectName(QStringLiteral("BitBtn3"));
+    for (QPushButton* b : {okButton, exitButton, defaultsButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    BitBtnExit = HiddenPictureButton(this, "BitBtnExit", "exit");
-    BitBtnRun = HiddenPictureButton(this, "BitBtnRun", "run");
-    BitBtnAbout = HiddenPictureButton(this, "BitBtnAbout", "about");
-    BitBtnSetUp = HiddenPictureButton(this, "BitBtnSetUp", "settings");
-
     auto* opacity = new QHBoxLayout();
-    opacity->addWidget(Label1);
-    opacity->addWidget(RxSlider1, 1);
-    opacity->addWidget(sv);
+    opacity->addWidget(opacityCaption);
+    opacity->addWidget(opacitySlider, 1);
+    opacity->addWidget(opacityValue);
     auto* buttons = new QHBoxLayout();
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(defaultsButton);
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(GroupBox2);
-    layout->addWidget(GroupBox3);
+    layout->addWidget(startGroup);
+    layout->addWidget(hideGroup);
+    layout->addWidget(numLockGroup);
     layout->addLayout(opacity);
-    layout->addWidget(GroupBox4);
+    layout->addWidget(hotKeyGroup);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(RxSlider1, &QSlider::valueChanged, this, &ProgramSettingsDialog::RxSlider1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &ProgramSettingsDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ProgramSettingsDialog::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ProgramSettingsDialog::BitBtn3Click);
+    connect(opacitySlider, &QSlider::valueChanged, this, &ProgramSettingsDialog::OpacityChanged);
+    connect(okButton, &QPushButton::clicked, this, &ProgramSettingsDialog::Confirm);
+    connect(exitButton, &QPushButton::clicked, this, &ProgramSettingsDialog::Dismiss);
+    connect(defaultsButton, &QPushButton::clicked, this, &ProgramSettingsDialog::RestoreDefaults);
 
     // The window sees key strokes before its controls.
     installEventFilter(this);
@@ -168,20 +139,20 @@ ProgramSettingsDialog::ProgramSettingsDialog(MainWindow& main)
 }
 
 void ProgramSettingsDialog::Execute() {
-    ApplyOnTop(this, main_.ViewOnTop->isChecked());
-    setWindowTitle(main_.ViewSetUp->text());
-    const ConfigModel& s = main_.Settings;
-    cbAutoLoad->setChecked(s.Autorun);
-    cbTray->setChecked(s.Tray);
-    cbFloat->setChecked(s.FloatWin);
-    cbCalc->setChecked(s.CalcMode);
-    cbNumLockOn->setChecked(s.NumLockOn);
-    cbNumLockOff->setChecked(s.NumLockOff);
-    RxSlider1->setValue(s.VisibleFloatWin);
+    ApplyOnTop(this, owner_.onTop());
+    setWindowTitle(caption_());
+    const ConfigModel& s = settings_;
+    autostartCheck->setChecked(s.Autorun);
+    trayCheck->setChecked(s.Tray);
+    floatingWindowCheck->setChecked(s.FloatWin);
+    calculatorModeCheck->setChecked(s.CalcMode);
+    numLockOnCheck->setChecked(s.NumLockOn);
+    numLockOffCheck->setChecked(s.NumLockOff);
+    opacitySlider->setValue(s.VisibleFloatWin);
     // The slider keeps the value within 0..255; the setting follows it even when it did not move.
-    RxSlider1Change(RxSlider1->value());
-    remembered_ = main_.Settings.VisibleFloatWin;
-    FormActivate();
+    OpacityChanged(opacitySlider->value());
+    remembered_ = settings_.VisibleFloatWin;
+    Activated();
     if (!centred_) {
         adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -194,100 +165,100 @@ void ProgramSettingsDialog::Execute() {
 }
 
 void ProgramSettingsDialog::SetTexts() {
-    const bool russian = main_.Texts().Language() == InterfaceLanguage::Russian;
-    auto text = [russian](const TextPair& pair) { return QString::fromUtf8(russian ? pair.rus : pair.eng); };
-    GroupBox1->setTitle(text(kGroupLoad));
-    cbAutoLoad->setText(text(kAutoLoad));
-    cbCalc->setText(text(kCalc));
-    GroupBox2->setTitle(text(kGroupDisplace));
-    cbTray->setText(text(kTray));
-    cbFloat->setText(text(kFloat));
-    cbNumLockOn->setText(text(kNumLockOn));
-    cbNumLockOff->setText(text(kNumLockOff));
-    Label1->setText(text(kTransparency));
-    GroupBox4->setTitle(text(kGroupHotKey));
-    cbHotKey->setText(text(kHotKey));
-    const InterfaceTexts& t = main_.Texts();
-    BitBtn1->setText(Utf8(t[TextId::OkText]));
-    BitBtn2->setText(Utf8(t[TextId::ExitText]));
-    BitBtn3->setText(Utf8(t[TextId::DefaultsText]));
-    for (QCheckBox* box : {cbAutoLoad, cbCalc, cbFloat, cbTray, cbNumLockOn, cbNumLockOff, cbHotKey})
+    const InterfaceTexts& t = owner_.texts();
+    auto text = [&t](TextId id) { return FromUtf8(t[id]); };
+    startGroup->setTitle(text(TextId::SettingsLoadGroup));
+    autostartCheck->setText(text(TextId::SettingsAutoLoad));
+    calculatorModeCheck->setText(text(TextId::SettingsCalculatorMode));
+    hideGroup->setTitle(text(TextId::SettingsMinimizeGroup));
+    trayCheck->setText(text(TextId::SettingsTray));
+    floatingWindowCheck->setText(text(TextId::SettingsFloatingWindow));
+    numLockOnCheck->setText(text(TextId::SettingsNumLockOn));
+    numLockOffCheck->setText(text(TextId::SettingsNumLockOff));
+    opacityCaption->setText(text(TextId::SettingsTransparency));
+    hotKeyGroup->setTitle(text(TextId::SettingsHotKeyGroup));
+    hotKeyCheck->setText(text(TextId::SettingsHotKey));
+    okButton->setText(FromUtf8(t[TextId::OkText]));
+    exitButton->setText(FromUtf8(t[TextId::ExitText]));
+    defaultsButton->setText(FromUtf8(t[TextId::DefaultsText]));
+    for (QCheckBox* box : {autostartCheck, calculatorModeCheck, floatingWindowCheck, trayCheck,
+                           numLockOnCheck, numLockOffCheck, hotKeyCheck})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text()) + 20);
 }
 
-void ProgramSettingsDialog::FormActivate() {
-    const ConfigModel& s = main_.Settings;
-    ComboHotKey->clear();
+void ProgramSettingsDialog::Activated() {
+    const ConfigModel& s = settings_;
+    hotKeyCombo->clear();
     for (char c = 'A'; c <= 'Z'; ++c)
-        ComboHotKey->addItem(QString(QLatin1Char(c)));
+        hotKeyCombo->addItem(QString(QLatin1Char(c)));
     for (int n = 1; n <= 12; ++n)
-        ComboHotKey->addItem(QStringLiteral("F%1").arg(n));
-    cbHotKey->setChecked(s.HotKey);
-    cbCtrl->setChecked(s.Ctrl);
-    cbAlt->setChecked(s.Alt);
-    cbWin->setChecked(s.Win);
-    cbShift->setChecked(s.Shift);
-    ComboHotKey->setCurrentIndex(ComboHotKey->findText(QString::fromStdString(s.Key), Qt::MatchExactly));
+        hotKeyCombo->addItem(QStringLiteral("F%1").arg(n));
+    hotKeyCheck->setChecked(s.HotKey);
+    ctrlCheck->setChecked(s.Ctrl);
+    altCheck->setChecked(s.Alt);
+    winCheck->setChecked(s.Win);
+    shiftCheck->setChecked(s.Shift);
+    hotKeyCombo->setCurrentIndex(hotKeyCombo->findText(QString::fromStdString(s.Key), Qt::MatchExactly));
     SetTexts();
 }
 
 void ProgramSettingsDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     // Coming back from the combo box's own list is no activation of the window.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !ComboHotKey->view()->isVisible())
-        FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !hotKeyCombo->view()->isVisible())
+        Activated();
 }
 
-void ProgramSettingsDialog::RxSlider1Change(int value) {
-    main_.Settings.VisibleFloatWin = value;
-    if (main_.FormFloatWindows) main_.FormFloatWindows->ApplyOpacity(value);
-    sv->setText(QString::number(value));
+void ProgramSettingsDialog::OpacityChanged(int value) {
+    settings_.VisibleFloatWin = value;
+    if (floating_) floating_->ApplyOpacity(value);
+    opacityValue->setText(QString::number(value));
 }
 
-void ProgramSettingsDialog::BitBtn1Click() {
-    ConfigModel& s = main_.Settings;
-    s.Autorun = cbAutoLoad->isChecked();
-    s.Tray = cbTray->isChecked();
-    s.FloatWin = cbFloat->isChecked();
-    s.CalcMode = cbCalc->isChecked();
-    s.NumLockOn = cbNumLockOn->isChecked();
-    s.NumLockOff = cbNumLockOff->isChecked();
-    s.VisibleFloatWin = RxSlider1->value();
-    main_.ViewFloat->setChecked(s.FloatWin);
-    s.HotKey = cbHotKey->isChecked();
-    s.Ctrl = cbCtrl->isChecked();
-    s.Alt = cbAlt->isChecked();
-    s.Win = cbWin->isChecked();
-    s.Shift = cbShift->isChecked();
-    s.Key = ComboHotKey->currentIndex() >= 0 ? ComboHotKey->currentText().toStdString() : std::string();
-    if (main_.FormFloatWindows) {
+void ProgramSettingsDialog::Confirm() {
+    ConfigModel& s = settings_;
+    s.Autorun = autostartCheck->isChecked();
+    s.Tray = trayCheck->isChecked();
+    s.FloatWin = floatingWindowCheck->isChecked();
+    s.CalcMode = calculatorModeCheck->isChecked();
+    s.NumLockOn = numLockOnCheck->isChecked();
+    s.NumLockOff = numLockOffCheck->isChecked();
+    s.VisibleFloatWin = opacitySlider->value();
+    floatingWindowChosen_(s.FloatWin);
+    s.HotKey = hotKeyCheck->isChecked();
+    s.Ctrl = ctrlCheck->isChecked();
+    s.Alt = altCheck->isChecked();
+    s.Win = winCheck->isChecked();
+    s.Shift = shiftCheck->isChecked();
+    s.Key = hotKeyCombo->currentIndex() >= 0 ? hotKeyCombo->currentText().toStdString() : std::string();
+    if (floating_) {
         if (s.FloatWin)
-            main_.FormFloatWindows->Execute();
+            floating_->Execute();
         else
-            main_.FormFloatWindows->hide();
+            floating_->hide();
     }
     hide();
 }
 
-void ProgramSettingsDialog::BitBtn2Click() {
-    RxSlider1Change(remembered_);
+void ProgramSettingsDialog::Dismiss() {
+    OpacityChanged(remembered_);
     hide();
 }
 
-void ProgramSettingsDialog::BitBtn3Click() {
-    cbAutoLoad->setChecked(true);
-    cbFloat->setChecked(true);
-    cbTray->setChecked(true);
-    cbCalc->setChecked(true);
-    cbNumLockOn->setChecked(false);
-    cbNumLockOff->setChecked(false);
-    RxSlider1->setValue(kDefaultOpacity);
-    RxSlider1Change(RxSlider1->value());
+void ProgramSettingsDialog::RestoreDefaults() {
+    autostartCheck->setChecked(true);
+    floatingWindowCheck->setChecked(true);
+    trayCheck->setChecked(true);
+    calculatorModeCheck->setChecked(true);
+    numLockOnCheck->setChecked(false);
+    numLockOffCheck->setChecked(false);
+    opacitySlider->setValue(kDefaultOpacity);
+    OpacityChanged(opacitySlider->value());
 }
 
 void ProgramSettingsDialog::closeEvent(QCloseEvent* event) {
     // The close box confirms nothing: as Exit.
-    RxSlider1Change(remembered_);
+    OpacityChanged(remembered_);
     event->accept();
 }
 
@@ -297,7 +268,7 @@ bool ProgramSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != this) return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape) {
-        BitBtn1Click();
+        Confirm();
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -3,7 +3,11 @@
 // the main window's settings in memory only; Config.si is written at the next save.
 #pragma once
 
+#include "gui/app/owner_window.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -14,40 +18,39 @@ class QSlider;
 
 namespace quillmox {
 
-class MainWindow;
+class FloatingWindow;
+struct ConfigModel;
 
 class ProgramSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ProgramSettingsDialog(MainWindow& main);
+    // Edits `settings`; the opacity shows at once on `floating` (may be null); OK shows or hides
+    // it and calls `floatingWindowChosen` with the choice. `caption` gives the window title.
+    ProgramSettingsDialog(OwnerWindow owner, ConfigModel& settings, FloatingWindow* floating,
+                          std::function<QString()> caption, std::function<void(bool)> floatingWindowChosen);
 
-    QGroupBox* GroupBox1 = nullptr;
-    QCheckBox* cbAutoLoad = nullptr;
-    QCheckBox* cbCalc = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QCheckBox* cbTray = nullptr;
-    QCheckBox* cbFloat = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QCheckBox* cbNumLockOn = nullptr;
-    QCheckBox* cbNumLockOff = nullptr;
-    QLabel* Label1 = nullptr;
-    QSlider* RxSlider1 = nullptr;
-    QLabel* sv = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QCheckBox* cbHotKey = nullptr;
-    QCheckBox* cbCtrl = nullptr;
-    QCheckBox* cbAlt = nullptr;
-    QCheckBox* cbWin = nullptr;
-    QCheckBox* cbShift = nullptr;
-    QComboBox* ComboHotKey = nullptr;
-    QPushButton* BitBtn1 = nullptr; // OK
-    QPushButton* BitBtn2 = nullptr; // Exit
-    QPushButton* BitBtn3 = nullptr; // Defaults
-    // Never shown: they hold the pictures of the tray menu's items.
-    QPushButton* BitBtnExit = nullptr;
-    QPushButton* BitBtnRun = nullptr;
-    QPushButton* BitBtnAbout = nullptr;
-    QPushButton* BitBtnSetUp = nullptr;
+    QGroupBox* startGroup = nullptr;
+    QCheckBox* autostartCheck = nullptr;
+    QCheckBox* calculatorModeCheck = nullptr;
+    QGroupBox* hideGroup = nullptr;
+    QCheckBox* trayCheck = nullptr;
+    QCheckBox* floatingWindowCheck = nullptr;
+    QGroupBox* numLockGroup = nullptr;
+    QCheckBox* numLockOnCheck = nullptr;
+    QCheckBox* numLockOffCheck = nullptr;
+    QLabel* opacityCaption = nullptr;
+    QSlider* opacitySlider = nullptr;
+    QLabel* opacityValue = nullptr;
+    QGroupBox* hotKeyGroup = nullptr;
+    QCheckBox* hotKeyCheck = nullptr;
+    QCheckBox* ctrlCheck = nullptr;
+    QCheckBox* altCheck = nullptr;
+    QCheckBox* winCheck = nullptr;
+    QCheckBox* shiftCheck = nullptr;
+    QComboBox* hotKeyCombo = nullptr;
+    QPushButton* okButton = nullptr;       // OK
+    QPushButton* exitButton = nullptr;     // Exit
+    QPushButton* defaultsButton = nullptr; // Defaults
 
     // Fills the controls from the main window's settings and shows the dialog.
     void Execute();
@@ -55,11 +58,11 @@ public:
     int RememberedOpacity() const { return remembered_; }
 
     // Handlers.
-    void FormActivate();
-    void RxSlider1Change(int value);
-    void BitBtn1Click(); // OK: store and close
-    void BitBtn2Click(); // Exit: put the opacity back and close
-    void BitBtn3Click(); // Defaults, on the controls only
+    void Activated();
+    void OpacityChanged(int value);
+    void Confirm();         // OK: store and close
+    void Dismiss();         // Exit: put the opacity back and close
+    void RestoreDefaults(); // Defaults, on the controls only
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,7 +72,11 @@ protected:
 private:
     void SetTexts();
 
-    MainWindow& main_;
+    OwnerWindow owner_;
+    ConfigModel& settings_;
+    FloatingWindow* floating_;
+    std::function<QString()> caption_;
+    std::function<void(bool)> floatingWindowChosen_;
     int remembered_ = 150;
     bool centred_ = false;
 };

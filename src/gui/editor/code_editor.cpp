@@ -10,8 +10,10 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <exception>
 
 namespace quillmox {
 
@@ -115,10 +117,14 @@ void CodeEditor::DoColorize() {
     colorizing_ = true;
     pass_ = &buffer;
     if (!text.isEmpty()) {
+        // A failing colouring handler leaves the text with the styles given so far; the fault
+        // is logged, never passed on into Qt's event loop.
         try {
             emit OnColorize(this);
+        } catch (const std::exception& e) {
+            qWarning("Colouring the editor failed: %s", e.what());
         } catch (...) {
-            // The text keeps the styles given so far.
+            qWarning("Colouring the editor failed");
         }
     }
     pass_ = nullptr;
@@ -171,7 +177,7 @@ void CodeEditor::ColorizeText(const QString& text, int style) {
 }
 
 void CodeEditor::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
-                                        int delimiterStyle) {
+                               int delimiterStyle) {
     if (pass_) pass_->ColorizeRange(open, close, multiLine, contentStyle, delimiterStyle);
 }
 

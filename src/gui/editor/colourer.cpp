@@ -144,7 +144,7 @@ void StyleBuffer::ColorizeText(const QString& text, int style) {
 }
 
 void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
-                                 int delimiterStyle) {
+                                int delimiterStyle) {
     if (upper_.isEmpty()) return;
     const qsizetype n = upper_.size();
     qsizetype from = 0;

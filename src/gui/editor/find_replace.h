@@ -2,6 +2,7 @@
 // whole word and direction; every search runs in the editor, which selects what it finds.
 #pragma once
 
+#include "gui/app/owner_window.h"
 #include "gui/editor/text_search.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ class QGroupBox;
 
 namespace quillmox {
 
-class MainWindow;
+class CodeEditor;
 
 // The dialog of either kind; the replace dialog adds the replacement text and its two buttons.
 class FindDialog : public QDialog {
@@ -24,20 +25,20 @@ class FindDialog : public QDialog {
 public:
     FindDialog(QWidget* parent, bool replace);
 
-    QLineEdit* FindText = nullptr;
-    QLineEdit* ReplaceText = nullptr; // replace dialog only
-    QCheckBox* MatchCase = nullptr;
-    QCheckBox* WholeWord = nullptr;
-    QRadioButton* Up = nullptr;
-    QRadioButton* Down = nullptr;
-    QPushButton* FindNext = nullptr;
-    QPushButton* Replace = nullptr;    // replace dialog only
-    QPushButton* ReplaceAll = nullptr; // replace dialog only
-    QPushButton* Cancel = nullptr;
+    QLineEdit* findText = nullptr;
+    QLineEdit* replaceText = nullptr; // replace dialog only
+    QCheckBox* matchCase = nullptr;
+    QCheckBox* wholeWord = nullptr;
+    QRadioButton* upButton = nullptr;
+    QRadioButton* downButton = nullptr;
+    QPushButton* findNextButton = nullptr;
+    QPushButton* replaceButton = nullptr;    // replace dialog only
+    QPushButton* replaceAllButton = nullptr; // replace dialog only
+    QPushButton* cancelButton = nullptr;
 
     SearchOptions Options() const;
     // Captions in Russian or English.
-    void ApplyLanguage(bool russian);
+    void ApplyLanguage(const InterfaceTexts& texts);
 
 signals:
     void Find();
@@ -59,29 +60,32 @@ private:
 class FindReplace : public QObject {
     Q_OBJECT
 public:
-    explicit FindReplace(MainWindow& main);
+    FindReplace(OwnerWindow owner, CodeEditor& editor);
 
-    FindDialog* FindDialog1 = nullptr;
-    FindDialog* rd = nullptr;
+    FindDialog* findDialog = nullptr;
+    FindDialog* replaceDialog = nullptr;
 
     // The main window's commands.
-    void EditFind();
-    void EditReplace();
+    void ShowFind();
+    void ShowReplace();
 
     // Handlers of the dialogs.
-    void FindDialog1Find();
-    void rdFind();
-    void rdReplace();    // Replace
-    void rdReplaceAll(); // Replace All
-    void FindDialog1Close();
-    void rdClose();
+    void FindFromFindDialog();
+    void FindFromReplaceDialog();
+    void ReplaceOnce();       // replaceButton
+    void ReplaceEverywhere(); // replaceButton All
+    void FindDialogClosed();
+    void ReplaceDialogClosed();
 
     // Searches the editor from its caret; selects and shows what it finds.
     bool SearchEditor(const QString& pattern, const SearchOptions& options);
 
 private:
-    bool russian() const;
-    MainWindow& main_;
+    QString Text(TextId id) const;
+    // Puts the focus back into the editor of the owner.
+    void ReturnToEditor();
+    OwnerWindow owner_;
+    CodeEditor& editor_;
 };
 
 } // namespace quillmox

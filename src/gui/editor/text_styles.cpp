@@ -20,7 +20,7 @@ constexpr std::int32_t kWindowText = SystemColor(8);
 constexpr std::int32_t kWindow = SystemColor(5);
 
 TextStyle Make(const char* name, std::int32_t color, bool bold = false, bool italic = false,
-                bool underline = false) {
+               bool underline = false) {
     TextStyle s;
     s.name = QString::fromUtf8(name);
     s.color = color;

@@ -1,4 +1,4 @@
-// The style sheet `rvs`: the fifteen numbered text styles shared by the editor, the results pane
+// The style sheet: the fifteen numbered text styles shared by the editor, the results pane
 // and printing, with their fonts and colours in the stored form of the settings file.
 #pragma once
 

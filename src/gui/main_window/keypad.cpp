@@ -23,18 +23,61 @@ constexpr int kHintMilliseconds = 200000;
 } // namespace
 
 const std::vector<KeypadKey>& PanelButtons() {
+    // Label (also the object name and the key of the hint in the interface texts), the text a
+    // click inserts, and the normal and hover pictures.
     static const std::vector<KeypadKey> buttons = {
-        {"Exp()", 46, 47},   {"Sec()", 80, 81}, {"LogN()", 48, 49}, {"7", 7, 17},        {"8", 8, 18},
-        {"9", 9, 19},        {"/", 24, 25},     {"^", 32, 33},      {"<=", 58, 59},      {"Mod()", 64, 65},
-        {"And", 66, 67},     {"Sin()", 40, 41}, {"Asin()", 82, 83}, {"Ln()", 50, 51},    {"4", 4, 14},
-        {"5", 5, 15},        {"6", 6, 16},      {"*", 26, 27},      {"Sqrt( )", 34, 35}, {">=", 60, 61},
-        {"Int()", 68, 69},   {"Or", 70, 71},    {"Cos()", 42, 43},  {"Acos()", 84, 85},  {"Log2()", 52, 53},
-        {"1", 1, 11},        {"2", 2, 12},      {"3", 3, 13},       {"-", 28, 29},       {"%", 36, 37},
-        {"<>", 62, 63},      {"Asc()", 72, 73}, {"Xor", 74, 75},    {"Tan()", 44, 45},   {"Atan()", 86, 87},
-        {"Log10()", 54, 55}, {"0", 0, 10},      {"Pi()", 20, 21},   {"Point", 22, 23},   {"+", 30, 31},
-        {"!", 56, 57},       {"=", 38, 39},     {"Val()", 76, 77},  {"Not", 78, 79},
+        {"Exp()", "Exp()", 46, 47},
+        {"Sec()", "Sec()", 80, 81},
+        {"LogN()", "LogN()", 48, 49},
+        {"7", "7", 7, 17},
+        {"8", "8", 8, 18},
+        {"9", "9", 9, 19},
+        {"/", "/", 24, 25},
+        {"^", "^", 32, 33},
+        {"<=", "<=", 58, 59},
+        {"Mod()", "Mod()", 64, 65},
+        {"And", "And", 66, 67},
+        {"Sin()", "Sin()", 40, 41},
+        {"Asin()", "Asin()", 82, 83},
+        {"Ln()", "Ln()", 50, 51},
+        {"4", "4", 4, 14},
+        {"5", "5", 5, 15},
+        {"6", "6", 6, 16},
+        {"*", "*", 26, 27},
+        {"Sqrt( )", "Sqrt( )", 34, 35},
+        {">=", ">=", 60, 61},
+        {"Int()", "Int()", 68, 69},
+        {"Or", "Or", 70, 71},
+        {"Cos()", "Cos()", 42, 43},
+        {"Acos()", "Acos()", 84, 85},
+        {"Log2()", "Log2()", 52, 53},
+        {"1", "1", 1, 11},
+        {"2", "2", 2, 12},
+        {"3", "3", 3, 13},
+        {"-", "-", 28, 29},
+        {"%", "%", 36, 37},
+        {"<>", "<>", 62, 63},
+        {"Asc()", "Asc()", 72, 73},
+        {"Xor", "Xor", 74, 75},
+        {"Tan()", "Tan()", 44, 45},
+        {"Atan()", "Atan()", 86, 87},
+        {"Log10()", "Log10()", 54, 55},
+        {"0", "0", 0, 10},
+        {"Pi()", "Pi()", 20, 21},
+        {"Point", ".", 22, 23},
+        {"+", "+", 30, 31},
+        {"!", "Factor()", 56, 57},
+        {"=", "=", 38, 39},
+        {"Val()", "Val()", 76, 77},
+        {"Not", "Not", 78, 79},
     };
     return buttons;
+}
+
+const KeypadKey* FindPanelButton(const QString& name) {
+    for (const KeypadKey& key : PanelButtons())
+        if (name == QLatin1String(key.name)) return &key;
+    return nullptr;
 }
 
 KeypadButton::KeypadButton(const KeypadKey& info, Keypad* panel)

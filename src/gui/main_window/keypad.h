@@ -1,4 +1,4 @@
-// The button panel `rv`: 44 painted buttons in four rows of four groups, each inserting its text
+// The keypad: 44 painted buttons in four rows of four groups, each inserting its text
 // into the editor, with hints in the interface language and an optional background picture.
 #pragma once
 
@@ -15,13 +15,16 @@ namespace quillmox {
 
 // One button of the panel: its text (the name the click and the hint look at) and its pictures.
 struct KeypadKey {
-    const char* name;
+    const char* name; // the label; a click inserts `inserted` (a caret inside "()" of a call)
+    const char* inserted;
     int picture;      // normal picture
     int hoverPicture; // picture while the mouse is over it
 };
 
 // The 44 buttons, row by row, left to right.
 const std::vector<KeypadKey>& PanelButtons();
+// The key of that name, or nullptr.
+const KeypadKey* FindPanelButton(const QString& name);
 inline constexpr int kPanelRows = 4;
 inline constexpr int kPanelColumns = 11;
 

@@ -2,15 +2,17 @@
 // (show, activation, keys seen before any control, resizing and closing).
 #include "gui/main_window/main_window.h"
 
+#include "gui/app/utf8_text.h"
+
 #include "functions/codepage.h"
-#include "interpreter/session.h"
-#include "gui/main_window/keypad.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
-#include "gui/printing/print_document.h"
 #include "gui/app/program_dir.h"
-#include "gui/main_window/site_link.h"
 #include "gui/editor/code_editor.h"
+#include "gui/main_window/keypad.h"
+#include "gui/main_window/site_link.h"
+#include "gui/printing/print_document.h"
+#include "interpreter/session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +68,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillmox.svg")));
     services_ = std::make_unique<GuiSystemServices>(this, [this](bool on) {
-        if (rve) rve->setOverwriteMode(on);
+        if (editor_) editor_->setOverwriteMode(on);
     });
     session_ = std::make_unique<TSession>(*services_);
     session_->ThousandsSeparator = ThousandsSeparatorFromLocale();
@@ -76,7 +78,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
     CreateMenus();
     CreateToolBar();
     runner_ = new EvaluationRunner(this);
-    FormCreate(arguments);
+    Initialise(arguments);
     CreateSecondaryWindows();
     CreateSystemIntegration();
 }
@@ -93,7 +95,7 @@ QAction* MainWindow::action(const QString& name) const {
 }
 
 bool MainWindow::IsCalculatorMode() const {
-    return ViewCalc->isChecked();
+    return action(ActionId::CalculatorMode)->isChecked();
 }
 
 int MainWindow::Decimals() const {
@@ -102,7 +104,7 @@ int MainWindow::Decimals() const {
 
 QString MainWindow::ModeTitle() const {
     const TextId id = IsCalculatorMode() ? TextId::CalculatorTitle : TextId::InterpreterTitle;
-    return QString::fromUtf8(texts_->Text(id).data(), static_cast<qsizetype>(texts_->Text(id).size()));
+    return FromUtf8(texts_->Text(id));
 }
 
 QString MainWindow::RelativeName(const QString& path) const {
@@ -116,95 +118,96 @@ void MainWindow::SetTitle(const QString& part1, const QString& part2) {
 }
 
 void MainWindow::CreateControls() {
-    rve = new CodeEditor(this);
-    rve->setObjectName(QStringLiteral("rve"));
-    rve->setLineWrapMode(QPlainTextEdit::NoWrap);
-    rve->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rve->setTabChangesFocus(false);
+    editor_ = new CodeEditor(this);
+    editor_->setObjectName(QStringLiteral("rve"));
+    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor_->setTabChangesFocus(false);
 
-    rvR = new ResultsView(this);
-    rvR->setObjectName(QStringLiteral("rvR"));
+    resultsView_ = new ResultsView(this);
+    resultsView_->setObjectName(QStringLiteral("rvR"));
 
-    SplitterUpper = new QSplitter(Qt::Horizontal, this);
-    SplitterUpper->setObjectName(QStringLiteral("SplitterUpper"));
-    SplitterUpper->addWidget(rve);
-    SplitterUpper->addWidget(rvR);
-    SplitterUpper->setStretchFactor(0, 1);
-    SplitterUpper->setStretchFactor(1, 0);
-    SplitterUpper->setHandleWidth(4);
-    SplitterUpper->setChildrenCollapsible(false);
-    SplitterUpper->setMinimumHeight(kMinimumPaneHeight);
+    editorSplitter_ = new QSplitter(Qt::Horizontal, this);
+    editorSplitter_->setObjectName(QStringLiteral("SplitterUpper"));
+    editorSplitter_->addWidget(editor_);
+    editorSplitter_->addWidget(resultsView_);
+    editorSplitter_->setStretchFactor(0, 1);
+    editorSplitter_->setStretchFactor(1, 0);
+    editorSplitter_->setHandleWidth(4);
+    editorSplitter_->setChildrenCollapsible(false);
+    editorSplitter_->setMinimumHeight(kMinimumPaneHeight);
 
-    rv = new Keypad(this);
-    BottomPanel = new QFrame(this);
-    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    auto* bottom = new QVBoxLayout(BottomPanel);
+    keypad_ = new Keypad(this);
+    bottomPanel_ = new QFrame(this);
+    bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
+    auto* bottom = new QVBoxLayout(bottomPanel_);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);
-    bottom->addWidget(rv, 1);
+    bottom->addWidget(keypad_, 1);
     CreateStatusBar();
-    bottom->addWidget(StatusBar1, 0);
+    bottom->addWidget(statusPanel_, 0);
 
-    SplitterBottom = new QSplitter(Qt::Vertical, this);
-    SplitterBottom->setObjectName(QStringLiteral("SplitterBottom"));
-    SplitterBottom->addWidget(SplitterUpper);
-    SplitterBottom->addWidget(BottomPanel);
-    SplitterBottom->setStretchFactor(0, 1);
-    SplitterBottom->setStretchFactor(1, 0);
-    SplitterBottom->setHandleWidth(4);
-    SplitterBottom->setChildrenCollapsible(false);
-    for (QSplitter* splitter : {SplitterUpper, SplitterBottom}) {
+    keypadSplitter_ = new QSplitter(Qt::Vertical, this);
+    keypadSplitter_->setObjectName(QStringLiteral("SplitterBottom"));
+    keypadSplitter_->addWidget(editorSplitter_);
+    keypadSplitter_->addWidget(bottomPanel_);
+    keypadSplitter_->setStretchFactor(0, 1);
+    keypadSplitter_->setStretchFactor(1, 0);
+    keypadSplitter_->setHandleWidth(4);
+    keypadSplitter_->setChildrenCollapsible(false);
+    for (QSplitter* splitter : {editorSplitter_, keypadSplitter_}) {
         splitter->setStyleSheet(
             QStringLiteral("QSplitter::handle { background: %1; }").arg(kMoneyGreen.name()));
     }
-    setCentralWidget(SplitterBottom);
-    SplitterUpper->setSizes({311, kDesignedResultWidth});
-    SplitterBottom->setSizes({150, kDesignedNumberHeight});
+    setCentralWidget(keypadSplitter_);
+    editorSplitter_->setSizes({311, kDesignedResultWidth});
+    keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
-    connect(rve, &CodeEditor::Changed, this, &MainWindow::rveChange);
-    connect(rve, &QPlainTextEdit::selectionChanged, this, &MainWindow::rveSelect);
-    connect(rve, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::rveCaretMove);
-    connect(rve, &CodeEditor::OnColorize, this, &MainWindow::rveColorize);
-    connect(rve, &CodeEditor::OverwriteModeChanged, this,
+    connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
+    connect(editor_, &QPlainTextEdit::selectionChanged, this, &MainWindow::EditorSelectionChanged);
+    connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::EditorCaretMoved);
+    connect(editor_, &CodeEditor::OnColorize, this, &MainWindow::ColourEditor);
+    connect(editor_, &CodeEditor::OverwriteModeChanged, this,
             [this](bool on) { services_->setOverwriteState(on); });
-    connect(rve->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::rveVScrolled);
-    connect(rvR->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::rvRVScrolled);
-    connect(rve->document(), &QTextDocument::blockCountChanged, this, [this] { SyncResultLineHeights(); });
-    connect(rv, &Keypad::Jump, this, &MainWindow::rvJump);
-    connect(rv, &Keypad::ItemHint, this, &MainWindow::rvItemHint);
+    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::EditorScrolled);
+    connect(resultsView_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::ResultsScrolled);
+    connect(editor_->document(), &QTextDocument::blockCountChanged, this,
+            [this] { SyncResultLineHeights(); });
+    connect(keypad_, &Keypad::Jump, this, &MainWindow::KeypadKeyClicked);
+    connect(keypad_, &Keypad::ItemHint, this, &MainWindow::KeypadKeyHint);
 }
 
 void MainWindow::CreateStatusBar() {
-    StatusBar1 = new QFrame(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::Panel);
-    StatusBar1->setFrameShadow(QFrame::Sunken);
-    StatusBar1->setFixedHeight(kStatusBarHeight);
-    auto* layout = new QHBoxLayout(StatusBar1);
+    statusPanel_ = new QFrame(this);
+    statusPanel_->setObjectName(QStringLiteral("StatusBar1"));
+    statusPanel_->setFrameShape(QFrame::Panel);
+    statusPanel_->setFrameShadow(QFrame::Sunken);
+    statusPanel_->setFixedHeight(kStatusBarHeight);
+    auto* layout = new QHBoxLayout(statusPanel_);
     layout->setContentsMargins(4, 0, 23, 0);
     layout->setSpacing(4);
     auto separator = [this] {
-        auto* line = new QFrame(StatusBar1);
+        auto* line = new QFrame(statusPanel_);
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Sunken);
         line->setFixedSize(3, kStatusBarHeight - 2);
         return line;
     };
-    LabelXY = new QLabel(StatusBar1);
-    LabelXY->setObjectName(QStringLiteral("LabelXY"));
-    LabelXY->setMinimumWidth(64);
-    QFont bold = LabelXY->font();
+    caretLabel_ = new QLabel(statusPanel_);
+    caretLabel_->setObjectName(QStringLiteral("LabelXY"));
+    caretLabel_->setMinimumWidth(64);
+    QFont bold = caretLabel_->font();
     bold.setBold(true);
-    LabelXY->setFont(bold);
-    Label1 = new QLabel(StatusBar1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    LDec = new QLabel(StatusBar1);
-    LDec->setObjectName(QStringLiteral("LDec"));
-    LDec->setFont(bold);
-    LDec->setStyleSheet(QStringLiteral("color: purple;"));
-    LDec->setMinimumWidth(16);
+    caretLabel_->setFont(bold);
+    decimalsCaption_ = new QLabel(statusPanel_);
+    decimalsCaption_->setObjectName(QStringLiteral("Label1"));
+    decimalsLabel_ = new QLabel(statusPanel_);
+    decimalsLabel_->setObjectName(QStringLiteral("LDec"));
+    decimalsLabel_->setFont(bold);
+    decimalsLabel_->setStyleSheet(QStringLiteral("color: purple;"));
+    decimalsLabel_->setMinimumWidth(16);
     auto arrowButton = [this](const char* name, Qt::ArrowType arrow) {
-        auto* b = new QToolButton(StatusBar1);
+        auto* b = new QToolButton(statusPanel_);
         b->setObjectName(QString::fromLatin1(name));
         b->setArrowType(arrow);
         b->setAutoRaise(true);
@@ -213,42 +216,42 @@ void MainWindow::CreateStatusBar() {
         b->setToolTipDuration(kHintMilliseconds);
         return b;
     };
-    sbUp = arrowButton("sbUp", Qt::UpArrow);
-    sbDown = arrowButton("sbDown", Qt::DownArrow);
+    decimalsUpButton_ = arrowButton("sbUp", Qt::UpArrow);
+    decimalsDownButton_ = arrowButton("sbDown", Qt::DownArrow);
     auto* arrows = new QVBoxLayout();
     arrows->setContentsMargins(0, 1, 0, 1);
     arrows->setSpacing(0);
-    arrows->addWidget(sbUp);
-    arrows->addWidget(sbDown);
-    SbScale = new QToolButton(StatusBar1);
-    SbScale->setObjectName(QStringLiteral("SbScale"));
-    SbScale->setAutoRaise(true);
-    SbScale->setFont(bold);
-    SbScale->setStyleSheet(
+    arrows->addWidget(decimalsUpButton_);
+    arrows->addWidget(decimalsDownButton_);
+    resultBaseButton_ = new QToolButton(statusPanel_);
+    resultBaseButton_->setObjectName(QStringLiteral("SbScale"));
+    resultBaseButton_->setAutoRaise(true);
+    resultBaseButton_->setFont(bold);
+    resultBaseButton_->setStyleSheet(
         QStringLiteral("QToolButton { color: purple; } QToolButton::menu-indicator { image: none; }"));
-    SbScale->setFocusPolicy(Qt::NoFocus);
-    SbScale->setToolTipDuration(kHintMilliseconds);
-    site = new SiteLink(StatusBar1);
-    site->setToolTipDuration(kHintMilliseconds);
+    resultBaseButton_->setFocusPolicy(Qt::NoFocus);
+    resultBaseButton_->setToolTipDuration(kHintMilliseconds);
+    siteLink_ = new SiteLink(statusPanel_);
+    siteLink_->setToolTipDuration(kHintMilliseconds);
 
-    layout->addWidget(LabelXY);
+    layout->addWidget(caretLabel_);
     layout->addWidget(separator());
-    layout->addWidget(Label1);
-    layout->addWidget(LDec);
+    layout->addWidget(decimalsCaption_);
+    layout->addWidget(decimalsLabel_);
     layout->addLayout(arrows);
     layout->addWidget(separator());
-    layout->addWidget(SbScale);
+    layout->addWidget(resultBaseButton_);
     layout->addWidget(separator());
     layout->addStretch(1);
-    layout->addWidget(site);
+    layout->addWidget(siteLink_);
 
-    connect(sbUp, &QToolButton::clicked, this, &MainWindow::sbUpClick);
-    connect(sbDown, &QToolButton::clicked, this, &MainWindow::sbDownClick);
-    connect(SbScale, &QToolButton::clicked, this, &MainWindow::SbScaleClick);
-    connect(site, &SiteLink::Clicked, this, &MainWindow::siteClick);
+    connect(decimalsUpButton_, &QToolButton::clicked, this, &MainWindow::IncreaseDecimals);
+    connect(decimalsDownButton_, &QToolButton::clicked, this, &MainWindow::DecreaseDecimals);
+    connect(resultBaseButton_, &QToolButton::clicked, this, &MainWindow::ResultBaseButtonClicked);
+    connect(siteLink_, &SiteLink::Clicked, this, &MainWindow::OpenSite);
 }
 
-void MainWindow::FormCreate(const QStringList& arguments) {
+void MainWindow::Initialise(const QStringList& arguments) {
     ResultsFollowEditor = false;
     TrayStart = false;
     FirstActivationDone = false;
@@ -261,18 +264,18 @@ void MainWindow::FormCreate(const QStringList& arguments) {
     }
     session_->Decimals = 2;
     CurrentFile.clear();
-    ViewRussian->setChecked(true);
+    action(ActionId::Russian)->setChecked(true);
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
     ProgramDir = FindProgramDir();
-    rve->setDelimiters(kEditorDelimiters);
-    rve->clear();
-    rv->setBackgroundRole(QPalette::Window);
-    ViewNumber->setChecked(true);
-    ViewCalc->setChecked(true);
+    editor_->setDelimiters(kEditorDelimiters);
+    editor_->clear();
+    keypad_->setBackgroundRole(QPalette::Window);
+    action(ActionId::ShowKeypad)->setChecked(true);
+    action(ActionId::CalculatorMode)->setChecked(true);
     Settings.BackGround.clear();
     Settings.BackGroundStyle.clear();
     LoadConfig();
-    ToolBar1->setVisible(ViewAction->isChecked());
+    toolBar_->setVisible(action(ActionId::ShowToolBar)->isChecked());
     ApplyStyles();
     ApplyLanguage();
     ApplyBackground();
@@ -280,9 +283,9 @@ void MainWindow::FormCreate(const QStringList& arguments) {
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
     UpdateDecimalsLabel();
     UpdateScaleButton();
-    LabelXY->clear();
-    EditExecute();
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::EditExecute);
+    caretLabel_->clear();
+    RefreshEditActions();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::RefreshEditActions);
     qApp->installEventFilter(this);
 }
 
@@ -292,7 +295,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         shownOnce_ = true;
         // The first activation also runs when the platform never reports one (offscreen, tests).
         QTimer::singleShot(0, this, [this] {
-            if (!FirstActivationDone) FormActivate();
+            if (!FirstActivationDone) WindowActivated();
         });
     }
 }
@@ -302,14 +305,14 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) ControlWindow();
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
-            FormActivate();
+            WindowActivated();
         else
-            FormDeactivate();
+            WindowDeactivated();
     }
 }
 
-void MainWindow::FormActivate() {
-    rv->setItemHintsEnabled(true);
+void MainWindow::WindowActivated() {
+    keypad_->setItemHintsEnabled(true);
     MainWindowActivated();
     if (FirstActivationDone) return;
     FirstActivationDone = true;
@@ -318,8 +321,8 @@ void MainWindow::FormActivate() {
     ProcFileMode = false;
     ApplyLanguage();
     LoadUserProcedures();
-    s10Click(s10);
-    rve->setFocus();
+    ResultBaseChosen(base10Action_);
+    editor_->setFocus();
     // Opened after the first evaluation, so the file is shown as File › Open shows it, not run.
     if (!startFile_.isEmpty()) {
         const QString file = startFile_;
@@ -328,8 +331,8 @@ void MainWindow::FormActivate() {
     }
 }
 
-void MainWindow::FormDeactivate() {
-    rv->setItemHintsEnabled(false);
+void MainWindow::WindowDeactivated() {
+    keypad_->setItemHintsEnabled(false);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -344,7 +347,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // Autostart entry, Config.si, NumLock; with Tray or FloatWin the window only hides.
-    if (FormCloseSteps()) {
+    if (CloseSteps()) {
         event->ignore();
         return;
     }
@@ -360,13 +363,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (FormKeyDown(watched, key)) return true;
-        if (watched == rve && rveKeyDown(key)) return true;
+        if (WindowKeyDown(watched, key)) return true;
+        if (watched == editor_ && EditorKeyDown(key)) return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool MainWindow::FormKeyDown(QObject* watched, QKeyEvent* event) {
+bool MainWindow::WindowKeyDown(QObject* watched, QKeyEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || QApplication::activeModalWidget()) return false;
     // Only the first delivery of a key (to the focused control) counts, not its propagation.
@@ -390,17 +393,17 @@ bool MainWindow::FormKeyDown(QObject* watched, QKeyEvent* event) {
     return false;
 }
 
-bool MainWindow::rveKeyDown(QKeyEvent* event) {
+bool MainWindow::EditorKeyDown(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter) return false;
     if (IsCalculatorMode()) {
         // Enter evaluates every line; the new line is opened after the run.
-        if (!rve->isReadOnly()) RunEvaluation();
+        if (!editor_->isReadOnly()) RunEvaluation();
         return true;
     }
     if (event->modifiers() & Qt::ShiftModifier) {
         // A plain line break, never a soft one, so every editor line stays one line of text.
-        rve->textCursor().insertText(QStringLiteral("\n"));
+        editor_->textCursor().insertText(QStringLiteral("\n"));
         return true;
     }
     return false;
@@ -421,7 +424,7 @@ void MainWindow::ShowMessageBox(const QString& caption, const QString& text, QMe
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     // FormClick: a click on the window itself gives the editor the focus.
-    rve->setFocus();
+    editor_->setFocus();
     QMainWindow::mousePressEvent(event);
 }
 
@@ -437,11 +440,11 @@ ScreenArea MainWindow::Screen() const {
 }
 
 void MainWindow::UpdateDecimalsLabel() {
-    LDec->setText(QString::number(session_->Decimals));
+    decimalsLabel_->setText(QString::number(session_->Decimals));
 }
 
 void MainWindow::UpdateScaleButton() {
-    SbScale->setText(QStringLiteral("=%1").arg(ResultBase));
+    resultBaseButton_->setText(QStringLiteral("=%1").arg(ResultBase));
 }
 
 } // namespace quillmox

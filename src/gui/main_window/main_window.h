@@ -1,12 +1,15 @@
-// MainWindow: the main window. It holds the editor `rve`, the results pane `rvR`, the button panel
-// `rv`, the status bar, the menus and toolbar bound to one list of actions, the settings of
+// MainWindow: the main window. It holds the code editor, the results view, the keypad, the
+// status bar, the menus and toolbar bound to one list of actions, the settings of
 // Config.si and the session every evaluation runs in.
 #pragma once
 
-#include "interpreter/evaluation.h"
+#include "gui/app/owner_window.h"
 #include "gui/app/program_files.h"
-#include "gui/main_window/results_view.h"
+#include "gui/dialogs/colour_settings_dialog.h"
 #include "gui/editor/text_styles.h"
+#include "gui/main_window/actions.h"
+#include "gui/main_window/results_view.h"
+#include "interpreter/evaluation.h"
 #include "settings/config.h"
 #include "settings/interface_texts.h"
 
@@ -15,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -56,43 +60,38 @@ public:
     explicit MainWindow(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Controls, named as the window names them.
-    CodeEditor* rve = nullptr;
-    ResultsView* rvR = nullptr;
-    Keypad* rv = nullptr;
-    QSplitter* SplitterUpper = nullptr;  // between rve and rvR
-    QSplitter* SplitterBottom = nullptr; // between the upper area and the bottom panel
-    QFrame* BottomPanel = nullptr;
-    QFrame* StatusBar1 = nullptr;
-    QLabel* LabelXY = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LDec = nullptr;
-    QToolButton* sbUp = nullptr;
-    QToolButton* sbDown = nullptr;
-    QToolButton* SbScale = nullptr;
-    SiteLink* site = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QMenu* MenuFile = nullptr;
-    QMenu* MenuEdit = nullptr;
-    QMenu* MenuView = nullptr;
-    QMenu* MenuHelp = nullptr;
-    QMenu* PopupScale = nullptr;
+    // The controls, for the secondary windows and the tests.
+    CodeEditor* editor() const { return editor_; }
+    ResultsView* resultsView() const { return resultsView_; }
+    Keypad* keypad() const { return keypad_; }
+    QSplitter* editorSplitter() const { return editorSplitter_; }
+    QSplitter* keypadSplitter() const { return keypadSplitter_; }
+    QFrame* bottomPanel() const { return bottomPanel_; }
+    QFrame* statusPanel() const { return statusPanel_; }
+    QLabel* caretLabel() const { return caretLabel_; }
+    QLabel* decimalsCaption() const { return decimalsCaption_; }
+    QLabel* decimalsLabel() const { return decimalsLabel_; }
+    QToolButton* decimalsUpButton() const { return decimalsUpButton_; }
+    QToolButton* decimalsDownButton() const { return decimalsDownButton_; }
+    QToolButton* resultBaseButton() const { return resultBaseButton_; }
+    SiteLink* siteLink() const { return siteLink_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QMenu* fileMenu() const { return fileMenu_; }
+    QMenu* editMenu() const { return editMenu_; }
+    QMenu* viewMenu() const { return viewMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QMenu* resultBaseMenu() const { return resultBaseMenu_; }
 
-    // Actions, one list for menus and toolbar.
-    QAction *Run1 = nullptr, *FileFunction = nullptr, *FileProc = nullptr, *FileDate = nullptr;
-    QAction *FileNew1 = nullptr, *FileOpen1 = nullptr, *FileSave1 = nullptr, *FileSaveAs1 = nullptr;
-    QAction *FilePreview1 = nullptr, *FilePrint1 = nullptr, *FileExit1 = nullptr;
-    QAction *EditUndo = nullptr, *EditRedo = nullptr, *EditCut = nullptr, *EditCopy = nullptr;
-    QAction *EditPaste = nullptr, *EditDelete = nullptr, *EditFind = nullptr, *EditReplace = nullptr;
-    QAction* EditSelectAll = nullptr;
-    QAction *ViewFloat = nullptr, *ViewOnTop = nullptr, *ViewCalc = nullptr, *ViewProgram = nullptr;
-    QAction *ViewEnglish = nullptr, *ViewRussian = nullptr, *ViewAction = nullptr, *ViewNumber = nullptr;
-    QAction *ViewSetUp = nullptr, *ViewSintax = nullptr, *HelpHelp = nullptr, *HelpAbout = nullptr;
-    QAction* Edit = nullptr; // refreshes the enabled state of the edit actions (not shown)
-    QAction *s10 = nullptr, *s16 = nullptr, *s8 = nullptr, *s2 = nullptr; // result-base menu items
-    // All actions by name ("Run1", "EditUndo", ...).
+    // The action of a command, shared by the menus and the toolbar.
+    QAction* action(ActionId id) const { return actions_[static_cast<std::size_t>(id)]; }
+    // An action by its object name ("Run1", "EditUndo", ...).
     QAction* action(const QString& name) const;
     const QList<QAction*>& actions() const { return actionList_; }
+    // The item of the result-base menu for base 10, 16, 8 or 2.
+    QAction* base10Action() const { return base10Action_; }
+    QAction* base16Action() const { return base16Action_; }
+    QAction* base8Action() const { return base8Action_; }
+    QAction* base2Action() const { return base2Action_; }
 
     // State.
     QString ProgramDir;
@@ -106,7 +105,8 @@ public:
     bool ProcFileMode = false;
     int NumberPanelHeight = 0;
     ConfigModel Settings; // every Config.si setting the window keeps
-    TextStyles rvs;      // the style sheet of rve, rvR and printing
+    // The style sheet of the editor, the results view and printing.
+    TextStyles& textStyles() { return textStyles_; }
 
     TSession& session() { return *session_; }
     EvaluationRunner& runner() { return *runner_; }
@@ -126,16 +126,16 @@ public:
     const ProgramFileFormat& CurrentFileFormat() const { return currentFileFormat_; }
 
     // The secondary windows, created with the main window and reused.
-    AboutBox* FormAbout = nullptr;
-    PrintPreview* PreviewForm = nullptr;
-    FunctionHelpWindow* FormHelp = nullptr;
-    DateCalculator* FormDate = nullptr;
-    FindReplace* findReplaceWindow = nullptr;
+    AboutBox* aboutBox() const { return aboutBox_; }
+    PrintPreview* printPreview() const { return printPreview_; }
+    FunctionHelpWindow* functionHelp() const { return functionHelp_; }
+    DateCalculator* dateCalculator() const { return dateCalculator_; }
+    FindReplace* findReplace() const { return findReplace_; }
     // Tray icon and menu, floating window and program settings dialog (main_window_desktop.cpp).
-    TrayMenu* MenuTray = nullptr;
-    TrayIcon* RxTrayIcon1 = nullptr;
-    FloatingWindow* FormFloatWindows = nullptr;
-    ProgramSettingsDialog* FormSetUpPgm = nullptr;
+    TrayMenu* trayMenu() const { return trayMenu_; }
+    TrayIcon* trayIcon() const { return trayIcon_; }
+    FloatingWindow* floatingWindow() const { return floatingWindow_; }
+    ProgramSettingsDialog* programSettings() const { return programSettings_; }
     // The print component: the printer and the document printing and the preview lay out.
     DocumentPrinter& PrintComponent() { return *printComponent_; }
 
@@ -145,7 +145,7 @@ public:
     void SaveConfig();
     void ApplyLanguage();
     void ShowButtonPanel();
-    void ApplyStyles(); // draws rve and rvR with the fonts and colours of rvs
+    void ApplyStyles(); // draws editor_ and resultsView_ with the fonts and colours of textStyles_
     void SetOnTop(bool onTop);
     // Shows the floating window and the tray icon as FloatWin and Tray say and hides the window;
     // with neither able to hold it (no tray on this desktop) the window is minimised instead.
@@ -167,6 +167,11 @@ public:
     // The program has ended (by a close with Tray and FloatWin off, or by the tray's Exit).
     bool ProgramEnded() const { return programEnded_; }
 
+    // What the secondary windows are given of this window.
+    OwnerWindow Owner();
+    // What the colour settings dialog edits.
+    ColourSettingsTarget StylesToEdit();
+
     // Shows an error message with the program's title; tests may take the messages instead.
     void ShowErrorBox(const QString& text);
     void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
@@ -186,55 +191,58 @@ public:
     }
     const EvaluationOutcome& LastOutcome() const { return lastOutcome_; }
 
-    // Handlers of the window's events, named after the control and the event.
-    void FormCreate(const QStringList& arguments);
-    void FormActivate();
-    void FormDeactivate();
-    void rveChange();
-    void rveSelect();
-    void rveCaretMove();
-    void rveVScrolled(int value);
-    void rvRVScrolled(int value);
-    void rveColorize(CodeEditor* sender);
-    void rveColorized();
-    void rvJump(const QString& name);
-    void rvItemHint(const QString& name, QString* hint);
-    void s10Click(QAction* item);
-    void sbUpClick();
-    void sbDownClick();
-    void SbScaleClick();
-    void siteClick();
-    void Run1Execute();
-    void FileExit1Execute();
-    void EditUndoExecute();
-    void EditRedoExecute();
-    void EditCutExecute();
-    void EditCopyExecute();
-    void EditPasteExecute();
-    void EditDeleteExecute();
-    void EditSelectAllExecute();
-    void EditExecute();
-    void ViewCalcExecute();
-    void ViewProgramExecute();
-    void ViewEnglishExecute();
-    void ViewRussianExecute();
-    void ViewActionExecute();
-    void ViewNumberExecute();
-    void ViewOnTopExecute();
-    void ViewFloatExecute();
-    void ViewSetUpExecute();
-    void ViewSintaxExecute();
-    void FileFunctionExecute();
-    void FileDateExecute();
-    void HelpAboutExecute();
-    void EditFindExecute();
-    void EditReplaceExecute();
+    // Handlers of the window's events and of its commands.
+    void Initialise(const QStringList& arguments);
+    void WindowActivated();
+    void WindowDeactivated();
+    void EditorChanged();
+    void EditorSelectionChanged();
+    void EditorCaretMoved();
+    void EditorScrolled(int value);
+    void ResultsScrolled(int value);
+    void ColourEditor(CodeEditor* sender);
+    void EditorColoured();
+    void KeypadKeyClicked(const QString& name);
+    void KeypadKeyHint(const QString& name, QString* hint);
+    void ResultBaseChosen(QAction* item);
+    void IncreaseDecimals();
+    void DecreaseDecimals();
+    void ResultBaseButtonClicked();
+    void OpenSite();
+    void RunCommand();
+    void ExitCommand();
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    void RefreshEditActions();
+    void SwitchToCalculatorMode();
+    void SwitchToProgramMode();
+    void SwitchToEnglish();
+    void SwitchToRussian();
+    void ToggleToolBar();
+    void ToggleKeypad();
+    void ToggleOnTop();
+    void ToggleFloatingWindow();
+    void ShowProgramSettings();
+    void ShowColourSettings();
+    void ShowFunctionHelp();
+    void ShowDateCalculator();
+    void ShowAboutBox();
+    void ShowFind();
+    void ShowReplace();
     // Program files.
-    void FileNew1Execute();
-    void FileOpen1Execute();
-    bool FileSave1Execute(); // false when a write failed
-    bool FileSaveAs1Execute();
-    void FileProcExecute();
+    void NewFile();
+    void OpenFile();
+    bool SaveFile(); // false when a write failed
+    bool SaveFileAs();
+    // Save and Save as of the menus: nothing while the window is hidden.
+    void SaveCommand();
+    void SaveAsCommand();
+    void OpenProcedures();
     // Opens a program file into the editor as Open does after its dialog; false when it could
     // not be read (the editor then keeps its text).
     bool OpenProgramFile(const QString& path);
@@ -242,12 +250,12 @@ public:
     // (saved, or the changes are to be dropped), false when the user cancelled or saving failed.
     bool AskToSaveChanges();
     // Printing.
-    void FilePrint1Execute();
-    void FilePreview1Execute();
+    void Print();
+    void ShowPrintPreview();
     // The calculation table of calculator mode: the editor's lines beside their results.
     std::unique_ptr<QTextDocument> BuildPrintDocument();
 
-    // Aligns rvR with the lines rve shows.
+    // Aligns resultsView_ with the lines editor_ shows.
     void AlignResultsWithEditor();
     // Gives each result line the height of its editor line.
     void SyncResultLineHeights();
@@ -272,15 +280,15 @@ private:
     void MainWindowActivated();
     // Closing steps before the question: autostart entry, Config.si, NumLock, and hiding when
     // Tray or FloatWin is set (true: hidden, the close is refused).
-    bool FormCloseSteps();
+    bool CloseSteps();
     void EndProgram();
     void CreateControls();
     void CreateStatusBar();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
-    bool FormKeyDown(QObject* watched, QKeyEvent* event);
-    bool rveKeyDown(QKeyEvent* event);
+    bool WindowKeyDown(QObject* watched, QKeyEvent* event);
+    bool EditorKeyDown(QKeyEvent* event);
     void OpenNewLineAfterEvaluation();
     void SetTitle(const QString& part1, const QString& part2);
     void ApplyBackground();
@@ -293,8 +301,41 @@ private:
     // The document Print and Preview lay out: the table or the coloured program.
     std::unique_ptr<QTextDocument> PrintSource(bool selectionOnly);
     void ReportFileError(bool writing, const QString& path, const QString& reason);
-    QAction* NewAction(const QString& name, const char* icon, const QKeySequence& shortcut = {});
     ScreenArea Screen() const;
+
+    CodeEditor* editor_ = nullptr;
+    ResultsView* resultsView_ = nullptr;
+    Keypad* keypad_ = nullptr;
+    QSplitter* editorSplitter_ = nullptr; // between the editor and the results view
+    QSplitter* keypadSplitter_ = nullptr; // between the upper area and the bottom panel
+    QFrame* bottomPanel_ = nullptr;       // keypad and status panel
+    QFrame* statusPanel_ = nullptr;
+    QLabel* caretLabel_ = nullptr; // line and column of the caret
+    QLabel* decimalsCaption_ = nullptr;
+    QLabel* decimalsLabel_ = nullptr;
+    QToolButton* decimalsUpButton_ = nullptr;
+    QToolButton* decimalsDownButton_ = nullptr;
+    QToolButton* resultBaseButton_ = nullptr;
+    SiteLink* siteLink_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QMenu* resultBaseMenu_ = nullptr;
+    std::array<QAction*, kActionCount> actions_{};
+    QAction *base10Action_ = nullptr, *base16Action_ = nullptr, *base8Action_ = nullptr,
+            *base2Action_ = nullptr;
+    TextStyles textStyles_;
+    AboutBox* aboutBox_ = nullptr;
+    PrintPreview* printPreview_ = nullptr;
+    FunctionHelpWindow* functionHelp_ = nullptr;
+    DateCalculator* dateCalculator_ = nullptr;
+    FindReplace* findReplace_ = nullptr;
+    TrayMenu* trayMenu_ = nullptr;
+    TrayIcon* trayIcon_ = nullptr;
+    FloatingWindow* floatingWindow_ = nullptr;
+    ProgramSettingsDialog* programSettings_ = nullptr;
 
     std::unique_ptr<GuiSystemServices> services_;
     std::unique_ptr<TSession> session_;

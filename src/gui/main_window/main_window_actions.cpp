@@ -8,194 +8,195 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <iterator>
+
 namespace quillmox {
 
-QAction* MainWindow::NewAction(const QString& name, const char* icon, const QKeySequence& shortcut) {
-    auto* a = new QAction(this);
-    a->setObjectName(name);
-    a->setText(name);
-    if (icon) a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    actionList_.push_back(a);
-    return a;
+// Save and Save as do nothing while the window is hidden; closing still saves through them.
+void MainWindow::SaveCommand() {
+    if (isVisible()) SaveFile();
 }
 
-void MainWindow::CreateActions() {
-    Run1 = NewAction(QStringLiteral("Run1"), "run", QKeySequence(Qt::Key_F9));
-    FileFunction = NewAction(QStringLiteral("FileFunction"), "functions", QKeySequence(Qt::ALT | Qt::Key_F));
-    FileProc = NewAction(QStringLiteral("FileProc"), nullptr);
-    FileDate = NewAction(QStringLiteral("FileDate"), "date");
-    FileDate->setText(QString());
-    FileNew1 = NewAction(QStringLiteral("FileNew1"), "new", QKeySequence(Qt::CTRL | Qt::Key_N));
-    FileOpen1 = NewAction(QStringLiteral("FileOpen1"), "open", QKeySequence(Qt::CTRL | Qt::Key_O));
-    FileSave1 = NewAction(QStringLiteral("FileSave1"), "save", QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAs1 = NewAction(QStringLiteral("FileSaveAs1"), nullptr);
-    FilePreview1 = NewAction(QStringLiteral("FilePreview1"), "preview");
-    FilePrint1 = NewAction(QStringLiteral("FilePrint1"), "print", QKeySequence(Qt::CTRL | Qt::Key_P));
-    FileExit1 = NewAction(QStringLiteral("FileExit1"), nullptr);
-    EditUndo = NewAction(QStringLiteral("EditUndo"), "undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EditRedo = NewAction(QStringLiteral("EditRedo"), "redo", QKeySequence(Qt::CTRL | Qt::Key_Y));
-    EditCut = NewAction(QStringLiteral("EditCut"), "cut", QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy = NewAction(QStringLiteral("EditCopy"), "copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste = NewAction(QStringLiteral("EditPaste"), "paste", QKeySequence(Qt::CTRL | Qt::Key_V));
-    EditDelete = NewAction(QStringLiteral("EditDelete"), "delete", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EditFind = NewAction(QStringLiteral("EditFind"), "find", QKeySequence(Qt::CTRL | Qt::Key_F));
-    EditReplace = NewAction(QStringLiteral("EditReplace"), "replace", QKeySequence(Qt::CTRL | Qt::Key_G));
-    EditSelectAll = NewAction(QStringLiteral("EditSelectAll"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_A));
-    ViewFloat = NewAction(QStringLiteral("ViewFloat"), nullptr);
-    ViewOnTop = NewAction(QStringLiteral("ViewOnTop"), nullptr);
-    ViewCalc = NewAction(QStringLiteral("ViewCalc"), nullptr);
-    ViewProgram = NewAction(QStringLiteral("ViewProgram"), nullptr);
-    ViewEnglish = NewAction(QStringLiteral("ViewEnglish"), nullptr);
-    ViewRussian = NewAction(QStringLiteral("ViewRussian"), nullptr);
-    ViewAction = NewAction(QStringLiteral("ViewAction"), nullptr);
-    ViewNumber = NewAction(QStringLiteral("ViewNumber"), nullptr);
-    ViewSetUp = NewAction(QStringLiteral("ViewSetUp"), nullptr);
-    ViewSintax = NewAction(QStringLiteral("ViewSintax"), nullptr);
-    HelpHelp = NewAction(QStringLiteral("HelpHelp"), nullptr, QKeySequence(Qt::Key_F1));
-    HelpAbout = NewAction(QStringLiteral("HelpAbout"), nullptr);
-    Edit = NewAction(QStringLiteral("Edit"), nullptr);
+void MainWindow::SaveAsCommand() {
+    if (isVisible()) SaveFileAs();
+}
 
-    for (QAction* a :
-         {ViewFloat, ViewOnTop, ViewCalc, ViewProgram, ViewEnglish, ViewRussian, ViewAction, ViewNumber})
-        a->setCheckable(true);
+namespace {
+
+// One row per command: its object name (also the key of its caption and hint in the interface
+// texts), toolbar picture, shortcut, whether it is checked on and off, and its handler.
+struct ActionRow {
+    ActionId id;
+    const char* name;
+    const char* icon; // nullptr: none
+    QKeyCombination shortcut;
+    bool checkable;
+    void (MainWindow::*handler)(); // nullptr: none
+};
+
+constexpr QKeyCombination kNoKey{};
+
+const ActionRow kActionRows[] = {
+    {ActionId::Run, "Run1", "run", Qt::Key_F9, false, &MainWindow::RunCommand},
+    {ActionId::FunctionHelp, "FileFunction", "functions", Qt::ALT | Qt::Key_F, false,
+     &MainWindow::ShowFunctionHelp},
+    {ActionId::OpenProcedures, "FileProc", nullptr, kNoKey, false, &MainWindow::OpenProcedures},
+    {ActionId::DateCalculator, "FileDate", "date", kNoKey, false, &MainWindow::ShowDateCalculator},
+    {ActionId::NewFile, "FileNew1", "new", Qt::CTRL | Qt::Key_N, false, &MainWindow::NewFile},
+    {ActionId::OpenFile, "FileOpen1", "open", Qt::CTRL | Qt::Key_O, false, &MainWindow::OpenFile},
+    {ActionId::SaveFile, "FileSave1", "save", Qt::CTRL | Qt::Key_S, false, &MainWindow::SaveCommand},
+    {ActionId::SaveFileAs, "FileSaveAs1", nullptr, kNoKey, false, &MainWindow::SaveAsCommand},
+    {ActionId::PrintPreview, "FilePreview1", "preview", kNoKey, false, &MainWindow::ShowPrintPreview},
+    {ActionId::Print, "FilePrint1", "print", Qt::CTRL | Qt::Key_P, false, &MainWindow::Print},
+    {ActionId::Exit, "FileExit1", nullptr, kNoKey, false, &MainWindow::ExitCommand},
+    {ActionId::Undo, "EditUndo", "undo", Qt::CTRL | Qt::Key_Z, false, &MainWindow::Undo},
+    {ActionId::Redo, "EditRedo", "redo", Qt::CTRL | Qt::Key_Y, false, &MainWindow::Redo},
+    {ActionId::Cut, "EditCut", "cut", Qt::CTRL | Qt::Key_X, false, &MainWindow::Cut},
+    {ActionId::Copy, "EditCopy", "copy", Qt::CTRL | Qt::Key_C, false, &MainWindow::Copy},
+    {ActionId::Paste, "EditPaste", "paste", Qt::CTRL | Qt::Key_V, false, &MainWindow::Paste},
+    {ActionId::Delete, "EditDelete", "delete", Qt::CTRL | Qt::Key_Delete, false,
+     &MainWindow::DeleteSelection},
+    {ActionId::Find, "EditFind", "find", Qt::CTRL | Qt::Key_F, false, &MainWindow::ShowFind},
+    {ActionId::Replace, "EditReplace", "replace", Qt::CTRL | Qt::Key_G, false, &MainWindow::ShowReplace},
+    {ActionId::SelectAll, "EditSelectAll", nullptr, Qt::CTRL | Qt::Key_A, false, &MainWindow::SelectAll},
+    {ActionId::FloatingWindow, "ViewFloat", nullptr, kNoKey, true, &MainWindow::ToggleFloatingWindow},
+    {ActionId::OnTop, "ViewOnTop", nullptr, kNoKey, true, &MainWindow::ToggleOnTop},
+    {ActionId::CalculatorMode, "ViewCalc", nullptr, kNoKey, true, &MainWindow::SwitchToCalculatorMode},
+    {ActionId::ProgramMode, "ViewProgram", nullptr, kNoKey, true, &MainWindow::SwitchToProgramMode},
+    {ActionId::English, "ViewEnglish", nullptr, kNoKey, true, &MainWindow::SwitchToEnglish},
+    {ActionId::Russian, "ViewRussian", nullptr, kNoKey, true, &MainWindow::SwitchToRussian},
+    {ActionId::ShowToolBar, "ViewAction", nullptr, kNoKey, true, &MainWindow::ToggleToolBar},
+    {ActionId::ShowKeypad, "ViewNumber", nullptr, kNoKey, true, &MainWindow::ToggleKeypad},
+    {ActionId::ProgramSettings, "ViewSetUp", nullptr, kNoKey, false, &MainWindow::ShowProgramSettings},
+    {ActionId::ColourSettings, "ViewSintax", nullptr, kNoKey, false, &MainWindow::ShowColourSettings},
+    {ActionId::Help, "HelpHelp", nullptr, Qt::Key_F1, false, nullptr},
+    {ActionId::About, "HelpAbout", nullptr, kNoKey, false, &MainWindow::ShowAboutBox},
+    {ActionId::RefreshEditActions, "Edit", nullptr, kNoKey, false, &MainWindow::RefreshEditActions},
+};
+static_assert(std::size(kActionRows) == kActionCount);
+
+} // namespace
+
+void MainWindow::CreateActions() {
+    for (const ActionRow& row : kActionRows) {
+        Q_ASSERT(&row == &kActionRows[static_cast<std::size_t>(row.id)]);
+        auto* a = new QAction(this);
+        const QString name = QLatin1String(row.name);
+        a->setObjectName(name);
+        a->setText(name);
+        if (row.icon) a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(row.icon))));
+        if (row.shortcut != kNoKey) a->setShortcut(QKeySequence(row.shortcut));
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setCheckable(row.checkable);
+        addAction(a);
+        actionList_.push_back(a);
+        actions_[static_cast<std::size_t>(row.id)] = a;
+        if (row.handler) connect(a, &QAction::triggered, this, row.handler);
+    }
+    action(ActionId::DateCalculator)->setText(QString());
     modeGroup_ = new QActionGroup(this);
-    modeGroup_->addAction(ViewCalc);
-    modeGroup_->addAction(ViewProgram);
+    modeGroup_->addAction(action(ActionId::CalculatorMode));
+    modeGroup_->addAction(action(ActionId::ProgramMode));
     languageGroup_ = new QActionGroup(this);
-    languageGroup_->addAction(ViewEnglish);
-    languageGroup_->addAction(ViewRussian);
-    ViewEnglish->setText(QStringLiteral("&Language English"));
-    ViewRussian->setText(QStringLiteral("L&anguage Russian"));
+    languageGroup_->addAction(action(ActionId::English));
+    languageGroup_->addAction(action(ActionId::Russian));
+    action(ActionId::English)->setText(QStringLiteral("&Language English"));
+    action(ActionId::Russian)->setText(QStringLiteral("L&anguage Russian"));
 
     // Commands whose windows come with later parts of the program: present, never silent.
-    HelpHelp->setEnabled(false);
-
-    connect(Run1, &QAction::triggered, this, &MainWindow::Run1Execute);
-    connect(FileExit1, &QAction::triggered, this, &MainWindow::FileExit1Execute);
-    connect(EditUndo, &QAction::triggered, this, &MainWindow::EditUndoExecute);
-    connect(EditRedo, &QAction::triggered, this, &MainWindow::EditRedoExecute);
-    connect(EditCut, &QAction::triggered, this, &MainWindow::EditCutExecute);
-    connect(EditCopy, &QAction::triggered, this, &MainWindow::EditCopyExecute);
-    connect(EditPaste, &QAction::triggered, this, &MainWindow::EditPasteExecute);
-    connect(EditDelete, &QAction::triggered, this, &MainWindow::EditDeleteExecute);
-    connect(EditSelectAll, &QAction::triggered, this, &MainWindow::EditSelectAllExecute);
-    connect(ViewCalc, &QAction::triggered, this, &MainWindow::ViewCalcExecute);
-    connect(ViewProgram, &QAction::triggered, this, &MainWindow::ViewProgramExecute);
-    connect(ViewEnglish, &QAction::triggered, this, &MainWindow::ViewEnglishExecute);
-    connect(ViewRussian, &QAction::triggered, this, &MainWindow::ViewRussianExecute);
-    connect(ViewAction, &QAction::triggered, this, &MainWindow::ViewActionExecute);
-    connect(ViewNumber, &QAction::triggered, this, &MainWindow::ViewNumberExecute);
-    connect(ViewOnTop, &QAction::triggered, this, &MainWindow::ViewOnTopExecute);
-    connect(Edit, &QAction::triggered, this, &MainWindow::EditExecute);
-    connect(FileFunction, &QAction::triggered, this, &MainWindow::FileFunctionExecute);
-    connect(FileProc, &QAction::triggered, this, &MainWindow::FileProcExecute);
-    connect(FileDate, &QAction::triggered, this, &MainWindow::FileDateExecute);
-    connect(FileNew1, &QAction::triggered, this, &MainWindow::FileNew1Execute);
-    connect(FileOpen1, &QAction::triggered, this, &MainWindow::FileOpen1Execute);
-    // Save and Save as do nothing while the window is hidden; closing still saves through them.
-    connect(FileSave1, &QAction::triggered, this, [this] {
-        if (isVisible()) FileSave1Execute();
-    });
-    connect(FileSaveAs1, &QAction::triggered, this, [this] {
-        if (isVisible()) FileSaveAs1Execute();
-    });
-    connect(FilePreview1, &QAction::triggered, this, &MainWindow::FilePreview1Execute);
-    connect(FilePrint1, &QAction::triggered, this, &MainWindow::FilePrint1Execute);
-    connect(EditFind, &QAction::triggered, this, &MainWindow::EditFindExecute);
-    connect(EditReplace, &QAction::triggered, this, &MainWindow::EditReplaceExecute);
-    connect(HelpAbout, &QAction::triggered, this, &MainWindow::HelpAboutExecute);
+    action(ActionId::Help)->setEnabled(false);
 
     // The result-base menu.
-    PopupScale = new QMenu(this);
-    PopupScale->setObjectName(QStringLiteral("PopupScale"));
+    resultBaseMenu_ = new QMenu(this);
+    resultBaseMenu_->setObjectName(QStringLiteral("PopupScale"));
     baseGroup_ = new QActionGroup(this);
-    s10 = PopupScale->addAction(QStringLiteral("10"));
-    s16 = PopupScale->addAction(QStringLiteral("16"));
-    s8 = PopupScale->addAction(QStringLiteral("8"));
-    s2 = PopupScale->addAction(QStringLiteral("2"));
+    base10Action_ = resultBaseMenu_->addAction(QStringLiteral("10"));
+    base16Action_ = resultBaseMenu_->addAction(QStringLiteral("16"));
+    base8Action_ = resultBaseMenu_->addAction(QStringLiteral("8"));
+    base2Action_ = resultBaseMenu_->addAction(QStringLiteral("2"));
     const int bases[] = {10, 16, 8, 2};
     int i = 0;
-    for (QAction* a : {s10, s16, s8, s2}) {
+    for (QAction* a : {base10Action_, base16Action_, base8Action_, base2Action_}) {
         a->setObjectName(QStringLiteral("s%1").arg(bases[i]));
         a->setData(bases[i++]);
         a->setCheckable(true);
         baseGroup_->addAction(a);
     }
-    s10->setChecked(true);
-    connect(baseGroup_, &QActionGroup::triggered, this, &MainWindow::s10Click);
-    SbScale->setMenu(PopupScale);
-    SbScale->setPopupMode(QToolButton::InstantPopup);
+    base10Action_->setChecked(true);
+    connect(baseGroup_, &QActionGroup::triggered, this, &MainWindow::ResultBaseChosen);
+    resultBaseButton_->setMenu(resultBaseMenu_);
+    resultBaseButton_->setPopupMode(QToolButton::InstantPopup);
 }
 
 void MainWindow::CreateMenus() {
-    MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    MenuFile->addAction(Run1);
-    MenuFile->addSeparator();
-    MenuFile->addActions({FileFunction, FileProc});
-    MenuFile->addSeparator();
-    MenuFile->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
-    MenuFile->addSeparator();
-    MenuFile->addActions({FilePreview1, FilePrint1});
-    MenuFile->addSeparator();
-    MenuFile->addAction(FileExit1);
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("MenuFile"));
+    fileMenu_->addAction(action(ActionId::Run));
+    fileMenu_->addSeparator();
+    fileMenu_->addActions({action(ActionId::FunctionHelp), action(ActionId::OpenProcedures)});
+    fileMenu_->addSeparator();
+    fileMenu_->addActions({action(ActionId::NewFile), action(ActionId::OpenFile), action(ActionId::SaveFile),
+                           action(ActionId::SaveFileAs)});
+    fileMenu_->addSeparator();
+    fileMenu_->addActions({action(ActionId::PrintPreview), action(ActionId::Print)});
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(action(ActionId::Exit));
 
-    MenuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    MenuEdit->setObjectName(QStringLiteral("MenuEdit"));
-    MenuEdit->addActions({EditUndo, EditRedo});
-    MenuEdit->addSeparator();
-    MenuEdit->addActions({EditCut, EditCopy, EditPaste, EditDelete});
-    MenuEdit->addSeparator();
-    MenuEdit->addActions({EditFind, EditReplace});
-    MenuEdit->addSeparator();
-    MenuEdit->addAction(EditSelectAll);
+    editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu_->setObjectName(QStringLiteral("MenuEdit"));
+    editMenu_->addActions({action(ActionId::Undo), action(ActionId::Redo)});
+    editMenu_->addSeparator();
+    editMenu_->addActions(
+        {action(ActionId::Cut), action(ActionId::Copy), action(ActionId::Paste), action(ActionId::Delete)});
+    editMenu_->addSeparator();
+    editMenu_->addActions({action(ActionId::Find), action(ActionId::Replace)});
+    editMenu_->addSeparator();
+    editMenu_->addAction(action(ActionId::SelectAll));
 
-    MenuView = menuBar()->addMenu(QStringLiteral("&View"));
-    MenuView->setObjectName(QStringLiteral("MenuView"));
-    MenuView->addActions({ViewFloat, ViewOnTop});
-    MenuView->addSeparator();
-    MenuView->addActions({ViewCalc, ViewProgram});
-    MenuView->addSeparator();
-    MenuView->addActions({ViewEnglish, ViewRussian});
-    MenuView->addSeparator();
-    MenuView->addActions({ViewAction, ViewNumber});
-    MenuView->addSeparator();
-    MenuView->addActions({ViewSetUp, ViewSintax});
+    viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
+    viewMenu_->setObjectName(QStringLiteral("MenuView"));
+    viewMenu_->addActions({action(ActionId::FloatingWindow), action(ActionId::OnTop)});
+    viewMenu_->addSeparator();
+    viewMenu_->addActions({action(ActionId::CalculatorMode), action(ActionId::ProgramMode)});
+    viewMenu_->addSeparator();
+    viewMenu_->addActions({action(ActionId::English), action(ActionId::Russian)});
+    viewMenu_->addSeparator();
+    viewMenu_->addActions({action(ActionId::ShowToolBar), action(ActionId::ShowKeypad)});
+    viewMenu_->addSeparator();
+    viewMenu_->addActions({action(ActionId::ProgramSettings), action(ActionId::ColourSettings)});
 
-    MenuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
-    MenuHelp->addAction(HelpHelp);
-    MenuHelp->addSeparator();
-    MenuHelp->addAction(HelpAbout);
-    for (QMenu* menu : {MenuFile, MenuEdit, MenuView, MenuHelp})
+    helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("MenuHelp"));
+    helpMenu_->addAction(action(ActionId::Help));
+    helpMenu_->addSeparator();
+    helpMenu_->addAction(action(ActionId::About));
+    for (QMenu* menu : {fileMenu_, editMenu_, viewMenu_, helpMenu_})
         menu->setToolTipsVisible(true);
 }
 
 void MainWindow::CreateToolBar() {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ToolBar1->setMovable(false);
-    ToolBar1->setIconSize(QSize(20, 20));
-    ToolBar1->toggleViewAction()->setVisible(false);
-    ToolBar1->addAction(Run1);
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({FileFunction, FileDate});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({FileNew1, FileOpen1, FileSave1});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({FilePreview1, FilePrint1});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({EditCut, EditCopy, EditPaste, EditDelete});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({EditUndo, EditRedo});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({EditFind, EditReplace});
-    for (QAction* a : ToolBar1->actions())
-        if (QWidget* w = ToolBar1->widgetForAction(a)) w->setToolTipDuration(200000);
+    toolBar_ = addToolBar(QStringLiteral("ToolBar1"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(20, 20));
+    toolBar_->toggleViewAction()->setVisible(false);
+    toolBar_->addAction(action(ActionId::Run));
+    toolBar_->addSeparator();
+    toolBar_->addActions({action(ActionId::FunctionHelp), action(ActionId::DateCalculator)});
+    toolBar_->addSeparator();
+    toolBar_->addActions({action(ActionId::NewFile), action(ActionId::OpenFile), action(ActionId::SaveFile)});
+    toolBar_->addSeparator();
+    toolBar_->addActions({action(ActionId::PrintPreview), action(ActionId::Print)});
+    toolBar_->addSeparator();
+    toolBar_->addActions(
+        {action(ActionId::Cut), action(ActionId::Copy), action(ActionId::Paste), action(ActionId::Delete)});
+    toolBar_->addSeparator();
+    toolBar_->addActions({action(ActionId::Undo), action(ActionId::Redo)});
+    toolBar_->addSeparator();
+    toolBar_->addActions({action(ActionId::Find), action(ActionId::Replace)});
+    for (QAction* a : toolBar_->actions())
+        if (QWidget* w = toolBar_->widgetForAction(a)) w->setToolTipDuration(200000);
 }
 
 } // namespace quillmox

@@ -1,19 +1,20 @@
 // The main window's place in the desktop: the tray icon and its menu, hiding instead of
 // minimising or closing, the floating window and the program settings dialog, the global hot key,
 // NumLock, the autostart entry and the start with "/TRAY".
+#include "gui/app/utf8_text.h"
 #include "gui/main_window/main_window.h"
 
-#include "gui/dialogs/about_box.h"
-#include "gui/desktop/autorun.h"
-#include "gui/main_window/keypad.h"
-#include "gui/desktop/floating_window.h"
 #include "gui/app/gui_system_services.h"
+#include "gui/desktop/autorun.h"
+#include "gui/desktop/floating_window.h"
 #include "gui/desktop/hot_key.h"
 #include "gui/desktop/on_top.h"
+#include "gui/desktop/tray.h"
+#include "gui/dialogs/about_box.h"
 #include "gui/dialogs/colour_settings_dialog.h"
 #include "gui/dialogs/program_settings_dialog.h"
 #include "gui/editor/code_editor.h"
-#include "gui/desktop/tray.h"
+#include "gui/main_window/keypad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,15 +35,7 @@ namespace quillmox {
 
 namespace {
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Said once per run when a hidden window would have nowhere to wait.
-constexpr const char* kNoTrayRus = "Системный трей недоступен: окно свёрнуто на панель задач.";
-constexpr const char* kNoTrayEng =
-    "The system tray is not available: the window is minimized to the taskbar.";
-
 // Platforms without a keyboard of their own (tests, servers): no hot key, nothing to report.
 bool HeadlessPlatform() {
     const QString name = QGuiApplication::platformName();
@@ -53,25 +46,30 @@ bool HeadlessPlatform() {
 
 void MainWindow::CreateSystemIntegration() {
     InitSystemResources();
-    FormFloatWindows = new FloatingWindow(*this);
-    FormSetUpPgm = new ProgramSettingsDialog(*this);
+    FloatingWindowHost host;
+    host.mainWindow = this;
+    host.settings = &Settings;
+    host.texts = [this]() -> const InterfaceTexts& { return Texts(); };
+    host.showMainWindow = [this] { ShowMainWindow(); };
+    host.setLockKey = [this](int key, bool on) { SetLockKey(key, on); };
+    host.popupMenu = [this](const QPoint& at) {
+        if (trayMenu_) trayMenu_->popup(at);
+    };
+    host.reloadSettings = [this] { LoadConfig(); };
+    host.focusEditor = [this] { editor_->setFocus(); };
+    floatingWindow_ = new FloatingWindow(std::move(host));
+    programSettings_ = new ProgramSettingsDialog(
+        Owner(), Settings, floatingWindow_, [this] { return action(ActionId::ProgramSettings)->text(); },
+        [this](bool on) { action(ActionId::FloatingWindow)->setChecked(on); });
 
-    MenuTray = new TrayMenu(this);
-    MenuTray->RunItem->setIcon(FormSetUpPgm->BitBtnRun->icon());
-    MenuTray->SettingsItem->setIcon(FormSetUpPgm->BitBtnSetUp->icon());
-    MenuTray->AboutItem->setIcon(FormSetUpPgm->BitBtnAbout->icon());
-    MenuTray->ExitItem->setIcon(FormSetUpPgm->BitBtnExit->icon());
-    connect(MenuTray->RunItem, &QAction::triggered, this, &MainWindow::ShowMainWindow);
-    connect(MenuTray->SettingsItem, &QAction::triggered, this, &MainWindow::ViewSetUpExecute);
-    connect(MenuTray->AboutItem, &QAction::triggered, this, [this] { FormAbout->ShowFromTray(); });
-    connect(MenuTray->ExitItem, &QAction::triggered, this, &MainWindow::TrayExit);
+    trayMenu_ = new TrayMenu(this);
+    connect(trayMenu_->runItem, &QAction::triggered, this, &MainWindow::ShowMainWindow);
+    connect(trayMenu_->settingsItem, &QAction::triggered, this, &MainWindow::ShowProgramSettings);
+    connect(trayMenu_->aboutItem, &QAction::triggered, this, [this] { aboutBox_->ShowFromTray(); });
+    connect(trayMenu_->exitItem, &QAction::triggered, this, &MainWindow::TrayExit);
 
-    RxTrayIcon1 = new TrayIcon(windowIcon(), MenuTray, this);
-    connect(RxTrayIcon1, &TrayIcon::Clicked, this, &MainWindow::ShowMainWindow);
-
-    connect(ViewFloat, &QAction::triggered, this, &MainWindow::ViewFloatExecute);
-    connect(ViewSetUp, &QAction::triggered, this, &MainWindow::ViewSetUpExecute);
-    connect(ViewSintax, &QAction::triggered, this, &MainWindow::ViewSintaxExecute);
+    trayIcon_ = new TrayIcon(windowIcon(), trayMenu_, this);
+    connect(trayIcon_, &TrayIcon::Clicked, this, &MainWindow::ShowMainWindow);
 
     ApplySystemLanguage();
     RegisterHotKey();
@@ -79,20 +77,20 @@ void MainWindow::CreateSystemIntegration() {
 
 void MainWindow::DestroySystemIntegration() {
     if (hotKey_) hotKey_->Unregister();
-    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
-    delete FormFloatWindows;
-    FormFloatWindows = nullptr;
+    if (trayIcon_) trayIcon_->setActive(false);
+    delete floatingWindow_;
+    floatingWindow_ = nullptr;
 }
 
 void MainWindow::ApplySystemLanguage() {
-    if (!MenuTray) return;
+    if (!trayMenu_) return;
     const InterfaceTexts& t = Texts();
-    MenuTray->RunItem->setText(Utf8(t[TextId::RunText]));
-    MenuTray->AboutItem->setText(HelpAbout->text());
-    MenuTray->ExitItem->setText(FileExit1->text());
-    MenuTray->SettingsItem->setText(ViewSetUp->text());
-    RxTrayIcon1->setHint(Utf8(t[TextId::CalculatorTitle]));
-    FormFloatWindows->setToolTip(Utf8(t[TextId::CalculatorTitle]));
+    trayMenu_->runItem->setText(FromUtf8(t[TextId::RunText]));
+    trayMenu_->aboutItem->setText(action(ActionId::About)->text());
+    trayMenu_->exitItem->setText(action(ActionId::Exit)->text());
+    trayMenu_->settingsItem->setText(action(ActionId::ProgramSettings)->text());
+    trayIcon_->setHint(FromUtf8(t[TextId::CalculatorTitle]));
+    floatingWindow_->setToolTip(FromUtf8(t[TextId::CalculatorTitle]));
 }
 
 void MainWindow::RegisterHotKey() {
@@ -130,32 +128,31 @@ void MainWindow::StartUp() {
         return;
     }
     show();
-    if (Settings.FloatWin) FormFloatWindows->Execute();
+    if (Settings.FloatWin) floatingWindow_->Execute();
 }
 
 bool MainWindow::CanHideToTray() const {
-    return Settings.FloatWin || (Settings.Tray && RxTrayIcon1 && RxTrayIcon1->Available());
+    return Settings.FloatWin || (Settings.Tray && trayIcon_ && trayIcon_->Available());
 }
 
 void MainWindow::HideToTray() {
     if (!CanHideToTray()) {
         // Nothing would hold a hidden window: it waits on the taskbar instead.
-        if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+        if (trayIcon_) trayIcon_->setActive(false);
         ReportNoTray();
         showMinimized();
         return;
     }
-    if (Settings.FloatWin) FormFloatWindows->Execute();
-    RxTrayIcon1->setActive(Settings.Tray);
+    if (Settings.FloatWin) floatingWindow_->Execute();
+    trayIcon_->setActive(Settings.Tray);
     hide();
 }
 
 void MainWindow::ReportNoTray() {
     if (!Settings.Tray || noTrayReported_) return;
     noTrayReported_ = true;
-    const bool russian = Texts().Language() == InterfaceLanguage::Russian;
-    ShowMessageBox(QApplication::applicationDisplayName(),
-                   QString::fromUtf8(russian ? kNoTrayRus : kNoTrayEng), QMessageBox::Information);
+    ShowMessageBox(QApplication::applicationDisplayName(), FromUtf8(Texts()[TextId::NoTrayMessage]),
+                   QMessageBox::Information);
 }
 
 void MainWindow::ShowMainWindow() {
@@ -169,14 +166,14 @@ void MainWindow::ShowMainWindow() {
         if (const QScreen* s = QGuiApplication::primaryScreen())
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     show();
-    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+    if (trayIcon_) trayIcon_->setActive(false);
     raise();
     activateWindow();
 }
 
 void MainWindow::MainWindowActivated() {
-    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
-    if (FormFloatWindows) FormFloatWindows->setEnabled(true);
+    if (trayIcon_) trayIcon_->setActive(false);
+    if (floatingWindow_) floatingWindow_->setEnabled(true);
 }
 
 void MainWindow::ControlWindow() {
@@ -195,7 +192,7 @@ void MainWindow::ControlWindow() {
     });
 }
 
-bool MainWindow::FormCloseSteps() {
+bool MainWindow::CloseSteps() {
     WriteAutorun(Settings.Autorun);
     SaveConfig();
     if (Settings.NumLockOff) SetLockKey(1, false);
@@ -208,16 +205,16 @@ bool MainWindow::FormCloseSteps() {
 
 void MainWindow::EndProgram() {
     programEnded_ = true;
-    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
-    if (FormFloatWindows) FormFloatWindows->hide();
-    if (FormSetUpPgm) FormSetUpPgm->hide();
+    if (trayIcon_) trayIcon_->setActive(false);
+    if (floatingWindow_) floatingWindow_->hide();
+    if (programSettings_) programSettings_->hide();
     hide();
     QCoreApplication::quit();
 }
 
 void MainWindow::TrayExit() {
     if (hotKey_) hotKey_->Unregister();
-    if (RxTrayIcon1) RxTrayIcon1->setActive(false);
+    if (trayIcon_) trayIcon_->setActive(false);
     SaveConfig();
     if (Settings.NumLockOff) SetLockKey(1, false);
     EndProgram();
@@ -249,27 +246,27 @@ void MainWindow::WriteAutorun(bool on) {
     (void)WriteAutorunEntry(on, QCoreApplication::applicationFilePath());
 }
 
-void MainWindow::ViewFloatExecute() {
-    Settings.FloatWin = ViewFloat->isChecked();
+void MainWindow::ToggleFloatingWindow() {
+    Settings.FloatWin = action(ActionId::FloatingWindow)->isChecked();
     if (Settings.FloatWin)
-        FormFloatWindows->Execute();
+        floatingWindow_->Execute();
     else
-        FormFloatWindows->hide();
+        floatingWindow_->hide();
 }
 
-void MainWindow::ViewSetUpExecute() {
-    FormSetUpPgm->Execute();
+void MainWindow::ShowProgramSettings() {
+    programSettings_->Execute();
 }
 
-void MainWindow::ViewSintaxExecute() {
-    ColourSettingsDialog dialog(*this);
-    ApplyOnTop(&dialog, ViewOnTop->isChecked());
+void MainWindow::ShowColourSettings() {
+    ColourSettingsDialog dialog(this, Texts(), StylesToEdit());
+    ApplyOnTop(&dialog, action(ActionId::OnTop)->isChecked());
     dialog.exec();
     // The panes take the styles chosen, also those confirmed before Exit.
     ApplyStyles();
-    rve->viewport()->update();
-    rvR->viewport()->update();
-    rv->update();
+    editor_->viewport()->update();
+    resultsView_->viewport()->update();
+    keypad_->update();
 }
 
 } // namespace quillmox

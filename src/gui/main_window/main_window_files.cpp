@@ -2,9 +2,11 @@
 // unsaved changes, and the file dialogs.
 #include "gui/main_window/main_window.h"
 
-#include "interpreter/session.h"
+#include "gui/app/utf8_text.h"
+
 #include "gui/app/program_files.h"
 #include "gui/editor/code_editor.h"
+#include "interpreter/session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,14 +47,7 @@ QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
 }
 
 void MainWindow::ReportFileError(bool writing, const QString& path, const QString& reason) {
-    const bool russian = ViewRussian->isChecked();
-    QString text;
-    if (writing)
-        text = russian ? QStringLiteral("Не удалось записать файл %1\n%2")
-                       : QStringLiteral("Cannot write the file %1\n%2");
-    else
-        text = russian ? QStringLiteral("Не удалось прочитать файл %1\n%2")
-                       : QStringLiteral("Cannot read the file %1\n%2");
+    const QString text = FromUtf8(Texts()[writing ? TextId::FileWriteFailed : TextId::FileReadFailed]);
     ShowErrorBox(text.arg(QDir::toNativeSeparators(path), reason));
 }
 
@@ -62,7 +57,7 @@ bool MainWindow::AskToSaveChanges() {
     switch (
         AskQuestion(QStringLiteral("Сохранить изменения в файле ") + CurrentFile + QStringLiteral(" ?"))) {
     case QMessageBox::Yes:
-        return FileSave1Execute();
+        return SaveFile();
     case QMessageBox::No:
         return true;
     default:
@@ -70,28 +65,28 @@ bool MainWindow::AskToSaveChanges() {
     }
 }
 
-void MainWindow::FileNew1Execute() {
+void MainWindow::NewFile() {
     if (!isVisible()) return;
     // A program whose file cannot be written is not thrown away.
-    if (!IsCalculatorMode() && !FileSave1Execute()) return;
+    if (!IsCalculatorMode() && !SaveFile()) return;
     const bool wasProcFile = CurrentFileName == kProcFileName;
     if (ProcFileMode) {
         ProcFileMode = false;
-        ViewCalcExecute();
+        SwitchToCalculatorMode();
     }
     if (wasProcFile) {
         LoadUserProcedures();
         CurrentFileName.clear();
     }
-    rve->clear();
-    rvR->clearLines();
+    editor_->clear();
+    resultsView_->clearLines();
     SyncResultLineHeights();
-    rve->document()->setModified(false);
+    editor_->document()->setModified(false);
     TextChanged = false;
-    rve->viewport()->update();
+    editor_->viewport()->update();
 }
 
-void MainWindow::FileOpen1Execute() {
+void MainWindow::OpenFile() {
     if (!isVisible()) return;
     const QString path = ChooseProgramFile(false, openDialogFileName_);
     if (path.isEmpty()) return;
@@ -107,11 +102,11 @@ bool MainWindow::OpenProgramFile(const QString& path) {
         ReportFileError(false, path, error);
         return false;
     }
-    rve->setPlainText(text);
-    rve->document()->clearUndoRedoStacks();
-    rve->document()->setModified(false);
+    editor_->setPlainText(text);
+    editor_->document()->clearUndoRedoStacks();
+    editor_->document()->setModified(false);
     CurrentFile = path;
-    ViewProgram->setChecked(true);
+    action(ActionId::ProgramMode)->setChecked(true);
     SyncResultLineHeights();
     SetTitle(ModeTitle(), QLatin1Char(' ') + RelativeName(path));
     CurrentFileName = RelativeName(path);
@@ -121,36 +116,36 @@ bool MainWindow::OpenProgramFile(const QString& path) {
     return true;
 }
 
-bool MainWindow::FileSave1Execute() {
-    if (!rve->document()->isModified()) return true;
+bool MainWindow::SaveFile() {
+    if (!editor_->document()->isModified()) return true;
     if (openDialogFileName_.isEmpty()) {
-        if (!FileSaveAs1Execute()) return false;
+        if (!SaveFileAs()) return false;
     } else {
         QString error;
-        if (!WriteProgramFile(openDialogFileName_, rve->toPlainText(), currentFileFormat_, &error)) {
+        if (!WriteProgramFile(openDialogFileName_, editor_->toPlainText(), currentFileFormat_, &error)) {
             ReportFileError(true, openDialogFileName_, error);
             return false;
         }
     }
-    rve->document()->setModified(false);
+    editor_->document()->setModified(false);
     TextChanged = false;
     return true;
 }
 
-bool MainWindow::FileSaveAs1Execute() {
+bool MainWindow::SaveFileAs() {
     const QString path = ChooseProgramFile(true, openDialogFileName_);
     if (path.isEmpty()) return true; // cancelled: nothing changes
     // A copy: the current file, the title and the file Save writes to stay as they were.
     ProgramFileFormat format = currentFileFormat_;
     QString error;
-    if (!WriteProgramFile(path, rve->toPlainText(), format, &error)) {
+    if (!WriteProgramFile(path, editor_->toPlainText(), format, &error)) {
         ReportFileError(true, path, error);
         return false;
     }
     return true;
 }
 
-void MainWindow::FileProcExecute() {
+void MainWindow::OpenProcedures() {
     const QString path = ProgramDir + QLatin1Char('/') + kProcFileName;
     if (!AskToSaveChanges()) return;
     QString error;
@@ -164,14 +159,14 @@ void MainWindow::FileProcExecute() {
         ReportFileError(false, path, error);
         return;
     }
-    ViewProgramExecute();
+    SwitchToProgramMode();
     ProcFileMode = true;
     CurrentFileName = kProcFileName;
     CurrentFile = path;
     SetTitle(titlePart1_ + QLatin1Char(' '), QLatin1Char(' ') + CurrentFile);
-    rve->setPlainText(text);
-    rve->document()->clearUndoRedoStacks();
-    rve->document()->setModified(false);
+    editor_->setPlainText(text);
+    editor_->document()->clearUndoRedoStacks();
+    editor_->document()->setModified(false);
     openDialogFileName_ = CurrentFile;
     currentFileFormat_ = format;
     TextChanged = false;

@@ -1,16 +1,17 @@
 // The main window's handlers: evaluation, modes, editing commands, the status bar, the button
 // panel and the scrolling that keeps results level with their lines.
+#include "gui/app/utf8_text.h"
 #include "gui/main_window/main_window.h"
 
 #include "functions/codepage.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
-#include "gui/main_window/keypad.h"
-#include "gui/editor/colourer.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/desktop/on_top.h"
-#include "gui/main_window/site_link.h"
 #include "gui/editor/code_editor.h"
+#include "gui/editor/colourer.h"
+#include "gui/main_window/keypad.h"
+#include "gui/main_window/site_link.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,25 +32,22 @@ namespace quillmox {
 namespace {
 constexpr int kMaxButtonDecimals = 18;
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 } // namespace
 
 void MainWindow::RunEvaluation() {
     if (runner_->IsRunning()) return;
     const bool calculator = IsCalculatorMode();
-    const std::string text = Utf8ToCp1251(rve->toPlainText().toStdString());
+    const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
     RecordedRun pane;
-    const bool wasReadOnly = rve->isReadOnly();
-    rve->setReadOnly(true);
+    const bool wasReadOnly = editor_->isReadOnly();
+    editor_->setReadOnly(true);
     lastOutcome_ = runner_->Run(text, calculator ? EvaluationMode::Calculator : EvaluationMode::Program,
                                 ResultBase, *session_, pane);
-    rve->setReadOnly(wasReadOnly);
+    editor_->setReadOnly(wasReadOnly);
     if (pane.touched()) {
-        std::vector<ResultLine> lines = rvR->lines();
+        std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
-        rvR->setLines(std::move(lines));
+        resultsView_->setLines(std::move(lines));
     }
     UpdateDecimalsLabel();
     SyncResultLineHeights();
@@ -63,21 +61,21 @@ void MainWindow::RunEvaluation() {
 }
 
 void MainWindow::OpenNewLineAfterEvaluation() {
-    QTextCursor cursor = rve->textCursor();
+    QTextCursor cursor = editor_->textCursor();
     cursor.movePosition(QTextCursor::End);
-    rve->setTextCursor(cursor);
+    editor_->setTextCursor(cursor);
     if (!cursor.block().text().trimmed().isEmpty()) {
         cursor.insertText(QStringLiteral("\n"));
-        rve->setTextCursor(cursor);
+        editor_->setTextCursor(cursor);
     }
-    rve->ensureCursorVisible();
+    editor_->ensureCursorVisible();
 }
 
 void MainWindow::LoadUserProcedures() {
     const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     if (!error.failed) return;
-    QString text = Utf8(Texts().Text(TextId::ProcFileError)) + QStringLiteral("\r\n");
+    QString text = FromUtf8(Texts().Text(TextId::ProcFileError)) + QStringLiteral("\r\n");
     if (!error.procedureName.empty())
         text += QStringLiteral("Procedure \"%1\"\r\n")
                     .arg(QString::fromStdString(Cp1251ToUtf8(error.procedureName)));
@@ -85,85 +83,85 @@ void MainWindow::LoadUserProcedures() {
     ShowMessageBox(QString::fromUtf8("Внимание!"), text, QMessageBox::Question);
 }
 
-void MainWindow::Run1Execute() {
+void MainWindow::RunCommand() {
     // A program that belongs to a file is saved before it runs; an unnamed one is not, so that
     // running never stops at a file dialog.
-    if (!IsCalculatorMode() && !openDialogFileName_.isEmpty()) FileSave1Execute();
+    if (!IsCalculatorMode() && !openDialogFileName_.isEmpty()) SaveFile();
     if (CurrentFileName.compare(QLatin1String("Proc.prg"), Qt::CaseInsensitive) == 0)
         session_->procedures().Registry.ClearProcedures();
     RunEvaluation();
 }
 
-void MainWindow::FileExit1Execute() {
+void MainWindow::ExitCommand() {
     close();
 }
 
-void MainWindow::EditUndoExecute() {
-    rve->Undo();
+void MainWindow::Undo() {
+    editor_->Undo();
 }
-void MainWindow::EditRedoExecute() {
-    rve->redo();
+void MainWindow::Redo() {
+    editor_->redo();
 }
-void MainWindow::EditCutExecute() {
-    rve->cut();
+void MainWindow::Cut() {
+    editor_->cut();
 }
-void MainWindow::EditCopyExecute() {
-    rve->copy();
+void MainWindow::Copy() {
+    editor_->copy();
 }
-void MainWindow::EditPasteExecute() {
-    rve->paste();
+void MainWindow::Paste() {
+    editor_->paste();
 }
-void MainWindow::EditDeleteExecute() {
-    rve->textCursor().removeSelectedText();
-}
-
-void MainWindow::EditSelectAllExecute() {
-    rve->selectAll();
-    rve->setFocus();
-    rve->viewport()->update();
+void MainWindow::DeleteSelection() {
+    editor_->textCursor().removeSelectedText();
 }
 
-void MainWindow::EditExecute() {
-    QTextDocument* doc = rve->document();
-    EditUndo->setEnabled(doc->isUndoAvailable());
-    EditRedo->setEnabled(doc->isRedoAvailable());
+void MainWindow::SelectAll() {
+    editor_->selectAll();
+    editor_->setFocus();
+    editor_->viewport()->update();
+}
+
+void MainWindow::RefreshEditActions() {
+    QTextDocument* doc = editor_->document();
+    action(ActionId::Undo)->setEnabled(doc->isUndoAvailable());
+    action(ActionId::Redo)->setEnabled(doc->isRedoAvailable());
     const QMimeData* clip = QApplication::clipboard()->mimeData();
-    EditPaste->setEnabled(clip && clip->hasText());
-    const bool selected = rve->textCursor().hasSelection();
-    EditCopy->setEnabled(selected);
-    EditCut->setEnabled(selected);
-    EditDelete->setEnabled(selected);
-    EditSelectAll->setEnabled(true);
+    action(ActionId::Paste)->setEnabled(clip && clip->hasText());
+    const bool selected = editor_->textCursor().hasSelection();
+    action(ActionId::Copy)->setEnabled(selected);
+    action(ActionId::Cut)->setEnabled(selected);
+    action(ActionId::Delete)->setEnabled(selected);
+    action(ActionId::SelectAll)->setEnabled(true);
 }
 
-void MainWindow::rveChange() {
-    EditExecute();
+void MainWindow::EditorChanged() {
+    RefreshEditActions();
     TextChanged = true;
 }
 
-void MainWindow::rveSelect() {
-    EditExecute();
+void MainWindow::EditorSelectionChanged() {
+    RefreshEditActions();
 }
 
-void MainWindow::rveCaretMove() {
-    const QTextCursor cursor = rve->textCursor();
-    LabelXY->setText(
+void MainWindow::EditorCaretMoved() {
+    const QTextCursor cursor = editor_->textCursor();
+    caretLabel_->setText(
         QStringLiteral("%1 : %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
 }
 
-void MainWindow::rveColorize(CodeEditor* sender) {
+void MainWindow::ColourEditor(CodeEditor* sender) {
     ColorizeEditor(*sender);
-    QTimer::singleShot(0, this, &MainWindow::rveColorized);
+    QTimer::singleShot(0, this, &MainWindow::EditorColoured);
 }
 
-void MainWindow::rveColorized() {
+void MainWindow::EditorColoured() {
     SyncResultLineHeights();
 }
 
-void MainWindow::ViewCalcExecute() {
-    ViewCalc->setChecked(true);
-    rve->clear();
-    rvR->clearLines();
+void MainWindow::SwitchToCalculatorMode() {
+    action(ActionId::CalculatorMode)->setChecked(true);
+    editor_->clear();
+    resultsView_->clearLines();
     SyncResultLineHeights();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
     CurrentFile.clear();
@@ -171,43 +169,43 @@ void MainWindow::ViewCalcExecute() {
     openDialogFileName_.clear();
 }
 
-void MainWindow::ViewProgramExecute() {
-    ViewProgram->setChecked(true);
+void MainWindow::SwitchToProgramMode() {
+    action(ActionId::ProgramMode)->setChecked(true);
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
     SyncResultLineHeights();
 }
 
-void MainWindow::ViewEnglishExecute() {
-    ViewEnglish->setChecked(true);
+void MainWindow::SwitchToEnglish() {
+    action(ActionId::English)->setChecked(true);
     ApplyLanguage();
     ShowButtonPanel();
 }
 
-void MainWindow::ViewRussianExecute() {
-    ViewRussian->setChecked(true);
+void MainWindow::SwitchToRussian() {
+    action(ActionId::Russian)->setChecked(true);
     ApplyLanguage();
     ShowButtonPanel();
 }
 
-void MainWindow::ViewActionExecute() {
-    ToolBar1->setVisible(ViewAction->isChecked());
+void MainWindow::ToggleToolBar() {
+    toolBar_->setVisible(action(ActionId::ShowToolBar)->isChecked());
 }
 
-void MainWindow::ViewNumberExecute() {
+void MainWindow::ToggleKeypad() {
     ShowButtonPanel();
 }
 
-void MainWindow::ViewOnTopExecute() {
-    SetOnTop(ViewOnTop->isChecked());
+void MainWindow::ToggleOnTop() {
+    SetOnTop(action(ActionId::OnTop)->isChecked());
 }
 
 void MainWindow::SetOnTop(bool onTop) {
-    ViewOnTop->setChecked(onTop);
+    action(ActionId::OnTop)->setChecked(onTop);
     // In place, without moving, resizing or hiding the window.
     ApplyOnTop(this, onTop);
 }
 
-void MainWindow::s10Click(QAction* item) {
+void MainWindow::ResultBaseChosen(QAction* item) {
     if (!item) return;
     ResultBase = item->data().toInt();
     item->setChecked(true);
@@ -215,78 +213,75 @@ void MainWindow::s10Click(QAction* item) {
     RunEvaluation();
 }
 
-void MainWindow::sbUpClick() {
+void MainWindow::IncreaseDecimals() {
     session_->Decimals = std::min(session_->Decimals + 1, kMaxButtonDecimals);
     UpdateDecimalsLabel();
 }
 
-void MainWindow::sbDownClick() {
+void MainWindow::DecreaseDecimals() {
     session_->Decimals = std::max(session_->Decimals - 1, 0);
     UpdateDecimalsLabel();
 }
 
-void MainWindow::SbScaleClick() {
-    PopupScale->popup(SbScale->mapToGlobal(QPoint(0, SbScale->height())));
+void MainWindow::ResultBaseButtonClicked() {
+    resultBaseMenu_->popup(resultBaseButton_->mapToGlobal(QPoint(0, resultBaseButton_->height())));
 }
 
-void MainWindow::siteClick() {
+void MainWindow::OpenSite() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kSiteAddress)));
 }
 
-void MainWindow::rvJump(const QString& name) {
-    rve->setFocus();
-    QString text = name;
-    if (name == QLatin1String("Point"))
-        text = QStringLiteral(".");
-    else if (name == QLatin1String("!"))
-        text = QStringLiteral("Factor()");
-    QTextCursor cursor = rve->textCursor();
+void MainWindow::KeypadKeyClicked(const QString& name) {
+    editor_->setFocus();
+    const KeypadKey* key = FindPanelButton(name);
+    const QString text = key ? QString::fromLatin1(key->inserted) : name;
+    QTextCursor cursor = editor_->textCursor();
     cursor.insertText(text);
     if (text.endsWith(QLatin1String("()"))) cursor.movePosition(QTextCursor::PreviousCharacter);
-    rve->setTextCursor(cursor);
+    editor_->setTextCursor(cursor);
 }
 
-void MainWindow::rvItemHint(const QString& name, QString* hint) {
+void MainWindow::KeypadKeyHint(const QString& name, QString* hint) {
     const std::string key = name.toStdString();
     const std::string_view text = Texts().ButtonHint(key);
     if (text.empty()) return;
     // Hint lines are joined by a line feed and a carriage return; a tooltip wants one line feed.
-    *hint = Utf8(text).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-    rve->setFocus();
+    *hint = FromUtf8(text).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    editor_->setFocus();
 }
 
 void MainWindow::SyncResultLineHeights() {
     if (!IsCalculatorMode()) {
-        rvR->setLineHeights({});
+        resultsView_->setLineHeights({});
         return;
     }
-    rvR->setLineHeights(rve->LineHeights());
+    resultsView_->setLineHeights(editor_->LineHeights());
 }
 
-void MainWindow::rveVScrolled(int) {
+void MainWindow::EditorScrolled(int) {
     if (ResultsFollowEditor) AlignResultsWithEditor();
 }
 
 void MainWindow::AlignResultsWithEditor() {
     if (syncingScroll_) return;
     syncingScroll_ = true;
-    const int line = rve->verticalScrollBar()->value();
-    const QTextBlock block = rvR->document()->findBlockByNumber(line);
-    QScrollBar* bar = rvR->verticalScrollBar();
+    const int line = editor_->verticalScrollBar()->value();
+    const QTextBlock block = resultsView_->document()->findBlockByNumber(line);
+    QScrollBar* bar = resultsView_->verticalScrollBar();
     if (block.isValid()) {
-        const qreal top = rvR->document()->documentLayout()->blockBoundingRect(block).top();
-        bar->setValue(qRound(top - rve->BlockTop(line)));
+        const qreal top = resultsView_->document()->documentLayout()->blockBoundingRect(block).top();
+        bar->setValue(qRound(top - editor_->BlockTop(line)));
     } else {
         bar->setValue(bar->maximum());
     }
     syncingScroll_ = false;
 }
 
-void MainWindow::rvRVScrolled(int) {
+void MainWindow::ResultsScrolled(int) {
     if (syncingScroll_) return;
     syncingScroll_ = true;
-    const int line = rvR->cursorForPosition(QPoint(0, 0)).blockNumber();
-    rve->verticalScrollBar()->setValue(line);
+    const int line = resultsView_->cursorForPosition(QPoint(0, 0)).blockNumber();
+    editor_->verticalScrollBar()->setValue(line);
     syncingScroll_ = false;
 }
 

@@ -1,10 +1,11 @@
 // The main window's printing and print preview: the document of either mode, the print dialog
 // and the preview window.
+#include "gui/app/utf8_text.h"
 #include "gui/main_window/main_window.h"
 
-#include "gui/printing/print_preview.h"
-#include "gui/printing/print_document.h"
 #include "gui/editor/code_editor.h"
+#include "gui/printing/print_document.h"
+#include "gui/printing/print_preview.h"
 
 #include <QAction>
 #include <QPrintDialog>
@@ -18,10 +19,6 @@ namespace {
 // The title every printout carries.
 const QString kPrintTitle = QStringLiteral("Test");
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QStringList ResultLines(const ResultsView& view) {
     QStringList lines;
     for (int i = 0; i < view.lineCount(); ++i)
@@ -32,32 +29,33 @@ QStringList ResultLines(const ResultsView& view) {
 } // namespace
 
 std::unique_ptr<QTextDocument> MainWindow::BuildPrintDocument() {
-    return CalculationDocument(BuildPrintRows(rve->toPlainText().split(QLatin1Char('\n')), ResultLines(*rvR)),
-                               rvs, Utf8(Texts()[TextId::ExpressionTitle]),
-                               Utf8(Texts()[TextId::ResultTitle]));
+    return CalculationDocument(
+        BuildPrintRows(editor_->toPlainText().split(QLatin1Char('\n')), ResultLines(*resultsView_)),
+        textStyles_, FromUtf8(Texts()[TextId::ExpressionTitle]), FromUtf8(Texts()[TextId::ResultTitle]));
 }
 
 std::unique_ptr<QTextDocument> MainWindow::PrintSource(bool selectionOnly) {
-    const QTextCursor cursor = rve->textCursor();
+    const QTextCursor cursor = editor_->textCursor();
     if (!selectionOnly || !cursor.hasSelection()) {
         if (IsCalculatorMode()) return BuildPrintDocument();
-        return ProgramDocument(rve->toPlainText(), rvs);
+        return ProgramDocument(editor_->toPlainText(), textStyles_);
     }
     if (!IsCalculatorMode())
         return ProgramDocument(cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
-                               rvs);
+                               textStyles_);
     // The rows of the lines the selection touches.
-    const QString text = rve->toPlainText();
+    const QString text = editor_->toPlainText();
     const auto [first, last] = SelectedLineRange(text, cursor.selectionStart(), cursor.selectionEnd());
     const QStringList editor = text.split(QLatin1Char('\n')).mid(first, last - first + 1);
-    const QStringList results = ResultLines(*rvR).mid(first, last - first + 1);
-    return CalculationDocument(BuildPrintRows(editor, results), rvs, Utf8(Texts()[TextId::ExpressionTitle]),
-                               Utf8(Texts()[TextId::ResultTitle]));
+    const QStringList results = ResultLines(*resultsView_).mid(first, last - first + 1);
+    return CalculationDocument(BuildPrintRows(editor, results), textStyles_,
+                               FromUtf8(Texts()[TextId::ExpressionTitle]),
+                               FromUtf8(Texts()[TextId::ResultTitle]));
 }
 
-void MainWindow::FilePrint1Execute() {
+void MainWindow::Print() {
     if (!isVisible()) return;
-    if (rve->toPlainText().trimmed().isEmpty()) return;
+    if (editor_->toPlainText().trimmed().isEmpty()) return;
     DocumentPrinter& component = *printComponent_;
     component.SetDocument(PrintSource(false));
     const int pages = component.FormatPages();
@@ -66,7 +64,7 @@ void MainWindow::FilePrint1Execute() {
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(1, pages);
     QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, rve->textCursor().hasSelection());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, editor_->textCursor().hasSelection());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
@@ -80,9 +78,7 @@ void MainWindow::FilePrint1Execute() {
     // The dialog may have changed the paper: lay the pages out again.
     component.FormatPages();
     if (!component.Print(&printer, kPrintTitle)) {
-        const bool russian = ViewRussian->isChecked();
-        ShowErrorBox(russian ? QStringLiteral("Не удалось напечатать: принтер или файл недоступен.")
-                             : QStringLiteral("Printing failed: the printer or the file cannot be used."));
+        ShowErrorBox(FromUtf8(Texts()[TextId::PrintFailed]));
     }
     if (selection) {
         // The preview keeps showing the whole document.
@@ -91,16 +87,16 @@ void MainWindow::FilePrint1Execute() {
     }
 }
 
-void MainWindow::FilePreview1Execute() {
-    if (rve->toPlainText().trimmed().isEmpty()) return;
+void MainWindow::ShowPrintPreview() {
+    if (editor_->toPlainText().trimmed().isEmpty()) return;
     DocumentPrinter& component = *printComponent_;
     component.SetDocument(PrintSource(false));
     const int pages = component.FormatPages();
     if (pages == 0) return;
-    PreviewForm->SetJob(
+    printPreview_->SetJob(
         [this](QPrinter* printer) { printComponent_->PaintPages(printer, 1, printComponent_->PageCount()); },
         pages);
-    PreviewForm->Execute();
+    printPreview_->Execute();
 }
 
 } // namespace quillmox

@@ -1,13 +1,14 @@
 // The main window's settings: Config.si read and applied, collected and written; the interface
 // language; the button panel's visibility and background; the styles of the two panes.
+#include "gui/app/utf8_text.h"
 #include "gui/main_window/main_window.h"
 
-#include "interpreter/session.h"
-#include "gui/main_window/keypad.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
-#include "gui/main_window/site_link.h"
 #include "gui/editor/code_editor.h"
+#include "gui/main_window/keypad.h"
+#include "gui/main_window/site_link.h"
+#include "interpreter/session.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -31,10 +32,6 @@ constexpr int kDesignedNumberHeight = 148;
 constexpr int kMinimumPaneHeight = 100;
 constexpr int kMinimumWindowWidth = 200;
 constexpr int kMinimumWindowHeight = 150;
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::filesystem::path ConfigPath(const QString& programDir) {
     return std::filesystem::path(programDir.toStdString()) / std::string(kConfigFileName);
@@ -68,25 +65,26 @@ void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
     }
     SetOnTop(m.OnTop);
     if (m.Calculate || m.CalcMode)
-        ViewCalc->setChecked(true);
+        action(ActionId::CalculatorMode)->setChecked(true);
     else
-        ViewProgram->setChecked(true);
-    ViewFloat->setChecked(m.FloatWin);
-    ViewNumber->setChecked(m.NumberPanel);
+        action(ActionId::ProgramMode)->setChecked(true);
+    action(ActionId::FloatingWindow)->setChecked(m.FloatWin);
+    action(ActionId::ShowKeypad)->setChecked(m.NumberPanel);
     if (result.status == ConfigLoadStatus::Loaded) {
         const int bottom = std::max(m.NumberHeight, kStatusBarHeight);
-        SetLowerHeight(SplitterBottom, bottom);
+        SetLowerHeight(keypadSplitter_, bottom);
         NumberPanelHeight = bottom;
-        const QList<int> sizes = SplitterUpper->sizes();
+        const QList<int> sizes = editorSplitter_->sizes();
         const int total = sizes.value(0) + sizes.value(1);
         const int width = std::max(m.ResultWidth, 20);
-        SplitterUpper->setSizes({std::max(total - width, 50), width});
+        editorSplitter_->setSizes({std::max(total - width, 50), width});
     }
-    ViewAction->setChecked(m.ActionPanel);
-    (m.Language == InterfaceLanguage::English ? ViewEnglish : ViewRussian)->setChecked(true);
+    action(ActionId::ShowToolBar)->setChecked(m.ActionPanel);
+    (m.Language == InterfaceLanguage::English ? action(ActionId::English) : action(ActionId::Russian))
+        ->setChecked(true);
     session_->Decimals = m.Decimals & 0xFF;
     for (int i = 0; i < kFontSectionCount; ++i)
-        rvs.applyInfoFont(static_cast<FontSection>(i), m.Fonts[static_cast<std::size_t>(i)]);
+        textStyles_.applyInfoFont(static_cast<FontSection>(i), m.Fonts[static_cast<std::size_t>(i)]);
 }
 
 void MainWindow::CollectSettingsForSave() {
@@ -98,17 +96,18 @@ void MainWindow::CollectSettingsForSave() {
     m.Width = bounds.width();
     m.Height = bounds.height();
     m.FullScreen = isMaximized();
-    m.OnTop = ViewOnTop->isChecked();
-    m.FloatWin = ViewFloat->isChecked();
-    m.NumberPanel = ViewNumber->isChecked();
-    m.NumberHeight = SplitterBottom->sizes().value(1, kDesignedNumberHeight);
-    m.ActionPanel = ViewAction->isChecked();
-    m.Language = ViewRussian->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
+    m.OnTop = action(ActionId::OnTop)->isChecked();
+    m.FloatWin = action(ActionId::FloatingWindow)->isChecked();
+    m.NumberPanel = action(ActionId::ShowKeypad)->isChecked();
+    m.NumberHeight = keypadSplitter_->sizes().value(1, kDesignedNumberHeight);
+    m.ActionPanel = action(ActionId::ShowToolBar)->isChecked();
+    m.Language =
+        action(ActionId::Russian)->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
     m.Calculate = IsCalculatorMode() || ProcFileMode;
     m.Decimals = session_->Decimals;
-    m.ResultWidth = SplitterUpper->sizes().value(1, rvR->width());
+    m.ResultWidth = editorSplitter_->sizes().value(1, resultsView_->width());
     for (int i = 0; i < kFontSectionCount; ++i)
-        m.Fonts[static_cast<std::size_t>(i)] = rvs.infoFont(static_cast<FontSection>(i));
+        m.Fonts[static_cast<std::size_t>(i)] = textStyles_.infoFont(static_cast<FontSection>(i));
 }
 
 void MainWindow::SaveConfig() {
@@ -117,79 +116,78 @@ void MainWindow::SaveConfig() {
     BringOnScreenForSave(Settings, Screen());
     if (Settings.Left != before.Left || Settings.Top != before.Top) move(Settings.Left, Settings.Top);
     std::string error;
-    // Failures to write are not reported: the settings are then simply not saved.
-    (void)quillmox::SaveConfig(ConfigPath(ProgramDir), Settings, &error);
+    // The user is not interrupted when the settings cannot be written (they are then simply
+    // not saved), but the reason goes to the log.
+    if (!quillmox::SaveConfig(ConfigPath(ProgramDir), Settings, &error))
+        qWarning("Config.si was not written: %s", error.c_str());
 }
 
 void MainWindow::ApplyLanguage() {
     const InterfaceLanguage language =
-        ViewRussian->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
+        action(ActionId::Russian)->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
     texts_ = &InterfaceTextsFor(language);
     const InterfaceTexts& t = *texts_;
     session_->LanguageCode = std::string(t.LanguageCode());
-    QMenu* menus[] = {MenuFile, MenuEdit, MenuView, MenuHelp};
+    QMenu* menus[] = {fileMenu_, editMenu_, viewMenu_, helpMenu_};
     for (std::size_t i = 0; i < kMainMenuTitleIds.size(); ++i)
-        menus[i]->setTitle(Utf8(t[kMainMenuTitleIds[i]]));
+        menus[i]->setTitle(FromUtf8(t[kMainMenuTitleIds[i]]));
     for (const ActionTextRow& row : kActionTexts) {
-        QAction* a = action(Utf8(row.action));
+        QAction* a = action(FromUtf8(row.action));
         if (!a) continue;
-        if (row.caption) a->setText(Utf8(t[*row.caption]));
+        if (row.caption) a->setText(FromUtf8(t[*row.caption]));
         if (row.hint) {
-            a->setToolTip(Utf8(t[*row.hint]).remove(QLatin1Char('&')));
+            a->setToolTip(FromUtf8(t[*row.hint]).remove(QLatin1Char('&')));
             a->setStatusTip(a->toolTip());
         }
     }
     // The language actions keep their captions in both languages.
-    ViewEnglish->setText(QStringLiteral("&Language English"));
-    ViewRussian->setText(QStringLiteral("L&anguage Russian"));
+    action(ActionId::English)->setText(QStringLiteral("&Language English"));
+    action(ActionId::Russian)->setText(QStringLiteral("L&anguage Russian"));
     for (const BaseMenuRow& row : kBaseMenuTexts) {
-        for (QAction* item : {s10, s16, s8, s2})
-            if (item->data().toInt() == row.base) item->setText(Utf8(t[row.caption]));
+        for (QAction* item : {base10Action_, base16Action_, base8Action_, base2Action_})
+            if (item->data().toInt() == row.base) item->setText(FromUtf8(t[row.caption]));
     }
-    SbScale->setToolTip(Utf8(t[TextId::ResultFormatHint]));
-    rve->viewport()->update();
-    site->setToolTip(Utf8(t[TextId::SiteHint]));
+    resultBaseButton_->setToolTip(FromUtf8(t[TextId::ResultFormatHint]));
+    editor_->viewport()->update();
+    siteLink_->setToolTip(FromUtf8(t[TextId::SiteHint]));
     SetTitle(ModeTitle() + QLatin1Char(' '), openDialogFileName_);
-    Label1->setText(Utf8(t[TextId::DecText]));
-    sbUp->setToolTip(Utf8(t[TextId::MoreDecimalsHint]));
-    sbDown->setToolTip(Utf8(t[TextId::FewerDecimalsHint]));
-    if (language == InterfaceLanguage::Russian)
-        runner_->setTexts(QStringLiteral("Вычисление..."), QStringLiteral("Стоп"));
-    else
-        runner_->setTexts(QStringLiteral("Calculating..."), QStringLiteral("Stop"));
+    decimalsCaption_->setText(FromUtf8(t[TextId::DecText]));
+    decimalsUpButton_->setToolTip(FromUtf8(t[TextId::MoreDecimalsHint]));
+    decimalsDownButton_->setToolTip(FromUtf8(t[TextId::FewerDecimalsHint]));
+    runner_->setTexts(FromUtf8(t[TextId::CalculatingText]), FromUtf8(t[TextId::StopButton]));
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
 }
 
 void MainWindow::ShowButtonPanel() {
-    rv->Clear();
-    QSplitterHandle* handle = SplitterBottom->handle(1);
-    if (ViewNumber->isChecked()) {
-        rv->show();
+    keypad_->Clear();
+    QSplitterHandle* handle = keypadSplitter_->handle(1);
+    if (action(ActionId::ShowKeypad)->isChecked()) {
+        keypad_->show();
         if (handle) handle->show();
-        BottomPanel->setMinimumHeight(kMinimumPaneHeight);
-        BottomPanel->setMaximumHeight(QWIDGETSIZE_MAX);
-        const int current = SplitterBottom->sizes().value(1);
-        if (current <= kStatusBarHeight || !rv->isBuilt()) {
+        bottomPanel_->setMinimumHeight(kMinimumPaneHeight);
+        bottomPanel_->setMaximumHeight(QWIDGETSIZE_MAX);
+        const int current = keypadSplitter_->sizes().value(1);
+        if (current <= kStatusBarHeight || !keypad_->isBuilt()) {
             const int height =
                 NumberPanelHeight > kStatusBarHeight ? NumberPanelHeight : kDesignedNumberHeight;
-            if (current <= kStatusBarHeight) SetLowerHeight(SplitterBottom, height);
+            if (current <= kStatusBarHeight) SetLowerHeight(keypadSplitter_, height);
         }
-        rv->BuildButtonPanel();
+        keypad_->BuildButtonPanel();
     } else {
-        const int current = SplitterBottom->sizes().value(1);
+        const int current = keypadSplitter_->sizes().value(1);
         if (current > kStatusBarHeight) NumberPanelHeight = current;
-        rv->hide();
+        keypad_->hide();
         if (handle) handle->hide();
-        BottomPanel->setMinimumHeight(kStatusBarHeight);
-        BottomPanel->setMaximumHeight(kStatusBarHeight);
-        SetLowerHeight(SplitterBottom, kStatusBarHeight);
+        bottomPanel_->setMinimumHeight(kStatusBarHeight);
+        bottomPanel_->setMaximumHeight(kStatusBarHeight);
+        SetLowerHeight(keypadSplitter_, kStatusBarHeight);
     }
 }
 
 void MainWindow::ApplyStyles() {
-    rve->setStyleSheetStyles(rvs);
-    rvR->setStyleSheetStyles(rvs);
+    editor_->setStyleSheetStyles(textStyles_);
+    resultsView_->setStyleSheetStyles(textStyles_);
     SyncResultLineHeights();
 }
 
@@ -206,7 +204,7 @@ void MainWindow::ApplyBackground() {
     const BackgroundPlacement placement = Settings.BackGroundStyle.empty()
                                               ? BackgroundPlacement::Stretched
                                               : BackgroundStyleFromName(Settings.BackGroundStyle);
-    rv->setBackgroundPicture(picture, placement);
+    keypad_->setBackgroundPicture(picture, placement);
 }
 
 } // namespace quillmox

@@ -3,47 +3,69 @@
 
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/date_calculator.h"
-#include "gui/editor/find_replace.h"
 #include "gui/dialogs/function_help_window.h"
-#include "gui/printing/print_preview.h"
+#include "gui/editor/find_replace.h"
 #include "gui/printing/print_document.h"
+#include "gui/printing/print_preview.h"
+#include "interpreter/session.h"
+#include "interpreter/procedures.h"
 
 #include <QAction>
 
 namespace quillmox {
 
+OwnerWindow MainWindow::Owner() {
+    OwnerWindow owner;
+    owner.widget = this;
+    owner.texts = [this]() -> const InterfaceTexts& { return Texts(); };
+    owner.onTop = [this] { return action(ActionId::OnTop)->isChecked(); };
+    owner.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
+        ShowMessageBox(caption, text, icon);
+    };
+    return owner;
+}
+
+ColourSettingsTarget MainWindow::StylesToEdit() {
+    return {action(ActionId::ColourSettings)->text(), textStyles_, *keypad_, Settings,
+            [this] { ApplyStyles(); }};
+}
+
 void MainWindow::CreateSecondaryWindows() {
     printComponent_ = std::make_unique<DocumentPrinter>();
-    FormAbout = new AboutBox(*this);
-    PreviewForm = new PrintPreview(*this, &printComponent_->printer());
-    PreviewForm->setPrintCommand([this] { FilePrint1Execute(); });
-    FormHelp = new FunctionHelpWindow(*this);
-    FormDate = new DateCalculator(*this);
-    findReplaceWindow = new FindReplace(*this);
+    aboutBox_ = new AboutBox(Owner(), [this] { return session_->LanguageCode; });
+    printPreview_ = new PrintPreview(Owner(), &printComponent_->printer());
+    printPreview_->setPrintCommand([this] { Print(); });
+    functionHelp_ = new FunctionHelpWindow(Owner(), *editor_, [this]() -> const std::vector<Algoritms>& {
+        return session_->procedures().Loaded;
+    });
+    dateCalculator_ = new DateCalculator(
+        Owner(), *editor_, textStyles_, bottomPanel_, [this] { return session_->LanguageCode; },
+        [this] { RunEvaluation(); });
+    findReplace_ = new FindReplace(Owner(), *editor_);
 }
 
-void MainWindow::FileFunctionExecute() {
+void MainWindow::ShowFunctionHelp() {
     if (!isVisible()) return;
-    FormHelp->Execute();
+    functionHelp_->Execute();
 }
 
-void MainWindow::FileDateExecute() {
-    FormDate->Execute();
+void MainWindow::ShowDateCalculator() {
+    dateCalculator_->Execute();
 }
 
-void MainWindow::HelpAboutExecute() {
+void MainWindow::ShowAboutBox() {
     if (!isVisible()) return;
-    FormAbout->Execute();
+    aboutBox_->Execute();
 }
 
-void MainWindow::EditFindExecute() {
+void MainWindow::ShowFind() {
     if (!isVisible()) return;
-    findReplaceWindow->EditFind();
+    findReplace_->ShowFind();
 }
 
-void MainWindow::EditReplaceExecute() {
+void MainWindow::ShowReplace() {
     if (!isVisible()) return;
-    findReplaceWindow->EditReplace();
+    findReplace_->ShowReplace();
 }
 
 } // namespace quillmox

@@ -1,9 +1,9 @@
-// The results pane `rvR` and the ResultsPane that a run writes to: the run records its calls on
+// The results view and the ResultsPane that a run writes to: the run records its calls on
 // the worker thread and the window replays them into the pane on its own thread.
 #pragma once
 
-#include "interpreter/evaluation.h"
 #include "gui/editor/text_styles.h"
+#include "interpreter/evaluation.h"
 
 #include <QString>
 #include <QTextEdit>

@@ -1,10 +1,10 @@
 // The print preview window: zoom list and buttons, page moves and the page label.
 #include "gui/printing/print_preview.h"
 
+#include "gui/app/utf8_text.h"
 
-#include "gui/dialogs/key_preview.h"
 #include "gui/desktop/on_top.h"
-#include "gui/main_window/main_window.h"
+#include "gui/dialogs/key_preview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quillmox {
 
@@ -27,42 +28,6 @@ namespace {
 constexpr int kCloseButtonGap = 15;
 constexpr int kZoomListRows = 20;
 constexpr int kDefaultZoomRow = 5; // "25%"
-
-struct PreviewTexts {
-    const char* caption;
-    const char* close;
-    const char* page;
-    const char* from;
-    const char* pageWidth;
-    const char* fullPage;
-    const char* first;
-    const char* prior;
-    const char* next;
-    const char* last;
-    const char* error;
-};
-constexpr PreviewTexts kRussian = {"Предосмотр",
-                                   "Закрыть",
-                                   "Страница:",
-                                   "из",
-                                   "На ширину страницы",
-                                   "Во весь экран",
-                                   "Первая страница",
-                                   "Предыдущая страница",
-                                   "Следующая страница",
-                                   "Последняя страница",
-                                   "Пожалуйста введите число от 10 до 500"};
-constexpr PreviewTexts kEnglish = {"Print preview",
-                                   "Close",
-                                   "Pages:",
-                                   "from",
-                                   "Page width",
-                                   "Full page",
-                                   "First page",
-                                   "Prior page",
-                                   "Next page",
-                                   "Last page",
-                                   "Please enter number from 10 to 500"};
 
 constexpr const char* kZoomRows[] = {"200%", "150%", "100%", "75%", "50%", "25%", "10%"};
 
@@ -149,7 +114,8 @@ ZoomRequest ParseZoomInput(const QString& text, const QString& pageWidthText, co
     return {ZoomRequest::Percent, percent};
 }
 
-PrintPreview::PrintPreview(MainWindow& main, QPrinter* printer) : QDialog(&main), main_(main) {
+PrintPreview::PrintPreview(OwnerWindow owner, QPrinter* printer)
+    : QDialog(owner.widget), owner_(std::move(owner)) {
     setObjectName(QStringLiteral("PreviewForm"));
     setModal(false);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -163,106 +129,102 @@ PrintPreview::PrintPreview(MainWindow& main, QPrinter* printer) : QDialog(&main)
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    bPrint = tool("bPrint", Picture::Print);
-    cmb = new QComboBox(this);
-    cmb->setObjectName(QStringLiteral("cmb"));
-    cmb->setEditable(true);
-    cmb->setInsertPolicy(QComboBox::NoInsert);
-    cmb->setMaxVisibleItems(kZoomListRows);
-    cmb->setMinimumContentsLength(18);
-    bPlus = tool("bPlus", Picture::Plus);
-    bMinus = tool("bMinus", Picture::Minus);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setMinimumWidth(70);
-    bTop = tool("bTop", Picture::First);
-    bPrior = tool("bPrior", Picture::Prior);
-    bNext = tool("bNext", Picture::Next);
-    bBottom = tool("bBottom", Picture::Last);
-    bFitWidth = tool("bFitWidth", Picture::FitWidth);
-    bFullPage = tool("bFullPage", Picture::FullPage);
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
+    printButton = tool("bPrint", Picture::Print);
+    zoomCombo = new QComboBox(this);
+    zoomCombo->setObjectName(QStringLiteral("cmb"));
+    zoomCombo->setEditable(true);
+    zoomCombo->setInsertPolicy(QComboBox::NoInsert);
+    zoomCombo->setMaxVisibleItems(kZoomListRows);
+    zoomCombo->setMinimumContentsLength(18);
+    zoomInButton = tool("bPlus", Picture::Plus);
+    zoomOutButton = tool("bMinus", Picture::Minus);
+    pageCaption = new QLabel(this);
+    pageCaption->setObjectName(QStringLiteral("Label2"));
+    pageLabel = new QLabel(this);
+    pageLabel->setObjectName(QStringLiteral("Label1"));
+    pageLabel->setMinimumWidth(70);
+    firstPageButton = tool("bTop", Picture::First);
+    previousPageButton = tool("bPrior", Picture::Prior);
+    nextPageButton = tool("bNext", Picture::Next);
+    lastPageButton = tool("bBottom", Picture::Last);
+    fitWidthButton = tool("bFitWidth", Picture::FitWidth);
+    fullPageButton = tool("bFullPage", Picture::FullPage);
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("BitBtn1"));
+    closeButton->setAutoDefault(false);
 
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(6, 4, kCloseButtonGap, 4);
     bar->setSpacing(4);
-    bar->addWidget(bPrint);
+    bar->addWidget(printButton);
     bar->addSpacing(6);
-    bar->addWidget(cmb);
-    bar->addWidget(bPlus);
-    bar->addWidget(bMinus);
+    bar->addWidget(zoomCombo);
+    bar->addWidget(zoomInButton);
+    bar->addWidget(zoomOutButton);
     bar->addSpacing(10);
-    bar->addWidget(Label2);
-    bar->addWidget(Label1);
-    bar->addWidget(bTop);
-    bar->addWidget(bPrior);
-    bar->addWidget(bNext);
-    bar->addWidget(bBottom);
+    bar->addWidget(pageCaption);
+    bar->addWidget(pageLabel);
+    bar->addWidget(firstPageButton);
+    bar->addWidget(previousPageButton);
+    bar->addWidget(nextPageButton);
+    bar->addWidget(lastPageButton);
     bar->addSpacing(10);
-    bar->addWidget(bFitWidth);
-    bar->addWidget(bFullPage);
+    bar->addWidget(fitWidthButton);
+    bar->addWidget(fullPageButton);
     bar->addStretch(1);
-    bar->addWidget(BitBtn1);
+    bar->addWidget(closeButton);
 
-    rvpp = new QPrintPreviewWidget(printer, this);
-    rvpp->setObjectName(QStringLiteral("rvpp"));
+    previewWidget = new QPrintPreviewWidget(printer, this);
+    previewWidget->setObjectName(QStringLiteral("rvpp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(bar);
-    layout->addWidget(rvpp, 1);
+    layout->addWidget(previewWidget, 1);
     resize(820, 640);
 
-    connect(rvpp, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
+    connect(previewWidget, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         if (paint_) paint_(p);
     });
-    connect(rvpp, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::rvppZoomChanged);
-    connect(cmb, &QComboBox::activated, this, [this] {
+    connect(previewWidget, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::ZoomChanged);
+    connect(zoomCombo, &QComboBox::activated, this, [this] {
         if (!fillingList_) cmbInput();
     });
-    cmb->lineEdit()->installEventFilter(this);
-    connect(bPlus, &QToolButton::clicked, this, &PrintPreview::bPlusClick);
-    connect(bMinus, &QToolButton::clicked, this, &PrintPreview::bMinusClick);
-    connect(bTop, &QToolButton::clicked, this, &PrintPreview::bTopClick);
-    connect(bPrior, &QToolButton::clicked, this, &PrintPreview::bPriorClick);
-    connect(bNext, &QToolButton::clicked, this, &PrintPreview::bNextClick);
-    connect(bBottom, &QToolButton::clicked, this, &PrintPreview::bBottomClick);
-    connect(bFitWidth, &QToolButton::clicked, this, &PrintPreview::bFitWidthClick);
-    connect(bFullPage, &QToolButton::clicked, this, &PrintPreview::bFullPageClick);
-    connect(bPrint, &QToolButton::clicked, this, &PrintPreview::bPrintClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::close);
+    zoomCombo->lineEdit()->installEventFilter(this);
+    connect(zoomInButton, &QToolButton::clicked, this, &PrintPreview::ZoomInStep);
+    connect(zoomOutButton, &QToolButton::clicked, this, &PrintPreview::ZoomOutStep);
+    connect(firstPageButton, &QToolButton::clicked, this, &PrintPreview::ShowFirstPage);
+    connect(previousPageButton, &QToolButton::clicked, this, &PrintPreview::ShowPreviousPage);
+    connect(nextPageButton, &QToolButton::clicked, this, &PrintPreview::ShowNextPage);
+    connect(lastPageButton, &QToolButton::clicked, this, &PrintPreview::ShowLastPage);
+    connect(fitWidthButton, &QToolButton::clicked, this, &PrintPreview::FitWidth);
+    connect(fullPageButton, &QToolButton::clicked, this, &PrintPreview::FitPage);
+    connect(printButton, &QToolButton::clicked, this, &PrintPreview::PrintPages);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     new KeyPreview(this, [this](QKeyEvent* e) {
         if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier) return false;
         close();
         return true;
     });
-    FormActivate();
-}
-
-bool PrintPreview::russian() const {
-    return main_.ViewRussian->isChecked();
+    Activated();
 }
 
 void PrintPreview::SetJob(std::function<void(QPrinter*)> paint, int pageCount) {
     paint_ = std::move(paint);
     pageCount_ = pageCount;
-    rvpp->updatePreview();
-    bTopClick();
+    previewWidget->updatePreview();
+    ShowFirstPage();
 }
 
 void PrintPreview::Execute() {
-    const bool onTop = main_.ViewOnTop->isChecked();
+    const bool onTop = owner_.onTop();
     ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
-    activation_.ShowAndActivate(this, [this] { FormActivate(); });
+    activation_.ShowAndActivate(this, [this] { Activated(); });
 }
 
 void PrintPreview::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    activation_.OnChange(this, event, [this] { FormActivate(); });
+    activation_.OnChange(this, event, [this] { Activated(); });
 }
 
 void PrintPreview::hideEvent(QHideEvent* event) {
@@ -270,125 +232,125 @@ void PrintPreview::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
-void PrintPreview::FormActivate() {
-    const PreviewTexts& t = russian() ? kRussian : kEnglish;
-    setWindowTitle(QString::fromUtf8(t.caption));
-    BitBtn1->setText(QString::fromUtf8(t.close));
-    Label2->setText(QString::fromUtf8(t.page));
-    pageWord_ = QString::fromUtf8(t.page);
-    fromWord_ = QString::fromUtf8(t.from);
-    errorText_ = QString::fromUtf8(t.error);
-    pageWidthText_ = QString::fromUtf8(t.pageWidth);
-    fullPageText_ = QString::fromUtf8(t.fullPage);
-    bFitWidth->setToolTip(pageWidthText_);
-    bFullPage->setToolTip(fullPageText_);
-    bTop->setToolTip(QString::fromUtf8(t.first));
-    bPrior->setToolTip(QString::fromUtf8(t.prior));
-    bNext->setToolTip(QString::fromUtf8(t.next));
-    bBottom->setToolTip(QString::fromUtf8(t.last));
+void PrintPreview::Activated() {
+    const InterfaceTexts& t = owner_.texts();
+    setWindowTitle(FromUtf8(t[TextId::PreviewCaption]));
+    closeButton->setText(FromUtf8(t[TextId::CloseButton]));
+    pageCaption->setText(FromUtf8(t[TextId::PreviewPage]));
+    pageWord_ = FromUtf8(t[TextId::PreviewPage]);
+    fromWord_ = FromUtf8(t[TextId::PreviewFrom]);
+    errorText_ = FromUtf8(t[TextId::PreviewZoomError]);
+    pageWidthText_ = FromUtf8(t[TextId::PreviewPageWidth]);
+    fullPageText_ = FromUtf8(t[TextId::PreviewFullPage]);
+    fitWidthButton->setToolTip(pageWidthText_);
+    fullPageButton->setToolTip(fullPageText_);
+    firstPageButton->setToolTip(FromUtf8(t[TextId::PreviewFirstPage]));
+    previousPageButton->setToolTip(FromUtf8(t[TextId::PreviewPriorPage]));
+    nextPageButton->setToolTip(FromUtf8(t[TextId::PreviewNextPage]));
+    lastPageButton->setToolTip(FromUtf8(t[TextId::PreviewLastPage]));
     // The list shows 25% selected; the preview keeps its zoom until the user picks one.
     fillingList_ = true;
-    cmb->clear();
+    zoomCombo->clear();
     for (const char* row : kZoomRows)
-        cmb->addItem(QString::fromLatin1(row));
-    cmb->addItem(pageWidthText_);
-    cmb->addItem(fullPageText_);
-    cmb->setCurrentIndex(kDefaultZoomRow);
+        zoomCombo->addItem(QString::fromLatin1(row));
+    zoomCombo->addItem(pageWidthText_);
+    zoomCombo->addItem(fullPageText_);
+    zoomCombo->setCurrentIndex(kDefaultZoomRow);
     fillingList_ = false;
     lastZoom_ = Zoom();
-    bTopClick();
+    ShowFirstPage();
 }
 
 int PrintPreview::Zoom() const {
-    return qRound(rvpp->zoomFactor() * 100);
+    return qRound(previewWidget->zoomFactor() * 100);
 }
 
 int PrintPreview::CurrentPage() const {
-    return rvpp->currentPage();
+    return previewWidget->currentPage();
 }
 
 void PrintPreview::SetZoom(int percent) {
-    rvpp->setZoomFactor(percent / 100.0);
-    rvppZoomChanged();
+    previewWidget->setZoomFactor(percent / 100.0);
+    ZoomChanged();
 }
 
 void PrintPreview::cmbInput() {
-    const ZoomRequest request = ParseZoomInput(cmb->currentText(), pageWidthText_, fullPageText_);
+    const ZoomRequest request = ParseZoomInput(zoomCombo->currentText(), pageWidthText_, fullPageText_);
     switch (request.kind) {
     case ZoomRequest::FitWidth:
-        bFitWidthClick();
+        FitWidth();
         break;
     case ZoomRequest::FullPage:
-        bFullPageClick();
+        FitPage();
         break;
     case ZoomRequest::Percent:
         SetZoom(request.percent);
         break;
     case ZoomRequest::Invalid:
-        main_.ShowMessageBox(QStringLiteral("Scale"), errorText_, QMessageBox::Critical);
+        owner_.showMessage(QStringLiteral("Scale"), errorText_, QMessageBox::Critical);
         // The zoom stays; so does the list, showing it again.
-        cmb->setEditText(QStringLiteral("%1%").arg(Zoom()));
+        zoomCombo->setEditText(QStringLiteral("%1%").arg(Zoom()));
         break;
     }
 }
 
-void PrintPreview::rvppZoomChanged() {
+void PrintPreview::ZoomChanged() {
     const int zoom = Zoom();
     if (zoom != lastZoom_) {
         lastZoom_ = zoom;
-        cmb->setEditText(QStringLiteral("%1%").arg(zoom));
+        zoomCombo->setEditText(QStringLiteral("%1%").arg(zoom));
     }
 }
 
-void PrintPreview::bPlusClick() {
+void PrintPreview::ZoomInStep() {
     SetZoom(ZoomIn(Zoom()));
 }
 
-void PrintPreview::bMinusClick() {
+void PrintPreview::ZoomOutStep() {
     SetZoom(ZoomOut(Zoom()));
 }
 
-void PrintPreview::bTopClick() {
-    rvpp->setCurrentPage(1);
+void PrintPreview::ShowFirstPage() {
+    previewWidget->setCurrentPage(1);
     ShowPageLabel();
 }
 
-void PrintPreview::bPriorClick() {
-    rvpp->setCurrentPage(std::max(1, rvpp->currentPage() - 1));
+void PrintPreview::ShowPreviousPage() {
+    previewWidget->setCurrentPage(std::max(1, previewWidget->currentPage() - 1));
     ShowPageLabel();
 }
 
-void PrintPreview::bNextClick() {
-    rvpp->setCurrentPage(std::min(std::max(1, pageCount_), rvpp->currentPage() + 1));
+void PrintPreview::ShowNextPage() {
+    previewWidget->setCurrentPage(std::min(std::max(1, pageCount_), previewWidget->currentPage() + 1));
     ShowPageLabel();
 }
 
-void PrintPreview::bBottomClick() {
-    rvpp->setCurrentPage(std::max(1, pageCount_));
+void PrintPreview::ShowLastPage() {
+    previewWidget->setCurrentPage(std::max(1, pageCount_));
     ShowPageLabel();
 }
 
-void PrintPreview::bFitWidthClick() {
-    rvpp->fitToWidth();
-    rvppZoomChanged();
+void PrintPreview::FitWidth() {
+    previewWidget->fitToWidth();
+    ZoomChanged();
 }
 
-void PrintPreview::bFullPageClick() {
-    rvpp->fitInView();
-    rvppZoomChanged();
+void PrintPreview::FitPage() {
+    previewWidget->fitInView();
+    ZoomChanged();
 }
 
-void PrintPreview::bPrintClick() {
+void PrintPreview::PrintPages() {
     if (print_) print_();
 }
 
 void PrintPreview::ShowPageLabel() {
-    const int current = pageCount_ > 0 ? std::clamp(rvpp->currentPage(), 1, pageCount_) : 0;
-    Label1->setText(QStringLiteral("%1 %2 %3").arg(current).arg(fromWord_).arg(pageCount_));
+    const int current = pageCount_ > 0 ? std::clamp(previewWidget->currentPage(), 1, pageCount_) : 0;
+    pageLabel->setText(QStringLiteral("%1 %2 %3").arg(current).arg(fromWord_).arg(pageCount_));
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cmb->lineEdit()) {
+    if (watched == zoomCombo->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -3,6 +3,8 @@
 // start printing.
 #pragma once
 
+#include "gui/app/owner_window.h"
+
 #include "gui/dialogs/activation_tracker.h"
 
 #include <QDialog>
@@ -18,8 +20,6 @@ class QPushButton;
 class QToolButton;
 
 namespace quillmox {
-
-class MainWindow;
 
 // What the zoom list's text asks for.
 struct ZoomRequest {
@@ -45,25 +45,26 @@ class PrintPreview : public QDialog {
     Q_OBJECT
 public:
     // `printer` is the print component's printer, which the preview paints on.
-    PrintPreview(MainWindow& main, QPrinter* printer);
+    PrintPreview(OwnerWindow owner, QPrinter* printer);
 
     // Controls.
-    QToolButton* bPrint = nullptr;
-    QComboBox* cmb = nullptr;
-    QToolButton *bPlus = nullptr, *bMinus = nullptr;
-    QLabel* Label2 = nullptr; // the word for page
-    QLabel* Label1 = nullptr; // current page and page count
-    QToolButton *bTop = nullptr, *bPrior = nullptr, *bNext = nullptr, *bBottom = nullptr;
-    QToolButton *bFitWidth = nullptr, *bFullPage = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPrintPreviewWidget* rvpp = nullptr;
+    QToolButton* printButton = nullptr;
+    QComboBox* zoomCombo = nullptr;
+    QToolButton *zoomInButton = nullptr, *zoomOutButton = nullptr;
+    QLabel* pageCaption = nullptr; // the word for page
+    QLabel* pageLabel = nullptr;   // current page and page count
+    QToolButton *firstPageButton = nullptr, *previousPageButton = nullptr, *nextPageButton = nullptr,
+                *lastPageButton = nullptr;
+    QToolButton *fitWidthButton = nullptr, *fullPageButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPrintPreviewWidget* previewWidget = nullptr;
 
     // Takes a freshly formatted print job: `paint` paints all its pages on the printer it is
     // given; shows its first page.
     void SetJob(std::function<void(QPrinter*)> paint, int pageCount);
     // Shows the window, not modally, on top of others when the main window is.
     void Execute();
-    // What bPrint runs: the main window's print command.
+    // What printButton runs: the main window's print command.
     void setPrintCommand(std::function<void()> command) { print_ = std::move(command); }
 
     // The preview's zoom in percent.
@@ -72,18 +73,18 @@ public:
     int CurrentPage() const;
 
     // Handlers.
-    void FormActivate();
+    void Activated();
     void cmbInput();
-    void bPlusClick();
-    void bMinusClick();
-    void bTopClick();
-    void bPriorClick();
-    void bNextClick();
-    void bBottomClick();
-    void bFitWidthClick();
-    void bFullPageClick();
-    void bPrintClick();
-    void rvppZoomChanged();
+    void ZoomInStep();
+    void ZoomOutStep();
+    void ShowFirstPage();
+    void ShowPreviousPage();
+    void ShowNextPage();
+    void ShowLastPage();
+    void FitWidth();
+    void FitPage();
+    void PrintPages();
+    void ZoomChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,9 +94,8 @@ protected:
 private:
     void SetZoom(int percent);
     void ShowPageLabel();
-    bool russian() const;
 
-    MainWindow& main_;
+    OwnerWindow owner_;
     std::function<void(QPrinter*)> paint_;
     std::function<void()> print_;
     int pageCount_ = 0;
