@@ -41,7 +41,8 @@ QStringList Names(const std::vector<HelpEntry>& entries) {
 struct Window : test::MainWindowFixture {
     std::unique_ptr<FunctionHelpWindow> help;
 
-    explicit Window(const QByteArray& procedures = {}) : MainWindowFixture(Options{{}, procedures, {}, Start::Show}) {
+    explicit Window(const QByteArray& procedures = {})
+        : MainWindowFixture(Options{{}, procedures, {}, Start::Show}) {
         help = std::make_unique<FunctionHelpWindow>(
             form->Owner(), *form->editor(),
             [this]() -> const std::vector<Algoritms>& { return form->session().procedures().Loaded; });

@@ -54,8 +54,7 @@ void MainWindow::ReportFileError(bool writing, const QString& path, const QStrin
 bool MainWindow::AskToSaveChanges() {
     if (!TextChanged || CurrentFile.isEmpty()) return true;
     // The question is Russian in both interface languages.
-    switch (
-        AskQuestion(QStringLiteral("Сохранить изменения в файле ") + CurrentFile + QStringLiteral(" ?"))) {
+    switch (AskQuestion(FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile))) {
     case QMessageBox::Yes:
         return SaveFile();
     case QMessageBox::No:

@@ -80,7 +80,7 @@ void MainWindow::LoadUserProcedures() {
         text += QStringLiteral("Procedure \"%1\"\r\n")
                     .arg(QString::fromStdString(Cp1251ToUtf8(error.procedureName)));
     text += QString::fromStdString(Cp1251ToUtf8(error.message)) + QStringLiteral(" !!!");
-    ShowMessageBox(QString::fromUtf8("Внимание!"), text, QMessageBox::Question);
+    ShowMessageBox(FromUtf8(Texts()[TextId::AttentionCaption]), text, QMessageBox::Question);
 }
 
 void MainWindow::RunCommand() {

@@ -7,8 +7,8 @@
 #include "gui/editor/find_replace.h"
 #include "gui/printing/print_document.h"
 #include "gui/printing/print_preview.h"
-#include "interpreter/session.h"
 #include "interpreter/procedures.h"
+#include "interpreter/session.h"
 
 #include <QAction>
 
