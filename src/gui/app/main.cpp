@@ -1,5 +1,6 @@
 // quillmox: the window program.
 #include "gui/app/single_instance.h"
+
 #include "gui/main_window/main_window.h"
 
 #include <QApplication>

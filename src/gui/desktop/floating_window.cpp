@@ -3,7 +3,6 @@
 #include "gui/desktop/floating_window.h"
 
 #include "gui/app/utf8_text.h"
-
 #include "gui/desktop/tray.h"
 #include "gui/desktop/window_probe.h"
 #include "gui/editor/code_editor.h"

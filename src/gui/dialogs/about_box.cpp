@@ -1,7 +1,7 @@
 // The about box: its content built anew at every activation, its links and its size.
 #include "gui/dialogs/about_box.h"
-#include "gui/app/utf8_text.h"
 
+#include "gui/app/utf8_text.h"
 #include "gui/desktop/on_top.h"
 #include "gui/dialogs/key_preview.h"
 #include "gui/editor/text_styles.h"

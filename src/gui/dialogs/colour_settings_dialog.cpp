@@ -1,8 +1,8 @@
 // The colour settings dialog. Font and class-colour choices change the main window's style sheet at
 // once; the window colour and the picture's placement wait for OK.
 #include "gui/dialogs/colour_settings_dialog.h"
-#include "gui/app/utf8_text.h"
 
+#include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
 #include "gui/editor/text_styles.h"

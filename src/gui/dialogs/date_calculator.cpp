@@ -1,7 +1,7 @@
 // The date calculator window and its date fields.
 #include "gui/dialogs/date_calculator.h"
-#include "gui/app/utf8_text.h"
 
+#include "gui/app/utf8_text.h"
 #include "gui/desktop/on_top.h"
 #include "gui/dialogs/date_calculation.h"
 #include "gui/dialogs/key_preview.h"

@@ -1,8 +1,8 @@
 // The function help window: the list of groups built as nested tables, its marks and links, and
 // the insertion of calls and statement skeletons into the main editor.
 #include "gui/dialogs/function_help_window.h"
-#include "gui/app/utf8_text.h"
 
+#include "gui/app/utf8_text.h"
 #include "gui/desktop/on_top.h"
 #include "gui/dialogs/function_help_entries.h"
 #include "gui/dialogs/key_preview.h"

@@ -1,8 +1,8 @@
 // The program settings dialog: controls and layout, filling, the live opacity slider, keys, and
 // the OK, Exit and Defaults buttons.
 #include "gui/dialogs/program_settings_dialog.h"
-#include "gui/app/utf8_text.h"
 
+#include "gui/app/utf8_text.h"
 #include "gui/desktop/floating_window.h"
 #include "gui/desktop/on_top.h"
 #include "settings/config.h"

@@ -2,7 +2,6 @@
 #include "gui/editor/find_replace.h"
 
 #include "gui/app/utf8_text.h"
-
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
 

@@ -3,6 +3,7 @@
 #include "gui/main_window/keypad.h"
 
 #include "gui/main_window/keypad_pictures.h"
+#include "gui/main_window/window_layout.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kButtonGap = 4; // one space after a button
 constexpr int kGroupGap = 12; // three spaces after the last button of a group
-constexpr int kHintMilliseconds = 200000;
 
 } // namespace
 

@@ -2,15 +2,15 @@
 // (show, activation, keys seen before any control, resizing and closing).
 #include "gui/main_window/main_window.h"
 
-#include "gui/app/utf8_text.h"
-
 #include "functions/codepage.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/app/program_dir.h"
+#include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/site_link.h"
+#include "gui/main_window/window_layout.h"
 #include "gui/printing/print_document.h"
 #include "interpreter/session.h"
 
@@ -43,11 +43,7 @@ namespace quillmox {
 
 namespace {
 
-constexpr int kStatusBarHeight = 22;
 constexpr int kDesignedResultWidth = 148;
-constexpr int kDesignedNumberHeight = 148;
-constexpr int kMinimumPaneHeight = 100;
-constexpr int kHintMilliseconds = 200000;
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 
 // The digit-group separator of shown numbers: the system's, with "." (the decimal point here)

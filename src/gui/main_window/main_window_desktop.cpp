@@ -2,7 +2,6 @@
 // minimising or closing, the floating window and the program settings dialog, the global hot key,
 // NumLock, the autostart entry and the start with "/TRAY".
 #include "gui/app/utf8_text.h"
-#include "gui/main_window/main_window.h"
 
 #include "gui/app/gui_system_services.h"
 #include "gui/desktop/autorun.h"
@@ -15,6 +14,7 @@
 #include "gui/dialogs/program_settings_dialog.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
+#include "gui/main_window/main_window.h"
 
 #include <QAction>
 #include <QApplication>

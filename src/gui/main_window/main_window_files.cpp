@@ -2,9 +2,8 @@
 // unsaved changes, and the file dialogs.
 #include "gui/main_window/main_window.h"
 
-#include "gui/app/utf8_text.h"
-
 #include "gui/app/program_files.h"
+#include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
 #include "interpreter/session.h"
 

@@ -1,7 +1,6 @@
 // The main window's handlers: evaluation, modes, editing commands, the status bar, the button
 // panel and the scrolling that keeps results level with their lines.
 #include "gui/app/utf8_text.h"
-#include "gui/main_window/main_window.h"
 
 #include "functions/codepage.h"
 #include "gui/app/evaluation_runner.h"
@@ -9,6 +8,7 @@
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
 #include "gui/main_window/keypad.h"
+#include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"

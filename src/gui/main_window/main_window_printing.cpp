@@ -1,9 +1,9 @@
 // The main window's printing and print preview: the document of either mode, the print dialog
 // and the preview window.
 #include "gui/app/utf8_text.h"
-#include "gui/main_window/main_window.h"
 
 #include "gui/editor/code_editor.h"
+#include "gui/main_window/main_window.h"
 #include "gui/printing/print_document.h"
 #include "gui/printing/print_preview.h"
 

@@ -1,13 +1,14 @@
 // The main window's settings: Config.si read and applied, collected and written; the interface
 // language; the button panel's visibility and background; the styles of the two panes.
 #include "gui/app/utf8_text.h"
-#include "gui/main_window/main_window.h"
 
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
+#include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
+#include "gui/main_window/window_layout.h"
 #include "interpreter/session.h"
 
 #include <QAction>
@@ -27,9 +28,6 @@ namespace quillmox {
 
 namespace {
 
-constexpr int kStatusBarHeight = 22;
-constexpr int kDesignedNumberHeight = 148;
-constexpr int kMinimumPaneHeight = 100;
 constexpr int kMinimumWindowWidth = 200;
 constexpr int kMinimumWindowHeight = 150;
 

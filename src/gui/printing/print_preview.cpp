@@ -2,7 +2,6 @@
 #include "gui/printing/print_preview.h"
 
 #include "gui/app/utf8_text.h"
-
 #include "gui/desktop/on_top.h"
 #include "gui/dialogs/key_preview.h"
 
