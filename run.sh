@@ -7,7 +7,7 @@ scripts/install-deps.sh --check || scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc 2>/dev/null || echo 2)"
 
-gui=build/src/mainwindow/quillmox
+gui=build/src/gui/quillmox
 cli=build/src/cli/quillmox-cli
 if [ -x "$gui" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$gui" "$@"

@@ -1,9 +1,9 @@
 // Speed of the window program: a colouring pass over a long program, a calculator run of many
 // lines into the results pane, and start-up to a shown window. Runs under the offscreen platform.
-#include "mainwindow/colorizer.h"
-#include "mainwindow/results_view.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tform1.h"
+#include "gui/editor/code_editor.h"
+#include "gui/editor/colourer.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/results_view.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -84,9 +84,9 @@ BENCHMARK(BM_ColourerPasses5000Lines)->Unit(benchmark::kMillisecond);
 
 // A whole colouring pass of the editor after one typed character: passes and redrawing.
 void BM_EditorPassAfterEdit5000Lines(benchmark::State& state) {
-    TSyntaxRichViewEdit edit;
-    QObject::connect(&edit, &TSyntaxRichViewEdit::OnColorize, &edit,
-                     [](TSyntaxRichViewEdit* sender) { ColorizeEditor(*sender); });
+    CodeEditor edit;
+    QObject::connect(&edit, &CodeEditor::OnColorize, &edit,
+                     [](CodeEditor* sender) { ColorizeEditor(*sender); });
     edit.resize(600, 400);
     edit.setPlainText(LongProgram(5000));
     edit.DoColorize();
@@ -102,9 +102,9 @@ BENCHMARK(BM_EditorPassAfterEdit5000Lines)->Unit(benchmark::kMillisecond);
 
 // The first pass over a freshly loaded 5,000-line program: every line gets its styles.
 void BM_EditorFirstPass5000Lines(benchmark::State& state) {
-    TSyntaxRichViewEdit edit;
-    QObject::connect(&edit, &TSyntaxRichViewEdit::OnColorize, &edit,
-                     [](TSyntaxRichViewEdit* sender) { ColorizeEditor(*sender); });
+    CodeEditor edit;
+    QObject::connect(&edit, &CodeEditor::OnColorize, &edit,
+                     [](CodeEditor* sender) { ColorizeEditor(*sender); });
     edit.resize(600, 400);
     const QString text = LongProgram(5000);
     for (auto _ : state) {
@@ -121,7 +121,7 @@ BENCHMARK(BM_EditorFirstPass5000Lines)->Unit(benchmark::kMillisecond);
 void BM_CalculatorRun2000LinesIntoPane(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-    TForm1 window;
+    MainWindow window;
     window.setMessageBoxHandler([](const QString&) {});
     window.show();
     while (!window.FirstActivationDone)
@@ -129,12 +129,12 @@ void BM_CalculatorRun2000LinesIntoPane(benchmark::State& state) {
     const QString text = CalculatorLines(2000);
     for (auto _ : state) {
         state.PauseTiming();
-        window.rve->setPlainText(text);
-        window.rve->moveCursor(QTextCursor::End);
+        window.editor()->setPlainText(text);
+        window.editor()->moveCursor(QTextCursor::End);
         state.ResumeTiming();
         window.RunEvaluation();
     }
-    if (window.rvR->lineCount() < 2000) state.SkipWithError("the results pane is not filled");
+    if (window.resultsView()->lineCount() < 2000) state.SkipWithError("the results pane is not filled");
 }
 BENCHMARK(BM_CalculatorRun2000LinesIntoPane)->Unit(benchmark::kMillisecond);
 
@@ -143,7 +143,7 @@ void BM_StartupToShownWindow(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
     for (auto _ : state) {
-        auto* window = new TForm1();
+        auto* window = new MainWindow();
         window->show();
         while (!window->FirstActivationDone)
             QApplication::processEvents();

@@ -1,11 +1,11 @@
-// Find and replace: the search over a text, the Replace All plan (which must always end), and the
+// Find and replace: the search over a text, the replaceButton All plan (which must always end), and the
 // two dialogs working on the main editor with their messages.
-#include "mainwindow/colorizer.h"
-#include "mainwindow/find_replace.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/text_search.h"
-#include "mainwindow/tform1.h"
-#include "shown_window.h"
+#include "gui/editor/code_editor.h"
+#include "gui/editor/colourer.h"
+#include "gui/editor/find_replace.h"
+#include "gui/editor/text_search.h"
+#include "gui/main_window/main_window.h"
+#include "main_window_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,22 +28,22 @@ SearchOptions Options(bool matchCase, bool wholeWord, bool down) {
     return o;
 }
 
-struct Window : test::ShownMainWindow {
-    TFindReplace* find = new TFindReplace(*form);
-    TSyntaxRichViewEdit& rve() { return *form->rve; }
+struct Window : test::MainWindowFixture {
+    FindReplace* find = new FindReplace(form->Owner(), *form->editor());
+    CodeEditor& editor() { return *form->editor(); }
     void setText(const QString& text, int caret = 0) {
-        rve().setPlainText(text);
-        QTextCursor c = rve().textCursor();
+        editor().setPlainText(text);
+        QTextCursor c = editor().textCursor();
         c.setPosition(caret);
-        rve().setTextCursor(c);
+        editor().setTextCursor(c);
     }
     void select(int from, int to) {
-        QTextCursor c = rve().textCursor();
+        QTextCursor c = editor().textCursor();
         c.setPosition(from);
         c.setPosition(to, QTextCursor::KeepAnchor);
-        rve().setTextCursor(c);
+        editor().setTextCursor(c);
     }
-    QString selected() { return rve().textCursor().selectedText(); }
+    QString selected() { return editor().textCursor().selectedText(); }
 };
 
 } // namespace
@@ -172,86 +172,76 @@ private slots:
     void findNextSelectsAndReportsFailure() {
         Window w;
         w.setText(QStringLiteral("x ABC abc"));
-        w.find->EditFind();
-        QVERIFY(w.find->FindDialog1->isVisible());
-        w.find->FindDialog1->FindText->setText(QStringLiteral("abc"));
-        w.find->FindDialog1->FindNext->click();
+        w.find->ShowFind();
+        QVERIFY(w.find->findDialog->isVisible());
+        w.find->findDialog->findText->setText(QStringLiteral("abc"));
+        w.find->findDialog->findNextButton->click();
         QCOMPARE(w.selected(), QStringLiteral("ABC"));
-        w.find->FindDialog1->FindNext->click();
-        QCOMPARE(w.rve().textCursor().selectionStart(), 6);
+        w.find->findDialog->findNextButton->click();
+        QCOMPARE(w.editor().textCursor().selectionStart(), 6);
         QVERIFY(w.messages.isEmpty());
-        w.find->FindDialog1->FindNext->click();
+        w.find->findDialog->findNextButton->click();
         QCOMPARE(w.messages, QStringList{QString::fromUtf8("Не могу найти")});
-        QCOMPARE(w.rve().textCursor().selectionStart(), 6); // the selection stays
-        w.find->FindDialog1->MatchCase->setChecked(true);
-        w.find->FindDialog1->Up->setChecked(true);
+        QCOMPARE(w.editor().textCursor().selectionStart(), 6); // the selection stays
+        w.find->findDialog->matchCase->setChecked(true);
+        w.find->findDialog->upButton->setChecked(true);
         w.setText(QStringLiteral("abc ABC abc"), 11);
-        w.find->FindDialog1->FindText->setText(QStringLiteral("ABC"));
-        w.find->FindDialog1->FindNext->click();
-        QCOMPARE(w.rve().textCursor().selectionStart(), 4);
+        w.find->findDialog->findText->setText(QStringLiteral("ABC"));
+        w.find->findDialog->findNextButton->click();
+        QCOMPARE(w.editor().textCursor().selectionStart(), 4);
     }
 
     void replaceDialogTakesTheFirstLineOfTheSelection() {
         Window w;
         w.setText(QStringLiteral("first line\nsecond"));
-        w.find->EditFind();
+        w.find->ShowFind();
         w.select(6, 15);
-        w.find->EditReplace();
-        QVERIFY(!w.find->FindDialog1->isVisible());
-        QVERIFY(w.find->rd->isVisible());
-        QCOMPARE(w.find->rd->FindText->text(), QStringLiteral("line"));
+        w.find->ShowReplace();
+        QVERIFY(!w.find->findDialog->isVisible());
+        QVERIFY(w.find->replaceDialog->isVisible());
+        QCOMPARE(w.find->replaceDialog->findText->text(), QStringLiteral("line"));
     }
 
     void replaceNeedsAnExactSelection() {
         Window w;
         w.setText(QStringLiteral("ABC abc"));
         w.select(0, 3);
-        w.find->EditReplace();
-        w.find->rd->FindText->setText(QStringLiteral("abc"));
-        w.find->rd->ReplaceText->setText(QStringLiteral("xyz"));
-        w.find->rd->Replace->click(); // ABC is not abc: not replaced, the next one is selected
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("ABC abc"));
-        QCOMPARE(w.rve().textCursor().selectionStart(), 4);
-        w.find->rd->Replace->click(); // now it is exact
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("ABC xyz"));
+        w.find->ShowReplace();
+        w.find->replaceDialog->findText->setText(QStringLiteral("abc"));
+        w.find->replaceDialog->replaceText->setText(QStringLiteral("xyz"));
+        w.find->replaceDialog->replaceButton
+            ->click(); // ABC is not abc: not replaced, the next one is selected
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("ABC abc"));
+        QCOMPARE(w.editor().textCursor().selectionStart(), 4);
+        w.find->replaceDialog->replaceButton->click(); // now it is exact
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("ABC xyz"));
         QCOMPARE(w.messages, QStringList{QString::fromUtf8("Строка не найдена")});
     }
 
     void replaceAllReportsItsCountAndUndoesInOneStep() {
         Window w;
         w.setText(QStringLiteral("ab ab\nab"));
-        w.find->EditReplace();
-        w.find->rd->FindText->setText(QStringLiteral("ab"));
-        w.find->rd->ReplaceText->setText(QStringLiteral("abab"));
-        w.find->rd->ReplaceAll->click();
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("abab abab\nabab"));
+        w.find->ShowReplace();
+        w.find->replaceDialog->findText->setText(QStringLiteral("ab"));
+        w.find->replaceDialog->replaceText->setText(QStringLiteral("abab"));
+        w.find->replaceDialog->replaceAllButton->click();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("abab abab\nabab"));
         QCOMPARE(w.messages, QStringList{QString::fromUtf8("Заменено 3 ")});
-        w.rve().undo();
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("ab ab\nab"));
-        w.rve().moveCursor(QTextCursor::End);
-        w.find->rd->ReplaceAll->click(); // nothing below the caret
+        w.editor().undo();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("ab ab\nab"));
+        w.editor().moveCursor(QTextCursor::End);
+        w.find->replaceDialog->replaceAllButton->click(); // nothing below the caret
         QCOMPARE(w.messages.last(), QString::fromUtf8("Заменено 0 "));
     }
 
     void findNotFoundInTheReplaceDialog() {
         Window w;
         w.setText(QStringLiteral("abc"));
-        w.find->EditReplace();
-        w.find->rd->FindText->setText(QStringLiteral("zz"));
-        w.find->rd->FindNext->click();
+        w.find->ShowReplace();
+        w.find->replaceDialog->findText->setText(QStringLiteral("zz"));
+        w.find->replaceDialog->findNextButton->click();
         QCOMPARE(w.messages, QStringList{QString::fromUtf8("Строка не найдена")});
-        QVERIFY(w.find->rd->FindText->text() == QStringLiteral("zz"));
-    }
-
-    void dialogsFollowTheLanguage() {
-        Window w;
-        w.find->EditFind();
-        QCOMPARE(w.find->FindDialog1->windowTitle(), QString::fromUtf8("Найти"));
-        w.find->FindDialog1->close();
-        w.form->ViewEnglish->trigger();
-        w.find->EditReplace();
-        QCOMPARE(w.find->rd->windowTitle(), QStringLiteral("Replace"));
-        QCOMPARE(w.find->rd->ReplaceAll->text(), QStringLiteral("Replace All"));
+        QVERIFY(w.find->replaceDialog->findText->text() == QStringLiteral("zz"));
     }
 };
 

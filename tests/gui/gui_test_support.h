@@ -1,7 +1,7 @@
 // Helpers shared by the window tests: styles written as one character per text character.
 #pragma once
 
-#include "mainwindow/syntax_edit.h"
+#include "gui/editor/code_editor.h"
 
 #include <QString>
 
@@ -36,7 +36,7 @@ inline QString StyleCodes(const std::vector<std::uint8_t>& styles, qsizetype len
     return codes;
 }
 
-inline QString EditorStyleCodes(const TSyntaxRichViewEdit& edit) {
+inline QString EditorStyleCodes(const CodeEditor& edit) {
     QString codes;
     const int length = edit.document()->characterCount() - 1;
     for (int i = 0; i < length; ++i)

@@ -2,11 +2,12 @@
 // and its hints, languages, Config.si written on close and read back, and stopping a long run.
 #include "gui_test_support.h"
 
+#include "gui/app/evaluation_runner.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/keypad.h"
+#include "gui/main_window/main_window.h"
 #include "interpreter/session.h"
-#include "mainwindow/button_panel.h"
-#include "mainwindow/evaluation_runner.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tform1.h"
+#include "main_window_fixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -31,63 +32,36 @@ using namespace quillmox;
 namespace {
 
 // A shown main window with a program folder of its own; message boxes are collected.
-struct Window {
-    QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
-    QStringList messages;
+struct Window : test::MainWindowFixture {
+    explicit Window(const QString& configText = {}, const QByteArray& procedures = {})
+        : MainWindowFixture(Options{configText, procedures, {}, Start::Show}) {}
 
-    explicit Window(const QString& configText = {}, const QByteArray& procedures = {}) {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        if (!configText.isEmpty()) write(QStringLiteral("Config.si"), configText.toUtf8());
-        if (!procedures.isEmpty()) write(QStringLiteral("Proc.prg"), procedures);
-        open();
-    }
-
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile file(home.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    void open() {
-        form = std::make_unique<TForm1>();
-        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
-        form->show();
-        QTRY_VERIFY(form->FirstActivationDone);
-    }
-
-    void reopen() {
-        form->close();
-        form.reset();
-        open();
-    }
-
-    TSyntaxRichViewEdit& rve() { return *form->rve; }
-    TResultsView& rvR() { return *form->rvR; }
+    CodeEditor& editor() { return *form->editor(); }
+    ResultsView& resultsView() { return *form->resultsView(); }
 
     // Puts a text in the editor with the caret at its end.
     void setText(const QString& text) {
-        rve().setPlainText(text);
-        rve().moveCursor(QTextCursor::End);
-        rve().setFocus();
+        editor().setPlainText(text);
+        editor().moveCursor(QTextCursor::End);
+        editor().setFocus();
     }
 
     QStringList resultTexts() {
         QStringList texts;
-        for (int i = 0; i < rvR().lineCount(); ++i)
-            texts << rvR().lineText(i);
+        for (int i = 0; i < resultsView().lineCount(); ++i)
+            texts << resultsView().lineText(i);
         return texts;
     }
     QList<int> resultStyles() {
         QList<int> styles;
-        for (int i = 0; i < rvR().lineCount(); ++i)
-            styles << rvR().lineStyle(i);
+        for (int i = 0; i < resultsView().lineCount(); ++i)
+            styles << resultsView().lineStyle(i);
         return styles;
     }
 };
 
 QString Config(const QString& property) {
-    return QStringLiteral("<FormProperty>\r%1\r<\\FormProperty>\r").arg(property);
+    return test::PropertyConfig(property);
 }
 
 } // namespace
@@ -98,71 +72,73 @@ class MainWindowTest : public QObject {
 private slots:
     void createsEveryPartOfTheWindow() {
         Window w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.windowTitle(), QString::fromUtf8("Калькулятор Quillmox"));
         QCOMPARE(f.menuBar()->actions().size(), 4);
-        QCOMPARE(f.MenuFile->title(), QString::fromUtf8("&Файл"));
-        QVERIFY(f.ToolBar1->isHidden()); // ActionPanel is off by default
-        QCOMPARE(f.LDec->text(), QStringLiteral("2"));
-        QCOMPARE(f.SbScale->text(), QStringLiteral("=10"));
-        QCOMPARE(f.Label1->text(), QString::fromUtf8("Дес"));
-        QCOMPARE(f.rv->buttons().size(), std::size_t(44));
-        QVERIFY(f.ViewCalc->isChecked());
-        QVERIFY(f.ViewRussian->isChecked());
-        QVERIFY(f.ViewNumber->isChecked());
+        QCOMPARE(f.fileMenu()->title(), QString::fromUtf8("&Файл"));
+        QVERIFY(f.toolBar()->isHidden()); // ActionPanel is off by default
+        QCOMPARE(f.decimalsLabel()->text(), QStringLiteral("2"));
+        QCOMPARE(f.resultBaseButton()->text(), QStringLiteral("=10"));
+        QCOMPARE(f.decimalsCaption()->text(), QString::fromUtf8("Дес"));
+        QCOMPARE(f.keypad()->buttons().size(), std::size_t(44));
+        QVERIFY(f.action(ActionId::CalculatorMode)->isChecked());
+        QVERIFY(f.action(ActionId::Russian)->isChecked());
+        QVERIFY(f.action(ActionId::ShowKeypad)->isChecked());
         QCOMPARE(f.ResultBase, 10);
         // Shortcuts and the commands of later parts, present and disabled.
-        QCOMPARE(f.Run1->shortcut(), QKeySequence(Qt::Key_F9));
-        QCOMPARE(f.EditReplace->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-        QCOMPARE(f.EditDelete->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-        for (QAction* a : {f.FileOpen1, f.FilePrint1, f.EditFind, f.HelpAbout, f.FileDate, f.FileFunction,
-                           f.ViewSetUp, f.ViewSintax, f.ViewFloat})
+        QCOMPARE(f.action(ActionId::Run)->shortcut(), QKeySequence(Qt::Key_F9));
+        QCOMPARE(f.action(ActionId::Replace)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(f.action(ActionId::Delete)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        for (QAction* a : {f.action(ActionId::OpenFile), f.action(ActionId::Print), f.action(ActionId::Find),
+                           f.action(ActionId::About), f.action(ActionId::DateCalculator),
+                           f.action(ActionId::FunctionHelp), f.action(ActionId::ProgramSettings),
+                           f.action(ActionId::ColourSettings), f.action(ActionId::FloatingWindow)})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-        QCOMPARE(f.Run1->toolTip(), QString::fromUtf8("Выполнить расчет"));
-        QCOMPARE(f.FileDate->toolTip(),
+        QCOMPARE(f.action(ActionId::Run)->toolTip(), QString::fromUtf8("Выполнить расчет"));
+        QCOMPARE(f.action(ActionId::DateCalculator)->toolTip(),
                  QString::fromUtf8("Количество лет, месяцев, дней между двумя датами"));
         // The caret position follows the editor.
         w.setText(QStringLiteral("12\n345"));
-        QCOMPARE(f.LabelXY->text(), QStringLiteral("2 : 4"));
+        QCOMPARE(f.caretLabel()->text(), QStringLiteral("2 : 4"));
     }
 
     void enterEvaluatesEveryLineInCalculatorMode() {
         Window w;
         w.setText(QString::fromUtf8(
             "2+3*4\n10/4\n'ab'+\"c\"\n{01.02.2003}\n.T. = .T.\n\n2+2=\nx=5\nx*2\n.T. = .F."));
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
         QCOMPARE(w.resultTexts(), (QStringList{"14", "2.5", "abc", "01.02.2003", QString::fromUtf8("Да"), "",
                                                "4", "5", "10", QString::fromUtf8("Нет"), ""}));
         QCOMPARE(w.resultStyles(), (QList<int>{9, 9, 7, 8, 13, 0, 9, 9, 9, 13, 0}));
         // Enter never inserts a line break itself: the run opens one new line at the end.
-        QCOMPARE(w.rve().toPlainText(),
+        QCOMPARE(w.editor().toPlainText(),
                  QString::fromUtf8(
                      "2+3*4\n10/4\n'ab'+\"c\"\n{01.02.2003}\n.T. = .T.\n\n2+2=\nx=5\nx*2\n.T. = .F.\n"));
-        QVERIFY(w.rve().textCursor().atEnd());
+        QVERIFY(w.editor().textCursor().atEnd());
         QVERIFY(w.form->ResultsFollowEditor);
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QVERIFY(w.rve().toPlainText().endsWith(QStringLiteral(".F.\n")));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QVERIFY(w.editor().toPlainText().endsWith(QStringLiteral(".F.\n")));
         QVERIFY(w.messages.isEmpty());
     }
 
     void typedLinesAreColouredAfterEnter() {
         Window w;
         w.setText(QString());
-        QTest::keyClicks(&w.rve(), "x = 7");
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QTest::keyClicks(&w.rve(), "x * x");
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("x = 7\nx * x\n"));
-        QTRY_COMPARE(quillmox::test::EditorStyleCodes(w.rve()), QStringLiteral("00A09000A000"));
-        QCOMPARE(w.rvR().lineText(1), QStringLiteral("49"));
+        QTest::keyClicks(&w.editor(), "x = 7");
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QTest::keyClicks(&w.editor(), "x * x");
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("x = 7\nx * x\n"));
+        QTRY_COMPARE(quillmox::test::EditorStyleCodes(w.editor()), QStringLiteral("00A09000A000"));
+        QCOMPARE(w.resultsView().lineText(1), QStringLiteral("49"));
     }
 
     void userProceduresAreLoadedAtFirstActivation() {
         Window w({}, "* Doubles a number\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n");
         QVERIFY(w.messages.isEmpty());
         w.setText(QStringLiteral("Twice(21)"));
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.rvR().lineText(0), QStringLiteral("42"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("42"));
     }
 
     void anErrorInTheProceduresFileIsReported() {
@@ -177,12 +153,12 @@ private slots:
     void runTimeErrorsShowBesideTheirLines() {
         Window w;
         w.setText(QStringLiteral("5\n1/0\n7"));
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.rvR().lineText(0), QStringLiteral("5"));
-        QVERIFY2(w.rvR().lineText(1).startsWith(QString::fromUtf8("Ошибка этапа выполнения ")),
-                 qPrintable(w.rvR().lineText(1)));
-        QCOMPARE(w.rvR().lineStyle(1), 14);
-        QCOMPARE(w.rvR().lineText(2), QStringLiteral("7"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("5"));
+        QVERIFY2(w.resultsView().lineText(1).startsWith(QString::fromUtf8("Ошибка этапа выполнения ")),
+                 qPrintable(w.resultsView().lineText(1)));
+        QCOMPARE(w.resultsView().lineStyle(1), 14);
+        QCOMPARE(w.resultsView().lineText(2), QStringLiteral("7"));
         QCOMPARE(w.form->LastOutcome().runErrors, 1);
         QVERIFY(w.messages.isEmpty()); // no box per failing line
     }
@@ -190,26 +166,26 @@ private slots:
     void compileErrorShowsOneBoxAndKeepsEarlierResults() {
         Window w;
         w.setText(QStringLiteral("1+1\n2+\n3"));
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
         QCOMPARE(w.messages.size(), 1);
         QVERIFY(w.messages[0].endsWith(QLatin1Char('.')));
-        QCOMPARE(w.rvR().lineText(0), QStringLiteral("2"));
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("1+1\n2+\n3")); // no new line after a refusal
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("2"));
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+1\n2+\n3")); // no new line after a refusal
     }
 
     void programModeRunsTheWholeTextOnF9() {
         Window w;
-        w.form->ViewProgram->trigger();
+        w.form->action(ActionId::ProgramMode)->trigger();
         QCOMPARE(w.form->windowTitle(), QString::fromUtf8("Интерпретатор Quillmox"));
         w.setText(QStringLiteral("x = 2\n? x * 3\n? 'a', 1"));
-        QTest::keyClick(&w.rve(), Qt::Key_Return); // an ordinary line break in program mode
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("x = 2\n? x * 3\n? 'a', 1\n"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return); // an ordinary line break in program mode
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("x = 2\n? x * 3\n? 'a', 1\n"));
         QTest::keyClick(w.form.get(), Qt::Key_F9);
         QCOMPARE(w.resultTexts(), (QStringList{" 6", " a 1"}));
         // Back to calculator mode: the editor and the results are cleared.
-        w.form->ViewCalc->trigger();
-        QCOMPARE(w.rve().toPlainText(), QString());
-        QCOMPARE(w.rvR().lineCount(), 0);
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QString());
+        QCOMPARE(w.resultsView().lineCount(), 0);
     }
 
     void resultBaseReevaluatesAllLines_data() {
@@ -228,11 +204,11 @@ private slots:
         QFETCH(QStringList, results);
         Window w;
         w.setText(QStringLiteral("255\n10\n-1\n2.9"));
-        QAction* base = w.form->PopupScale->findChild<QAction*>(item);
+        QAction* base = w.form->resultBaseMenu()->findChild<QAction*>(item);
         QVERIFY(base);
         base->trigger();
         QVERIFY(base->isChecked());
-        QCOMPARE(w.form->SbScale->text(), QStringLiteral("=") + item.mid(1));
+        QCOMPARE(w.form->resultBaseButton()->text(), QStringLiteral("=") + item.mid(1));
         QCOMPARE(w.resultTexts(), results);
         // The printed table shows the results as the window does, a decimal mark included.
         const QString printed = w.form->BuildPrintDocument()->toPlainText();
@@ -243,25 +219,25 @@ private slots:
     void decimalsButtonsStopAtTheLimitsWithoutReevaluating() {
         Window w;
         w.setText(QStringLiteral("1/3"));
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.rvR().lineText(0), QStringLiteral("0.33"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.33"));
         for (int i = 0; i < 25; ++i)
-            w.form->sbUp->click();
-        QCOMPARE(w.form->LDec->text(), QStringLiteral("18"));
-        QCOMPARE(w.rvR().lineText(0), QStringLiteral("0.33"));
+            w.form->decimalsUpButton()->click();
+        QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("18"));
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.33"));
         for (int i = 0; i < 25; ++i)
-            w.form->sbDown->click();
-        QCOMPARE(w.form->LDec->text(), QStringLiteral("0"));
+            w.form->decimalsDownButton()->click();
+        QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("0"));
         QCOMPARE(w.form->Decimals(), 0);
-        w.form->sbUp->click();
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.rvR().lineText(0), QStringLiteral("0.3"));
+        w.form->decimalsUpButton()->click();
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.3"));
         // SET DECIMALS in a text moves the shown number too.
         w.setText(QStringLiteral("1"));
-        w.form->ViewProgram->trigger();
+        w.form->action(ActionId::ProgramMode)->trigger();
         w.setText(QStringLiteral("SET DECIMALS TO 5\n? 1/3"));
-        w.form->Run1->trigger();
-        QCOMPARE(w.form->LDec->text(), QStringLiteral("5"));
+        w.form->action(ActionId::Run)->trigger();
+        QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("5"));
     }
 
     void keypadInsertsAtTheCaret_data() {
@@ -294,66 +270,56 @@ private slots:
         QFETCH(int, caret);
         Window w;
         w.setText(before);
-        if (selectAll) w.rve().selectAll();
-        TPanelButton* b = w.form->rv->button(button);
+        if (selectAll) w.editor().selectAll();
+        KeypadButton* b = w.form->keypad()->button(button);
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(w.rve().toPlainText(), after);
-        QCOMPARE(w.rve().textCursor().position(), caret);
-        QVERIFY(w.rve().hasFocus());
+        QCOMPARE(w.editor().toPlainText(), after);
+        QCOMPARE(w.editor().textCursor().position(), caret);
+        QVERIFY(w.editor().hasFocus());
         if (button == QLatin1String("Sin()")) {
-            QTest::keyClicks(&w.rve(), "x");
-            QCOMPARE(w.rve().toPlainText(), QStringLiteral("Sin(x)"));
+            QTest::keyClicks(&w.editor(), "x");
+            QCOMPARE(w.editor().toPlainText(), QStringLiteral("Sin(x)"));
         }
     }
 
     void hintsFollowTheLanguage() {
         Window w;
-        TButtonPanel& rv = *w.form->rv;
-        QCOMPARE(rv.hintFor(QStringLiteral("/")), QString::fromUtf8("Операция \"разделить\""));
-        QCOMPARE(rv.hintFor(QStringLiteral("7")), QString());
-        QCOMPARE(rv.hintFor(QStringLiteral("!")),
+        Keypad& keypad = *w.form->keypad();
+        QCOMPARE(keypad.hintFor(QStringLiteral("/")), QString::fromUtf8("Операция \"разделить\""));
+        QCOMPARE(keypad.hintFor(QStringLiteral("7")), QString());
+        QCOMPARE(keypad.hintFor(QStringLiteral("!")),
                  QString::fromUtf8("Операция факториал\nСинтаксис функции Factor(x)"));
-        w.form->ViewEnglish->trigger();
-        QCOMPARE(w.form->rv->hintFor(QStringLiteral("/")), QStringLiteral("Operator \"division\""));
-        QCOMPARE(w.form->rv->buttons().size(), std::size_t(44)); // rebuilt
-        w.form->FormDeactivate();
-        QCOMPARE(w.form->rv->hintFor(QStringLiteral("/")), QString());
+        w.form->action(ActionId::English)->trigger();
+        QCOMPARE(w.form->keypad()->hintFor(QStringLiteral("/")), QStringLiteral("Operator \"division\""));
+        QCOMPARE(w.form->keypad()->buttons().size(), std::size_t(44)); // rebuilt
+        w.form->WindowDeactivated();
+        QCOMPARE(w.form->keypad()->hintFor(QStringLiteral("/")), QString());
     }
 
-    void languageSwitchRenamesTheInterface() {
+    // The captions of every window in both languages: language_switch_test.
+    void languageSwitchSetsTheSessionLanguage() {
         Window w;
-        TForm1& f = *w.form;
-        f.ViewEnglish->trigger();
-        QCOMPARE(f.windowTitle(), QStringLiteral("Calculator Quillmox"));
-        QCOMPARE(f.MenuView->title(), QStringLiteral("&View"));
-        QCOMPARE(f.Run1->text(), QStringLiteral("Run"));
-        QCOMPARE(f.FileSaveAs1->text(), QStringLiteral("&Save as..."));
-        QCOMPARE(f.EditPaste->toolTip(), QStringLiteral("Paste"));
-        QCOMPARE(f.s8->text(), QStringLiteral("Octal"));
-        QCOMPARE(f.SbScale->toolTip(), QStringLiteral("Result format"));
-        QCOMPARE(f.Label1->text(), QStringLiteral("Dec"));
-        QCOMPARE(f.sbUp->toolTip(), QStringLiteral("To increase the number of decimal places"));
-        QCOMPARE(f.ViewEnglish->text(), QStringLiteral("&Language English"));
-        QCOMPARE(f.ViewRussian->text(), QStringLiteral("L&anguage Russian"));
+        MainWindow& f = *w.form;
+        f.action(ActionId::English)->trigger();
         QCOMPARE(f.session().LanguageCode, std::string("eng"));
-        f.ViewRussian->trigger();
-        QCOMPARE(f.Run1->text(), QString::fromUtf8("Выполнить"));
-        QCOMPARE(f.ViewEnglish->text(), QStringLiteral("&Language English"));
+        f.action(ActionId::Russian)->trigger();
+        QCOMPARE(f.action(ActionId::Run)->text(), QString::fromUtf8("Выполнить"));
+        QCOMPARE(f.action(ActionId::English)->text(), QStringLiteral("&Language English"));
         QCOMPARE(f.session().LanguageCode, std::string("rus"));
     }
 
     void settingsAreWrittenOnCloseAndReadBack() {
         Window w;
-        TForm1& f = *w.form;
-        f.ViewEnglish->trigger();
-        f.sbUp->click();
-        f.ViewAction->trigger();
-        f.ViewNumber->trigger();
-        f.rvs.style(9).color = ColorFromRgb(10, 20, 30);
-        f.rvs.style(9).size = 14;
-        f.rvs.style(11).italic = true;
-        f.rvs.setWindowColor(ColorFromRgb(250, 250, 240));
+        MainWindow& f = *w.form;
+        f.action(ActionId::English)->trigger();
+        f.decimalsUpButton()->click();
+        f.action(ActionId::ShowToolBar)->trigger();
+        f.action(ActionId::ShowKeypad)->trigger();
+        f.textStyles().style(9).color = ColorFromRgb(10, 20, 30);
+        f.textStyles().style(9).size = 14;
+        f.textStyles().style(11).italic = true;
+        f.textStyles().setWindowColor(ColorFromRgb(250, 250, 240));
         f.close();
         QFile file(w.home.filePath(QStringLiteral("Config.si")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -369,69 +335,69 @@ private slots:
 
         w.form.reset();
         w.open();
-        TForm1& g = *w.form;
-        QVERIFY(g.ViewEnglish->isChecked());
-        QCOMPARE(g.Run1->text(), QStringLiteral("Run"));
+        MainWindow& g = *w.form;
+        QVERIFY(g.action(ActionId::English)->isChecked());
+        QCOMPARE(g.action(ActionId::Run)->text(), QStringLiteral("Run"));
         QCOMPARE(g.Decimals(), 3);
-        QVERIFY(!g.ViewNumber->isChecked());
-        QVERIFY(g.rv->isHidden());
-        QVERIFY(g.ViewAction->isChecked());
-        QVERIFY(g.ToolBar1->isVisible());
-        QCOMPARE(g.rvs.style(9).color, ColorFromRgb(10, 20, 30));
-        QCOMPARE(g.rvs.style(9).size, 14);
-        QVERIFY(g.rvs.style(11).italic);
-        QCOMPARE(g.rvs.windowColor(), ColorFromRgb(250, 250, 240));
+        QVERIFY(!g.action(ActionId::ShowKeypad)->isChecked());
+        QVERIFY(g.keypad()->isHidden());
+        QVERIFY(g.action(ActionId::ShowToolBar)->isChecked());
+        QVERIFY(g.toolBar()->isVisible());
+        QCOMPARE(g.textStyles().style(9).color, ColorFromRgb(10, 20, 30));
+        QCOMPARE(g.textStyles().style(9).size, 14);
+        QVERIFY(g.textStyles().style(11).italic);
+        QCOMPARE(g.textStyles().windowColor(), ColorFromRgb(250, 250, 240));
         QCOMPARE(g.Settings.Count, 1);
         // Showing the panel again restores a usable height.
-        g.ViewNumber->trigger();
-        QVERIFY(g.rv->isVisible());
-        QVERIFY(g.BottomPanel->height() > 100);
+        g.action(ActionId::ShowKeypad)->trigger();
+        QVERIFY(g.keypad()->isVisible());
+        QVERIFY(g.bottomPanel()->height() > 100);
     }
 
     void configFileAppliesWindowAndPanelKeys() {
         Window w(Config(
             QStringLiteral("Width=600, Height=450, Left=10, Top=20, NumberHeight=180, ResultWidth=200, "
                            "Calculate=false, CalcMode=false, Decimals=300, OnTop=true;")));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QCOMPARE(f.width(), 600);
         QCOMPARE(f.height(), 450);
-        QVERIFY(f.ViewProgram->isChecked());
+        QVERIFY(f.action(ActionId::ProgramMode)->isChecked());
         QCOMPARE(f.Decimals(), 44); // the low eight bits
-        QVERIFY(f.ViewOnTop->isChecked());
-        QCOMPARE(f.SplitterBottom->sizes().value(1), 180);
-        QCOMPARE(f.SplitterUpper->sizes().value(1), 200);
+        QVERIFY(f.action(ActionId::OnTop)->isChecked());
+        QCOMPARE(f.keypadSplitter()->sizes().value(1), 180);
+        QCOMPARE(f.editorSplitter()->sizes().value(1), 200);
     }
 
     void backgroundPictureIsFoundInTheProgramFolder() {
         // A path stored on another machine: the file name is looked for in the program folder, and
         // the path found there is what the next save writes.
         Window w(Config(QStringLiteral("BackGround=\"C:\\Pictures\\back.png\", BackGroundStyle=\"Tiled\";")));
-        QVERIFY(w.form->rv->backgroundPicture().isNull());
+        QVERIFY(w.form->keypad()->backgroundPicture().isNull());
         QCOMPARE(QString::fromStdString(w.form->Settings.BackGround),
                  w.home.filePath(QStringLiteral("back.png")));
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::yellow);
         QVERIFY(picture.save(w.home.filePath(QStringLiteral("back.png"))));
         w.reopen();
-        QVERIFY(!w.form->rv->backgroundPicture().isNull());
-        QCOMPARE(w.form->rv->backgroundPlacement(), BackgroundPlacement::Tiled);
+        QVERIFY(!w.form->keypad()->backgroundPicture().isNull());
+        QCOMPARE(w.form->keypad()->backgroundPlacement(), BackgroundPlacement::Tiled);
     }
 
     void escapeHidesTheWindowWhileTrayOrFloatingWindowIsOn() {
         Window w;
-        QTest::keyClick(&w.rve(), Qt::Key_Escape);
+        QTest::keyClick(&w.editor(), Qt::Key_Escape);
         QTRY_VERIFY(w.form->isMinimized() || !w.form->isVisible());
         QVERIFY(QFile::exists(w.home.filePath(QStringLiteral("Config.si")))); // closing saves first
     }
 
     void hidingThePanelAndShowingItRestoresItsHeight() {
         Window w(Config(QStringLiteral("NumberHeight=170;")));
-        TForm1& f = *w.form;
-        QCOMPARE(f.SplitterBottom->sizes().value(1), 170);
-        f.ViewNumber->trigger();
-        QCOMPARE(f.SplitterBottom->sizes().value(1), f.StatusBar1->height());
-        f.ViewNumber->trigger();
-        QCOMPARE(f.SplitterBottom->sizes().value(1), 170);
+        MainWindow& f = *w.form;
+        QCOMPARE(f.keypadSplitter()->sizes().value(1), 170);
+        f.action(ActionId::ShowKeypad)->trigger();
+        QCOMPARE(f.keypadSplitter()->sizes().value(1), f.statusPanel()->height());
+        f.action(ActionId::ShowKeypad)->trigger();
+        QCOMPARE(f.keypadSplitter()->sizes().value(1), 170);
     }
 
     void resultsStayLevelWithTheirLines() {
@@ -440,63 +406,65 @@ private slots:
         for (int i = 0; i < 120; ++i)
             lines << QString::number(i) + QStringLiteral("+1");
         w.setText(lines.join(QLatin1Char('\n')));
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.rvR().lineText(119), QStringLiteral("120"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(119), QStringLiteral("120"));
         // Every result line has the height of its editor line.
-        const std::vector<qreal> heights = w.rve().LineHeights();
-        QTextBlock block = w.rvR().document()->firstBlock();
+        const std::vector<qreal> heights = w.editor().LineHeights();
+        QTextBlock block = w.resultsView().document()->firstBlock();
         for (int i = 0; i < 5; ++i, block = block.next())
-            QCOMPARE(w.rvR().document()->documentLayout()->blockBoundingRect(block).height(),
+            QCOMPARE(w.resultsView().document()->documentLayout()->blockBoundingRect(block).height(),
                      heights[std::size_t(i)]);
         // After the run the pane follows the editor's scrolling.
-        w.rve().verticalScrollBar()->setValue(60);
-        const QRect editorLine = w.rve().cursorRect(QTextCursor(w.rve().document()->findBlockByNumber(60)));
-        const QRect resultLine = w.rvR().cursorRect(QTextCursor(w.rvR().document()->findBlockByNumber(60)));
+        w.editor().verticalScrollBar()->setValue(60);
+        const QRect editorLine =
+            w.editor().cursorRect(QTextCursor(w.editor().document()->findBlockByNumber(60)));
+        const QRect resultLine =
+            w.resultsView().cursorRect(QTextCursor(w.resultsView().document()->findBlockByNumber(60)));
         QVERIFY2(qAbs(editorLine.bottom() - resultLine.bottom()) <= 2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(editorLine.bottom()).arg(resultLine.bottom())));
         // Scrolling the results always moves the editor.
         w.form->ResultsFollowEditor = false;
-        w.rvR().verticalScrollBar()->setValue(0);
-        QCOMPARE(w.rve().verticalScrollBar()->value(), 0);
+        w.resultsView().verticalScrollBar()->setValue(0);
+        QCOMPARE(w.editor().verticalScrollBar()->value(), 0);
     }
 
     void stopEndsAnEndlessRunAndKeepsTheText() {
         Window w;
-        w.form->ViewProgram->trigger();
+        w.form->action(ActionId::ProgramMode)->trigger();
         const QString program = QStringLiteral("x = 0\nDO WHILE .T.\n  x = x + 1\nENDDO");
         w.setText(program);
         bool shown = false;
-        QObject::connect(&w.form->runner(), &TEvaluationRunner::BusyShown, w.form.get(), [&] {
+        QObject::connect(&w.form->runner(), &EvaluationRunner::BusyShown, w.form.get(), [&] {
             shown = true;
             QTest::mouseClick(w.form->runner().indicator()->stopButton(), Qt::LeftButton);
         });
         QElapsedTimer timer;
         timer.start();
-        w.form->Run1->trigger();
+        w.form->action(ActionId::Run)->trigger();
         QVERIFY(shown);
         QVERIFY(timer.elapsed() < 10000);
         QCOMPARE(w.form->LastOutcome().runErrors, 1);
-        QCOMPARE(w.rvR().lineStyle(w.rvR().lineCount() - 1), 14);
-        QCOMPARE(w.rve().toPlainText(), program);
-        QVERIFY(!w.rve().isReadOnly());
+        QCOMPARE(w.resultsView().lineStyle(w.resultsView().lineCount() - 1), 14);
+        QCOMPARE(w.editor().toPlainText(), program);
+        QVERIFY(!w.editor().isReadOnly());
         QVERIFY(!w.form->runner().indicator()->isVisible());
     }
 
     void undoAndPasteThroughTheActions() {
         Window w;
         w.setText(QString());
-        QTest::keyClicks(&w.rve(), "12");
-        w.rve().DoColorize();
-        QTest::keyClicks(&w.rve(), "*3");
-        w.rve().DoColorize();
-        QVERIFY(w.form->EditUndo->isEnabled());
-        w.form->EditUndo->trigger();
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("12"));
-        w.rve().selectAll();
-        QVERIFY(w.form->EditCopy->isEnabled());
-        w.form->EditCut->trigger();
-        QCOMPARE(w.rve().toPlainText(), QString());
-        QVERIFY(!w.form->EditCopy->isEnabled());
+        QTest::keyClicks(&w.editor(), "12");
+        w.editor().DoColorize();
+        QTest::keyClicks(&w.editor(), "*3");
+        w.editor().DoColorize();
+        QVERIFY(w.form->action(ActionId::Undo)->isEnabled());
+        w.form->action(ActionId::Undo)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("12"));
+        w.editor().selectAll();
+        QVERIFY(w.form->action(ActionId::Copy)->isEnabled());
+        w.form->action(ActionId::Cut)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QString());
+        QVERIFY(!w.form->action(ActionId::Copy)->isEnabled());
     }
 };
 

@@ -1,9 +1,10 @@
 // Printing: the rows of the calculation table, the two print documents, the print component's
 // pages printed to PDF files (ranges and copies), and the print preview's zoom and page moves.
-#include "mainwindow/preview_form.h"
-#include "mainwindow/print_document.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tform1.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/main_window.h"
+#include "gui/printing/print_document.h"
+#include "gui/printing/print_preview.h"
+#include "main_window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,18 +67,7 @@ struct PrintDialogAnswer {
     }
 };
 
-struct MainWindow {
-    QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
-    QStringList messages;
-    MainWindow() {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<TForm1>();
-        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
-        form->show();
-        QTRY_VERIFY(form->FirstActivationDone);
-    }
-};
+using PrintingWindow = test::MainWindowFixture;
 
 } // namespace
 
@@ -122,7 +112,7 @@ private slots:
     }
 
     void calculationDocumentIsAColouredTable() {
-        TTextStyles styles;
+        TextStyles styles;
         const auto doc = CalculationDocument({{"2+2", "4"}, {"'ab'", "ab"}}, styles,
                                              QString::fromUtf8("Выражение"), QString::fromUtf8("Результат"));
         QTextTable* table = QTextCursor(doc.get()).currentTable();
@@ -154,7 +144,7 @@ private slots:
     }
 
     void programDocumentKeepsTheEditorColours() {
-        TTextStyles styles;
+        TextStyles styles;
         const auto doc = ProgramDocument(QStringLiteral("x = SIN(1)\n? 'a'"), styles);
         QCOMPARE(doc->toPlainText(), QStringLiteral("x = SIN(1)\n? 'a'"));
         QTextCursor cursor(doc.get());
@@ -166,8 +156,8 @@ private slots:
 
     void printsAllPagesARangeAndCopiesToPdf() {
         QTemporaryDir dir;
-        TTextStyles styles;
-        TPrintComponent component;
+        TextStyles styles;
+        DocumentPrinter component;
         component.SetDocument(ProgramDocument(Lines(200, QStringLiteral("? 'line' + STR(")), styles));
         const int pages = component.FormatPages();
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
@@ -201,32 +191,32 @@ private slots:
     }
 
     void printsBothModesThroughThePrintDialogToPdf() {
-        MainWindow w;
+        PrintingWindow w;
         QTemporaryDir dir;
         QPrinter& printer = w.form->PrintComponent().printer();
         // Calculator mode: the table, one page.
-        w.form->rve->setPlainText(QStringLiteral("2+2=\n10/4\n'ab'"));
-        w.form->rve->moveCursor(QTextCursor::End);
-        QTest::keyClick(w.form->rve, Qt::Key_Return);
-        QCOMPARE(w.form->rvR->lineText(0), QStringLiteral("4"));
+        w.form->editor()->setPlainText(QStringLiteral("2+2=\n10/4\n'ab'"));
+        w.form->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(w.form->editor(), Qt::Key_Return);
+        QCOMPARE(w.form->resultsView()->lineText(0), QStringLiteral("4"));
         const QString table = dir.filePath(QStringLiteral("table.pdf"));
         printer.setOutputFileName(table);
         {
             PrintDialogAnswer answer(true);
-            w.form->FilePrint1->trigger();
+            w.form->action(ActionId::Print)->trigger();
             QCOMPARE(answer.seen, 1);
         }
         QCOMPARE(PdfPageCount(table), 1);
         QCOMPARE(printer.docName(), QStringLiteral("Test"));
 
         // Program mode: the coloured program, three pages.
-        w.form->ViewProgram->trigger();
-        w.form->rve->setPlainText(Lines(150, QStringLiteral("? ")));
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.form->editor()->setPlainText(Lines(150, QStringLiteral("? ")));
         const QString program = dir.filePath(QStringLiteral("program.pdf"));
         printer.setOutputFileName(program);
         {
             PrintDialogAnswer answer(true);
-            w.form->FilePrint1->trigger();
+            w.form->action(ActionId::Print)->trigger();
             QCOMPARE(answer.seen, 1);
         }
         QCOMPARE(PdfPageCount(program), 3);
@@ -236,14 +226,14 @@ private slots:
         printer.setOutputFileName(cancelled);
         {
             PrintDialogAnswer answer(false);
-            w.form->FilePrint1->trigger();
+            w.form->action(ActionId::Print)->trigger();
             QCOMPARE(answer.seen, 1);
         }
         QVERIFY(!QFile::exists(cancelled));
-        w.form->rve->clear();
+        w.form->editor()->clear();
         {
             PrintDialogAnswer answer(true);
-            w.form->FilePrint1->trigger();
+            w.form->action(ActionId::Print)->trigger();
             QTest::qWait(30);
             QCOMPARE(answer.seen, 0);
         }
@@ -252,26 +242,26 @@ private slots:
     }
 
     void aPrintThatCannotBeWrittenIsReported() {
-        MainWindow w;
-        w.form->ViewProgram->trigger();
-        w.form->rve->setPlainText(QStringLiteral("? 1"));
+        PrintingWindow w;
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.form->editor()->setPlainText(QStringLiteral("? 1"));
         w.form->PrintComponent().printer().setOutputFileName(QStringLiteral("/nonexistent-folder/x.pdf"));
         PrintDialogAnswer answer(true);
-        w.form->FilePrint1->trigger();
+        w.form->action(ActionId::Print)->trigger();
         QCOMPARE(w.messages.size(), 1);
     }
 
     void previewShowsThePagesOfTheEditor() {
-        MainWindow w;
-        w.form->FilePreview1->trigger(); // empty editor: nothing to show
-        QVERIFY(!w.form->PreviewForm->isVisible());
-        w.form->ViewProgram->trigger();
-        w.form->rve->setPlainText(Lines(150, QStringLiteral("? ")));
-        w.form->FilePreview1->trigger();
-        QVERIFY(w.form->PreviewForm->isVisible());
-        QCOMPARE(w.form->PreviewForm->PageCount(), 3);
-        QCOMPARE(w.form->PreviewForm->rvpp->pageCount(), 3);
-        QCOMPARE(w.form->PreviewForm->Label1->text(), QString::fromUtf8("1 из 3"));
+        PrintingWindow w;
+        w.form->action(ActionId::PrintPreview)->trigger(); // empty editor: nothing to show
+        QVERIFY(!w.form->printPreview()->isVisible());
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.form->editor()->setPlainText(Lines(150, QStringLiteral("? ")));
+        w.form->action(ActionId::PrintPreview)->trigger();
+        QVERIFY(w.form->printPreview()->isVisible());
+        QCOMPARE(w.form->printPreview()->PageCount(), 3);
+        QCOMPARE(w.form->printPreview()->previewWidget->pageCount(), 3);
+        QCOMPARE(w.form->printPreview()->pageLabel->text(), QString::fromUtf8("1 из 3"));
     }
 
     void zoomInput_data() {
@@ -307,31 +297,31 @@ private slots:
     }
 
     void previewZoomsAndPages() {
-        MainWindow w;
-        TTextStyles styles;
-        TPrintComponent component;
+        PrintingWindow w;
+        TextStyles styles;
+        DocumentPrinter component;
         component.SetDocument(ProgramDocument(Lines(150, QStringLiteral("x")), styles));
         const int pages = component.FormatPages();
         QCOMPARE(pages, 3);
-        TPreviewForm preview(*w.form, &component.printer());
+        PrintPreview preview(w.form->Owner(), &component.printer());
         int prints = 0;
         preview.setPrintCommand([&] { ++prints; });
         preview.SetJob([&](QPrinter* p) { component.PaintPages(p, 1, component.PageCount()); }, pages);
         preview.Execute();
         QCOMPARE(preview.windowTitle(), QString::fromUtf8("Предосмотр"));
-        QCOMPARE(preview.cmb->count(), 9);
-        QCOMPARE(preview.cmb->currentText(), QStringLiteral("25%"));
-        QCOMPARE(preview.cmb->itemText(7), QString::fromUtf8("На ширину страницы"));
-        QCOMPARE(preview.rvpp->pageCount(), 3);
-        QCOMPARE(preview.Label1->text(), QString::fromUtf8("1 из 3"));
+        QCOMPARE(preview.zoomCombo->count(), 9);
+        QCOMPARE(preview.zoomCombo->currentText(), QStringLiteral("25%"));
+        QCOMPARE(preview.zoomCombo->itemText(7), QString::fromUtf8("На ширину страницы"));
+        QCOMPARE(preview.previewWidget->pageCount(), 3);
+        QCOMPARE(preview.pageLabel->text(), QString::fromUtf8("1 из 3"));
 
         auto type = [&](const QString& text) {
-            preview.cmb->setEditText(text);
-            QTest::keyClick(preview.cmb->lineEdit(), Qt::Key_Return);
+            preview.zoomCombo->setEditText(text);
+            QTest::keyClick(preview.zoomCombo->lineEdit(), Qt::Key_Return);
         };
         type(QStringLiteral("300"));
         QCOMPARE(preview.Zoom(), 300);
-        QCOMPARE(preview.cmb->currentText(), QStringLiteral("300%"));
+        QCOMPARE(preview.zoomCombo->currentText(), QStringLiteral("300%"));
         type(QStringLiteral("75%"));
         QCOMPARE(preview.Zoom(), 75);
         type(QStringLiteral("75"));
@@ -345,42 +335,42 @@ private slots:
         QCOMPARE(w.messages[0], QString::fromUtf8("Пожалуйста введите число от 10 до 500"));
 
         type(QStringLiteral("498"));
-        preview.bPlus->click();
+        preview.zoomInButton->click();
         QCOMPARE(preview.Zoom(), 500);
         type(QStringLiteral("12"));
-        preview.bMinus->click();
+        preview.zoomOutButton->click();
         QCOMPARE(preview.Zoom(), 10);
-        QCOMPARE(preview.cmb->currentText(), QStringLiteral("10%"));
+        QCOMPARE(preview.zoomCombo->currentText(), QStringLiteral("10%"));
 
-        preview.cmb->setCurrentIndex(7);
-        emit preview.cmb->activated(7);
-        QCOMPARE(preview.rvpp->zoomMode(), QPrintPreviewWidget::FitToWidth);
-        preview.cmb->setCurrentIndex(8);
-        emit preview.cmb->activated(8);
-        QCOMPARE(preview.rvpp->zoomMode(), QPrintPreviewWidget::FitInView);
+        preview.zoomCombo->setCurrentIndex(7);
+        emit preview.zoomCombo->activated(7);
+        QCOMPARE(preview.previewWidget->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        preview.zoomCombo->setCurrentIndex(8);
+        emit preview.zoomCombo->activated(8);
+        QCOMPARE(preview.previewWidget->zoomMode(), QPrintPreviewWidget::FitInView);
 
-        preview.bNext->click();
-        QCOMPARE(preview.Label1->text(), QString::fromUtf8("2 из 3"));
-        preview.bPrint->click();
+        preview.nextPageButton->click();
+        QCOMPARE(preview.pageLabel->text(), QString::fromUtf8("2 из 3"));
+        preview.printButton->click();
         QCOMPARE(prints, 1);
 
         // English, and the last page.
         preview.close();
-        w.form->ViewEnglish->trigger();
+        w.form->action(ActionId::English)->trigger();
         preview.Execute();
         QCOMPARE(preview.windowTitle(), QStringLiteral("Print preview"));
-        QCOMPARE(preview.Label2->text(), QStringLiteral("Pages:"));
-        QCOMPARE(preview.Label1->text(), QStringLiteral("1 from 3"));
-        preview.bBottom->click();
-        QCOMPARE(preview.Label1->text(), QStringLiteral("3 from 3"));
-        preview.bPrior->click();
-        QCOMPARE(preview.Label1->text(), QStringLiteral("2 from 3"));
-        preview.bTop->click();
-        QCOMPARE(preview.Label1->text(), QStringLiteral("1 from 3"));
+        QCOMPARE(preview.pageCaption->text(), QStringLiteral("Pages:"));
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 from 3"));
+        preview.lastPageButton->click();
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("3 from 3"));
+        preview.previousPageButton->click();
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("2 from 3"));
+        preview.firstPageButton->click();
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 from 3"));
         // The close button keeps 15 pixels from the right edge.
         preview.resize(900, 600);
-        QTRY_COMPARE(preview.BitBtn1->geometry().right() + 1, 900 - 15);
-        QTest::keyClick(preview.cmb->lineEdit(), Qt::Key_Escape);
+        QTRY_COMPARE(preview.closeButton->geometry().right() + 1, 900 - 15);
+        QTest::keyClick(preview.zoomCombo->lineEdit(), Qt::Key_Escape);
         QVERIFY(!preview.isVisible());
     }
 };

@@ -2,10 +2,11 @@
 // window's New, Open, Save, Save as, Proc.prg editing and the question on closing, with failures
 // reported and nothing lost.
 #include "functions/codepage.h"
-#include "mainwindow/program_files.h"
-#include "mainwindow/results_view.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tform1.h"
+#include "gui/app/program_files.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/results_view.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,44 +38,23 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 // A shown main window with its own program folder; message boxes, questions and file dialogs
 // are answered by the test.
-struct Window {
-    QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
-    QStringList messages;
-    QStringList questions;
-    QMessageBox::StandardButton answer = QMessageBox::Cancel;
-    QString chosenFile;  // what the file dialogs choose (empty: cancel)
-    QList<bool> dialogs; // save (true) or open (false), in order
-
+struct Window : test::MainWindowFixture {
     Window() {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        form = std::make_unique<TForm1>();
-        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
-        form->setQuestionHandler([this](const QString& text) {
-            questions << text;
-            return answer;
-        });
-        form->setFileDialogHandler([this](bool save, const QString&) {
-            dialogs << save;
-            return chosenFile;
-        });
+        answer = QMessageBox::Cancel;
         // Closing ends the program instead of hiding it in the tray.
         form->Settings.Tray = false;
         form->Settings.FloatWin = false;
-        form->ViewFloat->setChecked(false);
-        form->show();
-        QTRY_VERIFY(form->FirstActivationDone);
+        form->action(ActionId::FloatingWindow)->setChecked(false);
     }
-    QString path(const QString& name) const { return home.filePath(name); }
-    TSyntaxRichViewEdit& rve() { return *form->rve; }
+    CodeEditor& editor() { return *form->editor(); }
     void open(const QString& file) {
         chosenFile = file;
-        form->FileOpen1->trigger();
+        form->action(ActionId::OpenFile)->trigger();
     }
     void type(const QString& text) {
-        rve().setFocus();
-        rve().moveCursor(QTextCursor::End);
-        QTest::keyClicks(&rve(), text);
+        editor().setFocus();
+        editor().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&editor(), text);
     }
 };
 
@@ -91,13 +71,13 @@ private slots:
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
         const QString file = home.filePath(QStringLiteral("start.prg"));
         WriteBytes(file, Cp1251("? 'Привет'\r\nx = FCREATE('made.txt')\r\n"));
-        TForm1 form({QStringLiteral("--unknown"), file, QStringLiteral("second.prg")});
+        MainWindow form({QStringLiteral("--unknown"), file, QStringLiteral("second.prg")});
         form.Settings.Tray = false;
         form.Settings.FloatWin = false;
         form.show();
         QTRY_VERIFY(form.FirstActivationDone);
-        QCOMPARE(form.rve->toPlainText(), QString::fromUtf8("? 'Привет'\nx = FCREATE('made.txt')\n"));
-        QVERIFY(form.ViewProgram->isChecked());
+        QCOMPARE(form.editor()->toPlainText(), QString::fromUtf8("? 'Привет'\nx = FCREATE('made.txt')\n"));
+        QVERIFY(form.action(ActionId::ProgramMode)->isChecked());
         QVERIFY(!form.TextChanged);
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("made.txt"))));
         QVERIFY(!QFile::exists(QStringLiteral("made.txt")));
@@ -173,8 +153,8 @@ private slots:
         Window w;
         WriteBytes(w.path("a.prg"), "? 1\r\n");
         w.open(w.path("a.prg"));
-        QVERIFY(w.form->ViewProgram->isChecked());
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 1\n"));
+        QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n"));
         QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
         QCOMPARE(w.form->CurrentFileName, QStringLiteral("a.prg"));
         QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
@@ -203,11 +183,11 @@ private slots:
         Window w;
         WriteBytes(w.path("c.prg"), original);
         w.open(w.path("c.prg"));
-        QCOMPARE(w.rve().toPlainText(), QString::fromUtf8("? 'Привет'\n"));
-        w.rve().moveCursor(QTextCursor::End);
-        w.rve().insertPlainText(QString::fromUtf8("? 'ёж'"));
+        QCOMPARE(w.editor().toPlainText(), QString::fromUtf8("? 'Привет'\n"));
+        w.editor().moveCursor(QTextCursor::End);
+        w.editor().insertPlainText(QString::fromUtf8("? 'ёж'"));
         QVERIFY(w.form->TextChanged);
-        w.form->FileSave1->trigger();
+        w.form->action(ActionId::SaveFile)->trigger();
         QCOMPARE(ReadBytes(w.path("c.prg")), saved);
         QVERIFY(!w.form->TextChanged);
         QVERIFY(w.messages.isEmpty());
@@ -218,7 +198,7 @@ private slots:
         WriteBytes(w.path("a.prg"), "? 1\r\n");
         w.open(w.path("a.prg"));
         WriteBytes(w.path("a.prg"), "changed elsewhere");
-        w.form->FileSave1->trigger();
+        w.form->action(ActionId::SaveFile)->trigger();
         QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("changed elsewhere"));
     }
 
@@ -228,30 +208,30 @@ private slots:
         w.open(w.path("a.prg"));
         w.type(QStringLiteral("? 2"));
         w.chosenFile = w.path("b.prg");
-        w.form->FileSaveAs1->trigger();
+        w.form->action(ActionId::SaveFileAs)->trigger();
         QCOMPARE(ReadBytes(w.path("b.prg")), QByteArray("? 1\r\n? 2"));
         QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
         QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
         QVERIFY(w.form->TextChanged);
         w.type(QStringLiteral("3"));
-        w.form->FileSave1->trigger();
+        w.form->action(ActionId::SaveFile)->trigger();
         QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 23"));
         QCOMPARE(ReadBytes(w.path("b.prg")), QByteArray("? 1\r\n? 2"));
     }
 
     void saveWithoutAFileAsksForAName() {
         Window w;
-        w.form->ViewProgram->trigger();
+        w.form->action(ActionId::ProgramMode)->trigger();
         w.type(QStringLiteral("? 5"));
         w.chosenFile = w.path("new.prg");
-        w.form->FileSave1->trigger();
+        w.form->action(ActionId::SaveFile)->trigger();
         QCOMPARE(w.dialogs, QList<bool>{true});
         QCOMPARE(ReadBytes(w.path("new.prg")), QByteArray("? 5"));
         QVERIFY(!w.form->TextChanged);
         // Cancelling a dialog changes nothing.
         w.chosenFile.clear();
-        w.form->FileOpen1->trigger();
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 5"));
+        w.form->action(ActionId::OpenFile)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 5"));
     }
 
     void anUnreadableFileIsReportedAndTheEditorKept() {
@@ -262,8 +242,8 @@ private slots:
         QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Не удалось прочитать файл")),
                  qPrintable(w.messages[0]));
         QVERIFY(w.messages[0].contains(QStringLiteral("No such file")));
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("1+1"));
-        QVERIFY(w.form->ViewCalc->isChecked());
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+1"));
+        QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
         QVERIFY(w.form->CurrentFile.isEmpty());
     }
 
@@ -275,12 +255,12 @@ private slots:
         w.open(file);
         w.type(QStringLiteral("? 2"));
         QVERIFY(QDir(w.path("sub")).removeRecursively());
-        w.form->FileSave1->trigger();
+        w.form->action(ActionId::SaveFile)->trigger();
         QCOMPARE(w.messages.size(), 1);
         QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Не удалось записать файл")),
                  qPrintable(w.messages[0]));
         QVERIFY(w.form->TextChanged);
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 1\n? 2"));
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 2"));
         // Closing asks; Yes cannot save, so the window stays.
         w.answer = QMessageBox::Yes;
         QVERIFY(!w.form->close());
@@ -327,10 +307,10 @@ private slots:
         Window w;
         WriteBytes(w.path("a.prg"), "? 1\r\n");
         w.open(w.path("a.prg"));
-        w.form->ViewCalc->trigger();
+        w.form->action(ActionId::CalculatorMode)->trigger();
         w.type(QStringLiteral("2+2"));
         w.chosenFile.clear();
-        w.form->FileSave1->trigger();
+        w.form->action(ActionId::SaveFile)->trigger();
         QCOMPARE(w.dialogs, (QList<bool>{false, true})); // Save asks for a name
         QVERIFY(w.form->close());                        // and closing does not ask
         QVERIFY(w.questions.isEmpty());
@@ -339,24 +319,25 @@ private slots:
     void procFileIsCreatedEditedAndCompiledWhenNewLeavesIt() {
         Window w;
         QVERIFY(!QFile::exists(w.path("Proc.prg")));
-        w.form->FileProc->trigger();
+        w.form->action(ActionId::OpenProcedures)->trigger();
         QVERIFY(QFile::exists(w.path("Proc.prg")));
         QCOMPARE(ReadBytes(w.path("Proc.prg")), QByteArray());
-        QVERIFY(w.form->ViewProgram->isChecked());
+        QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
         QVERIFY(w.form->ProcFileMode);
         QCOMPARE(w.form->CurrentFileName, QStringLiteral("Proc.prg"));
         QCOMPARE(w.form->CurrentFile, w.path("Proc.prg"));
         QCOMPARE(w.form->TitlePart2(), QLatin1Char(' ') + w.path("Proc.prg"));
-        w.rve().insertPlainText(QString::fromUtf8("* Удвоение\nPROCEDURE Twice\nPARAMETERS n\nRETURN n*2\n"));
-        w.form->FileNew1->trigger(); // saves Proc.prg, back to calculator mode, compiles it
+        w.editor().insertPlainText(
+            QString::fromUtf8("* Удвоение\nPROCEDURE Twice\nPARAMETERS n\nRETURN n*2\n"));
+        w.form->action(ActionId::NewFile)->trigger(); // saves Proc.prg, back to calculator mode, compiles it
         QCOMPARE(ReadBytes(w.path("Proc.prg")),
                  Cp1251("* Удвоение\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n"));
-        QVERIFY(w.form->ViewCalc->isChecked());
+        QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
         QVERIFY(w.form->CurrentFileName.isEmpty());
-        QVERIFY(w.rve().toPlainText().isEmpty());
+        QVERIFY(w.editor().toPlainText().isEmpty());
         w.type(QStringLiteral("Twice(21)"));
-        QTest::keyClick(&w.rve(), Qt::Key_Return);
-        QCOMPARE(w.form->rvR->lineText(0), QStringLiteral("42"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.form->resultsView()->lineText(0), QStringLiteral("42"));
         QVERIFY(w.messages.isEmpty());
     }
 
@@ -365,10 +346,10 @@ private slots:
         WriteBytes(w.path("a.prg"), "? 1\r\n");
         w.open(w.path("a.prg"));
         w.type(QStringLiteral("? 2"));
-        w.form->FileNew1->trigger();
+        w.form->action(ActionId::NewFile)->trigger();
         QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 2"));
-        QVERIFY(w.rve().toPlainText().isEmpty());
-        QVERIFY(w.form->ViewProgram->isChecked());
+        QVERIFY(w.editor().toPlainText().isEmpty());
+        QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
         QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
         QVERIFY(!w.form->TextChanged);
         QVERIFY(w.form->close()); // an empty editor that was never edited does not ask
@@ -383,7 +364,7 @@ private slots:
         w.answer = QMessageBox::Cancel;
         w.open(w.path("b.prg"));
         QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
-        QCOMPARE(w.rve().toPlainText(), QStringLiteral("? 1\n? 3"));
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 3"));
         w.answer = QMessageBox::Yes;
         w.open(w.path("b.prg"));
         QCOMPARE(w.form->CurrentFile, w.path("b.prg"));

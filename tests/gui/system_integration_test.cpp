@@ -3,15 +3,15 @@
 // NumLock, the autostart entry, hot-key texts, the instance lock and always on top.
 #include "system_test_support.h"
 
-#include "mainwindow/about_form.h"
-#include "mainwindow/autorun.h"
-#include "mainwindow/float_window.h"
-#include "mainwindow/hot_key.h"
-#include "mainwindow/on_top.h"
-#include "mainwindow/setup_pgm_form.h"
-#include "mainwindow/single_instance.h"
-#include "mainwindow/syntax_edit.h"
-#include "mainwindow/tray.h"
+#include "gui/app/single_instance.h"
+#include "gui/desktop/autorun.h"
+#include "gui/desktop/floating_window.h"
+#include "gui/desktop/hot_key.h"
+#include "gui/desktop/on_top.h"
+#include "gui/desktop/tray.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/program_settings_dialog.h"
+#include "gui/editor/code_editor.h"
 
 #include <QAction>
 #include <QFile>
@@ -37,17 +37,17 @@ QString Flags(bool tray, bool floatWin) {
 // How the window is sent away.
 enum class Leave { Close, Minimise, Escape };
 
-void SendAway(TForm1& f, Leave how) {
+void SendAway(MainWindow& f, Leave how) {
     switch (how) {
     case Leave::Close:
-        f.FileExit1->trigger();
+        f.action(ActionId::Exit)->trigger();
         break;
     case Leave::Minimise:
         f.setWindowState(f.windowState() | Qt::WindowMinimized);
         break;
     case Leave::Escape:
-        f.rve->setFocus();
-        QTest::keyClick(f.rve, Qt::Key_Escape);
+        f.editor()->setFocus();
+        QTest::keyClick(f.editor(), Qt::Key_Escape);
         break;
     }
 }
@@ -97,13 +97,13 @@ private slots:
         QFETCH(bool, floating);
         QFETCH(int, messages);
         SystemWindow w(Flags(tray, floatWin), {}, false);
-        TForm1& f = *w.form;
-        f.RxTrayIcon1->setAvailabilityProbe([trayOnDesktop] { return trayOnDesktop; });
+        MainWindow& f = *w.form;
+        f.trayIcon()->setAvailabilityProbe([trayOnDesktop] { return trayOnDesktop; });
         f.StartUp();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QTRY_VERIFY(f.FirstActivationDone);
-        QCOMPARE(f.FormFloatWindows->isVisible(), floatWin); // shown at start when FloatWin is set
-        QVERIFY(!f.RxTrayIcon1->Active());
+        QCOMPARE(f.floatingWindow()->isVisible(), floatWin); // shown at start when FloatWin is set
+        QVERIFY(!f.trayIcon()->Active());
 
         SendAway(f, how);
         switch (place) {
@@ -122,17 +122,17 @@ private slots:
             QVERIFY(!f.isVisible());
             break;
         }
-        QCOMPARE(f.FormFloatWindows->isVisible(), floating);
+        QCOMPARE(f.floatingWindow()->isVisible(), floating);
         // The icon is active exactly when Tray is set and the window went to the tray.
-        QCOMPARE(f.RxTrayIcon1->Active(), place == Place::Hidden && tray);
+        QCOMPARE(f.trayIcon()->Active(), place == Place::Hidden && tray);
         QCOMPARE(w.messages.size(), messages);
         if (how != Leave::Minimise) QVERIFY(QFile::exists(w.configFile())); // closing always saves
     }
 
     void missingTrayIsReportedOnlyOnce() {
         SystemWindow w(Flags(true, false), {}, false);
-        TForm1& f = *w.form;
-        f.RxTrayIcon1->setAvailabilityProbe([] { return false; });
+        MainWindow& f = *w.form;
+        f.trayIcon()->setAvailabilityProbe([] { return false; });
         f.StartUp();
         QTRY_VERIFY(f.FirstActivationDone);
         for (int i = 0; i < 3; ++i) {
@@ -155,30 +155,30 @@ private slots:
     void trayIconAndItsMenuBringTheWindowBack() {
         QFETCH(QString, way);
         SystemWindow w(Flags(true, false) + QStringLiteral(" NumLockOn=true;"), {}, false);
-        TForm1& f = *w.form;
-        f.RxTrayIcon1->setAvailabilityProbe([] { return true; });
+        MainWindow& f = *w.form;
+        f.trayIcon()->setAvailabilityProbe([] { return true; });
         f.StartUp();
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QTRY_VERIFY(!f.isVisible());
-        QVERIFY(f.RxTrayIcon1->Active());
+        QVERIFY(f.trayIcon()->Active());
         w.lockKeys.clear();
         if (way == QLatin1String("icon"))
-            emit f.RxTrayIcon1->Clicked();
+            emit f.trayIcon()->Clicked();
         else if (way == QLatin1String("run"))
-            f.MenuTray->RunItem->trigger();
+            f.trayMenu()->runItem->trigger();
         else
-            f.HotKeyPressed(TGlobalHotKey::kHotKeyId);
+            f.HotKeyPressed(GlobalHotKey::kHotKeyId);
         QTRY_VERIFY(f.isVisible());
         QVERIFY(!f.isMinimized());
-        QVERIFY(!f.RxTrayIcon1->Active());
+        QVERIFY(!f.trayIcon()->Active());
         // Only the hot key switches NumLock on when it brings the window back.
         QCOMPARE(w.lockKeys.contains(qMakePair(1, true)), way == QLatin1String("hotkey"));
     }
 
     void hotKeyOfAnotherIdentifierIsIgnored() {
         SystemWindow w(Flags(true, true));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QTRY_VERIFY(!f.isVisible());
@@ -189,46 +189,39 @@ private slots:
         QTRY_VERIFY(f.isVisible());
     }
 
-    void trayMenuItemsFollowTheLanguage() {
+    void trayMenuItemsTheirPicturesAndRussianTexts() {
         SystemWindow w;
-        TForm1& f = *w.form;
-        const QList<QAction*> items = f.MenuTray->actions();
+        MainWindow& f = *w.form;
+        const QList<QAction*> items = f.trayMenu()->actions();
         QCOMPARE(items.size(), 6);
-        QCOMPARE(items[0], f.MenuTray->RunItem);
+        QCOMPARE(items[0], f.trayMenu()->runItem);
         QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2], f.MenuTray->SettingsItem);
-        QCOMPARE(items[3], f.MenuTray->AboutItem);
+        QCOMPARE(items[2], f.trayMenu()->settingsItem);
+        QCOMPARE(items[3], f.trayMenu()->aboutItem);
         QVERIFY(items[4]->isSeparator());
-        QCOMPARE(items[5], f.MenuTray->ExitItem);
-        QVERIFY(f.MenuTray->RunItem->font().bold());
-        for (QAction* item :
-             {f.MenuTray->RunItem, f.MenuTray->SettingsItem, f.MenuTray->AboutItem, f.MenuTray->ExitItem})
+        QCOMPARE(items[5], f.trayMenu()->exitItem);
+        QVERIFY(f.trayMenu()->runItem->font().bold());
+        for (QAction* item : {f.trayMenu()->runItem, f.trayMenu()->settingsItem, f.trayMenu()->aboutItem,
+                              f.trayMenu()->exitItem})
             QVERIFY2(!item->icon().isNull(), qPrintable(item->text()));
-        QCOMPARE(f.MenuTray->RunItem->text(), QString::fromUtf8("Запустить"));
-        QCOMPARE(f.MenuTray->SettingsItem->text(), QString::fromUtf8("Настройки..."));
-        QCOMPARE(f.MenuTray->AboutItem->text(), QString::fromUtf8("О программе..."));
-        QCOMPARE(f.MenuTray->ExitItem->text(), f.FileExit1->text());
-        QCOMPARE(f.RxTrayIcon1->Hint(), QString::fromUtf8("Калькулятор Quillmox"));
-        f.ViewEnglish->trigger();
-        QCOMPARE(f.MenuTray->RunItem->text(), QStringLiteral("Run"));
-        QCOMPARE(f.MenuTray->SettingsItem->text(), QStringLiteral("Preferenses..."));
-        QCOMPARE(f.MenuTray->AboutItem->text(), QStringLiteral("About..."));
-        QCOMPARE(f.MenuTray->ExitItem->text(), QStringLiteral("&Exit"));
-        QCOMPARE(f.RxTrayIcon1->Hint(), QStringLiteral("Calculator Quillmox"));
-        QCOMPARE(f.FormFloatWindows->toolTip(), QStringLiteral("Calculator Quillmox"));
+        QCOMPARE(f.trayMenu()->runItem->text(), QString::fromUtf8("Запустить"));
+        QCOMPARE(f.trayMenu()->settingsItem->text(), QString::fromUtf8("Настройки..."));
+        QCOMPARE(f.trayMenu()->aboutItem->text(), QString::fromUtf8("О программе..."));
+        QCOMPARE(f.trayMenu()->exitItem->text(), f.action(ActionId::Exit)->text());
+        QCOMPARE(f.trayIcon()->Hint(), QString::fromUtf8("Калькулятор Quillmox"));
         // The floating window's menu is the tray menu.
-        QVERIFY(f.MenuTray->contentsMargins().left() >= TTrayMenu::kBandWidth);
+        QVERIFY(f.trayMenu()->contentsMargins().left() >= TrayMenu::kBandWidth);
     }
 
     void trayMenuOpensTheAboutBoxWhileTheWindowIsHidden() {
         SystemWindow w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QTRY_VERIFY(!f.isVisible());
-        f.MenuTray->AboutItem->trigger();
-        QTRY_VERIFY(f.FormAbout->isVisible());
-        f.FormAbout->hide();
+        f.trayMenu()->aboutItem->trigger();
+        QTRY_VERIFY(f.aboutBox()->isVisible());
+        f.aboutBox()->hide();
         QVERIFY(!f.ProgramEnded());
     }
 
@@ -237,7 +230,7 @@ private slots:
         image.fill(QColor(200, 200, 200));
         {
             QPainter painter(&image);
-            TTrayMenu::DrawMargin(painter, QRect(0, 0, TTrayMenu::kBandWidth, image.height()));
+            TrayMenu::DrawMargin(painter, QRect(0, 0, TrayMenu::kBandWidth, image.height()));
         }
         const QColor top = image.pixelColor(1, 0);
         const QColor bottom = image.pixelColor(1, image.height() - 1);
@@ -248,7 +241,7 @@ private slots:
         // White letters inside the band, in its lower part (the word starts near the bottom).
         int whiteLow = 0, whiteHigh = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < TTrayMenu::kBandWidth; ++x)
+            for (int x = 0; x < TrayMenu::kBandWidth; ++x)
                 if (image.pixelColor(x, y).lightness() > 200)
                     (y > image.height() / 2 ? whiteLow : whiteHigh)++;
         QVERIFY(whiteLow > 20);
@@ -256,20 +249,20 @@ private slots:
         QCOMPARE(image.pixelColor(1, image.height() - 2).lightness() < 200, true); // 5 pixels free below
         // Nothing outside the band.
         for (int y = 0; y < image.height(); ++y)
-            QCOMPARE(image.pixelColor(TTrayMenu::kBandWidth, y), QColor(200, 200, 200));
+            QCOMPARE(image.pixelColor(TrayMenu::kBandWidth, y), QColor(200, 200, 200));
     }
 
     void trayExitSavesAndEndsWithoutTheClosingSteps() {
         SystemWindow w(QStringLiteral("Autorun=true, NumLockOff=true;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.CurrentFile = w.home.filePath(QStringLiteral("a.prg"));
         f.TextChanged = true;
         w.lockKeys.clear();
-        f.MenuTray->ExitItem->trigger();
+        f.trayMenu()->exitItem->trigger();
         QVERIFY(f.ProgramEnded());
         QVERIFY(!f.isVisible());
-        QVERIFY(!f.FormFloatWindows->isVisible());
+        QVERIFY(!f.floatingWindow()->isVisible());
         QVERIFY(w.questions.isEmpty());            // no question about the changes
         QVERIFY(!QFile::exists(w.autorunEntry())); // the autostart entry is not written
         QVERIFY(QFile::exists(w.configFile()));    // but the settings are
@@ -279,7 +272,7 @@ private slots:
 
     void closingWithBothOffAsksAboutChangesAndEnds() {
         SystemWindow w(Flags(false, false));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.CurrentFile = w.home.filePath(QStringLiteral("a.prg"));
         f.TextChanged = true;
@@ -290,7 +283,7 @@ private slots:
 
     void autorunEntryIsWrittenAndRemovedAtEveryClose() {
         SystemWindow w(QStringLiteral("Autorun=true;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.close();
         QFile entry(w.autorunEntry());
@@ -309,7 +302,7 @@ private slots:
 
     void autorunFailureIsSilent() {
         SystemWindow w(QStringLiteral("Autorun=true;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         // The configuration folder is a file: the entry cannot be written.
         QFile blocker(w.home.filePath(QStringLiteral("config")));
@@ -363,7 +356,7 @@ private slots:
         SystemWindow w(QStringLiteral("NumLockOn=%1, NumLockOff=%2;")
                            .arg(on ? QLatin1String("true") : QLatin1String("false"),
                                 off ? QLatin1String("true") : QLatin1String("false")));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         using Switches = QList<QPair<int, bool>>;
         const Switches switchedOn = on ? Switches{{1, true}} : Switches{};
@@ -374,7 +367,7 @@ private slots:
         QCOMPARE(w.lockKeys, switchedOff);
         w.lockKeys.clear();
         // The floating window brings the hidden window back.
-        f.FormFloatWindows->Image1DblClick();
+        f.floatingWindow()->PictureDoubleClicked();
         QTRY_VERIFY(f.isVisible());
         QCOMPARE(w.lockKeys, switchedOn);
     }
@@ -418,7 +411,7 @@ private slots:
         settings.Win = win;
         settings.Shift = shift;
         settings.Key = key.toStdString();
-        const THotKeyChord chord = HotKeyChordOf(settings);
+        const HotKeyChord chord = HotKeyChordOf(settings);
         QCOMPARE(HotKeyRefusalText(chord), refusal);
         QCOMPARE(HotKeyModifiers(chord), modifiers);
         QCOMPARE(HotKeyVirtualKey(chord.key), virtualKey);
@@ -427,18 +420,18 @@ private slots:
     void secondInstanceLockIsRefusedAndAStaleOneTakenOver() {
         QTemporaryDir dir;
         {
-            TSingleInstance first(dir.path());
+            SingleInstance first(dir.path());
             QVERIFY(first.TryAcquire());
-            TSingleInstance second(dir.path());
+            SingleInstance second(dir.path());
             QVERIFY(!second.TryAcquire());
             QVERIFY(second.FileName().endsWith(QLatin1String("/BkdbWnjnqhvYcigceoRmszfvja.lock")));
         }
-        TSingleInstance again(dir.path());
+        SingleInstance again(dir.path());
         QVERIFY(again.TryAcquire());
     }
 
     void folderWithoutALockDoesNotPassForARunningProgram() {
-        TSingleInstance instance(QStringLiteral("/dev/null/quillmox"));
+        SingleInstance instance(QStringLiteral("/dev/null/quillmox"));
         QVERIFY(instance.TryAcquire());
         QVERIFY(!instance.Held());
     }
@@ -459,17 +452,17 @@ private slots:
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(QString::fromLatin1(content).arg(child).arg(QSysInfo::machineHostName()).toLatin1());
         lock.close();
-        TSingleInstance instance(dir.path());
+        SingleInstance instance(dir.path());
         QVERIFY(instance.TryAcquire());
     }
 
     void trayStartStaysHiddenAndComesBackOnTheScreen() {
         SystemWindow w(QStringLiteral("Left=100, Top=90, Width=500, Height=400;"), {QStringLiteral("/Tray")});
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QVERIFY(f.TrayStart);
         QTest::qWait(30);
         QVERIFY(!f.isVisible());
-        QVERIFY(f.FormFloatWindows->isVisible());
+        QVERIFY(f.floatingWindow()->isVisible());
         // Moved off every screen meanwhile (a screen removed): it still appears on one.
         f.move(9000, 9000);
         f.ShowMainWindow();
@@ -481,7 +474,7 @@ private slots:
 
     void trayStartWithNothingToHoldTheWindowMinimises() {
         SystemWindow w(Flags(false, false), {QStringLiteral("/TRAY")}, false);
-        w.form->RxTrayIcon1->setAvailabilityProbe([] { return false; });
+        w.form->trayIcon()->setAvailabilityProbe([] { return false; });
         w.form->StartUp();
         QTRY_VERIFY(w.form->isMinimized());
         QVERIFY(w.messages.isEmpty()); // no tray was asked for: nothing to say
@@ -489,35 +482,35 @@ private slots:
 
     void viewFloatShowsAndHidesTheFloatingWindow() {
         SystemWindow w;
-        TForm1& f = *w.form;
-        QVERIFY(f.ViewFloat->isChecked());
-        QVERIFY(f.FormFloatWindows->isVisible());
-        f.ViewFloat->trigger();
+        MainWindow& f = *w.form;
+        QVERIFY(f.action(ActionId::FloatingWindow)->isChecked());
+        QVERIFY(f.floatingWindow()->isVisible());
+        f.action(ActionId::FloatingWindow)->trigger();
         QVERIFY(!f.Settings.FloatWin);
-        QVERIFY(!f.FormFloatWindows->isVisible());
-        f.ViewFloat->trigger();
+        QVERIFY(!f.floatingWindow()->isVisible());
+        f.action(ActionId::FloatingWindow)->trigger();
         QVERIFY(f.Settings.FloatWin);
-        QVERIFY(f.FormFloatWindows->isVisible());
+        QVERIFY(f.floatingWindow()->isVisible());
     }
 
     void onTopKeepsTheWindowInPlaceAndTheSettingsDialogFollows() {
         SystemWindow w(QStringLiteral("Left=40, Top=50, Width=480, Height=360;"));
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         const QRect before = f.geometry();
-        f.ViewOnTop->trigger();
+        f.action(ActionId::OnTop)->trigger();
         QVERIFY(IsOnTop(&f));
         QVERIFY(f.isVisible());
         QCOMPARE(f.geometry(), before);
-        f.ViewSetUp->trigger();
-        QVERIFY(f.FormSetUpPgm->isVisible());
-        QVERIFY(IsOnTop(f.FormSetUpPgm));
-        f.FormSetUpPgm->BitBtn2Click();
-        f.ViewOnTop->trigger();
+        f.action(ActionId::ProgramSettings)->trigger();
+        QVERIFY(f.programSettings()->isVisible());
+        QVERIFY(IsOnTop(f.programSettings()));
+        f.programSettings()->Dismiss();
+        f.action(ActionId::OnTop)->trigger();
         QVERIFY(!IsOnTop(&f));
         QCOMPARE(f.geometry(), before);
-        f.ViewSetUp->trigger();
-        QVERIFY(!IsOnTop(f.FormSetUpPgm));
+        f.action(ActionId::ProgramSettings)->trigger();
+        QVERIFY(!IsOnTop(f.programSettings()));
     }
 };
 

@@ -1,54 +1,19 @@
-// A main window for the tests of start-up, tray, floating window and settings dialogs: a program
-// folder and an autostart folder of its own, messages, questions and lock-key switches collected.
+// The main-window fixture as the tests of start-up, tray, floating window and settings dialogs
+// use it: a Config.si of one property line, the command-line arguments, and StartUp.
 #pragma once
 
-#include "mainwindow/tform1.h"
-
-#include <QFile>
-#include <QPair>
-#include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
+#include "main_window_fixture.h"
 
 namespace quillmox::test {
 
-// The text of a Config.si holding only a property line.
-inline QString PropertyConfig(const QString& property) {
-    return QStringLiteral("<FormProperty>\r%1\r<\\FormProperty>\r").arg(property);
-}
-
-struct SystemWindow {
-    QTemporaryDir home;
-    std::unique_ptr<TForm1> form;
-    QStringList messages;
-    QStringList questions;
-    QList<QPair<int, bool>> lockKeys; // (key, wanted) of every SetLockKey
-
+struct SystemWindow : MainWindowFixture {
     // Creates the window from a Config.si property line (none: no file) and the arguments; with
     // `start`, runs StartUp as the program does.
-    explicit SystemWindow(const QString& property = {}, const QStringList& arguments = {},
-                          bool start = true) {
-        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-        if (!property.isEmpty()) {
-            QFile file(home.filePath(QStringLiteral("Config.si")));
-            if (file.open(QIODevice::WriteOnly)) file.write(PropertyConfig(property).toUtf8());
-        }
-        form = std::make_unique<TForm1>(arguments);
-        form->setMessageBoxHandler([this](const QString& text) { messages << text; });
-        form->setQuestionHandler([this](const QString& text) {
-            questions << text;
-            return QMessageBox::No;
-        });
-        form->setLockKeyHandler([this](int key, bool wanted) { lockKeys.append({key, wanted}); });
-        if (start) form->StartUp();
-    }
-
-    QString autorunEntry() const {
-        return home.filePath(QStringLiteral("config/autostart/quillmox.desktop"));
-    }
-    QString configFile() const { return home.filePath(QStringLiteral("Config.si")); }
+    explicit SystemWindow(const QString& property = {}, const QStringList& arguments = {}, bool start = true)
+        : MainWindowFixture(Options{property.isEmpty() ? QString() : PropertyConfig(property),
+                                    {},
+                                    arguments,
+                                    start ? Start::StartUp : Start::None}) {}
 };
 
 } // namespace quillmox::test

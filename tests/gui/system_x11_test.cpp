@@ -5,9 +5,9 @@
 // Everything is skipped when Xvfb or xdotool is not installed.
 #include "system_test_support.h"
 
-#include "mainwindow/float_window.h"
-#include "mainwindow/hot_key_x11.h"
-#include "mainwindow/window_probe.h"
+#include "gui/desktop/floating_window.h"
+#include "gui/desktop/hot_key_x11.h"
+#include "gui/desktop/window_probe.h"
 #include "platform/posix_services.h"
 
 #include <QDir>
@@ -222,7 +222,7 @@ private slots:
 
     void hotKeyBringsTheHiddenWindowBackWhateverTheLockKeys() {
         SystemWindow w;
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(f.HotKeyRegistered());
         QVERIFY(w.messages.isEmpty());
@@ -253,8 +253,8 @@ private slots:
         xcb_connection_t* other = xcb_connect(g_display->name().toLatin1().constData(), nullptr);
         QVERIFY(!xcb_connection_has_error(other));
         auto closeOther = qScopeGuard([other] { xcb_disconnect(other); });
-        TX11HotKey taken(other);
-        THotKeyChord chord;
+        X11HotKey taken(other);
+        HotKeyChord chord;
         chord.win = true;
         chord.key = QStringLiteral("C");
         QCOMPARE(taken.Register(chord), HotKeyResult::Registered);
@@ -276,7 +276,7 @@ private slots:
         keys.setLockKeyState(LockKey::NumLock, false);
         QCOMPARE(NumLockLed(), QStringLiteral("off"));
         SystemWindow w(QStringLiteral("NumLockOn=true, NumLockOff=true;"), {}, false);
-        TForm1& f = *w.form;
+        MainWindow& f = *w.form;
         f.setLockKeyHandler({}); // the real keyboard
         f.StartUp();
         QTRY_VERIFY(f.FirstActivationDone);
@@ -294,8 +294,8 @@ private slots:
     void floatingWindowDoubleClickTogglesTheMainWindow() {
         SystemWindow w(QStringLiteral("Left=100, Top=100, Width=500, Height=400, TopFloatWindow=600, "
                                       "LeftFloatWindow=800;"));
-        TForm1& f = *w.form;
-        TFormFloatWindows& fw = *f.FormFloatWindows;
+        MainWindow& f = *w.form;
+        FloatingWindow& fw = *f.floatingWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(QTest::qWaitForWindowExposed(&fw));
         QTRY_COMPARE(UncoveredProbePoints(&f, &fw), kAllProbePoints);
@@ -326,8 +326,8 @@ private slots:
     void windowManagersStackingOrderDecides() {
         SystemWindow w(QStringLiteral("Left=100, Top=100, Width=500, Height=400, TopFloatWindow=600, "
                                       "LeftFloatWindow=800;"));
-        TForm1& f = *w.form;
-        TFormFloatWindows& fw = *f.FormFloatWindows;
+        MainWindow& f = *w.form;
+        FloatingWindow& fw = *f.floatingWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         ForeignWindow cover(QRect(f.frameGeometry().left(), f.frameGeometry().top(), 600, 50));
         QTRY_VERIFY(UncoveredProbePoints(&f, &fw) < kAllProbePoints); // no manager: the server's order

@@ -1,0 +1,72 @@
+// The rows of the function help window's groups and the insertion texts of its links.
+#include "gui/dialogs/function_help_entries.h"
+
+#include "functions/codepage.h"
+#include "functions/function_table.h"
+#include "gui/app/utf8_text.h"
+#include "interpreter/procedures.h"
+
+#include <algorithm>
+
+namespace quillmox {
+
+namespace {
+
+QString FromCp1251(const std::string& text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+QString StatementText(const InterfaceTexts& texts, std::string_view statement) {
+    for (const StatementTextRow& row : kStatementTexts)
+        if (row.statement == statement) return FromUtf8(texts[row.description]);
+    return QString();
+}
+
+QString IifDescription(const InterfaceTexts& texts) {
+    for (const TFunction& f : FunctionTable())
+        if (std::string_view(f.Name) == "IIF")
+            return QString::fromUtf8(texts.Language() == InterfaceLanguage::Russian ? f.DescriptionRu
+                                                                                    : f.DescriptionEn);
+    return QString();
+}
+
+} // namespace
+
+std::vector<HelpEntry> HelpGroupEntries(int code, const InterfaceTexts& texts,
+                                        const std::vector<Algoritms>& procedures) {
+    std::vector<HelpEntry> entries;
+    const bool russian = texts.Language() == InterfaceLanguage::Russian;
+    if (code <= 99) {
+        for (const TFunction& f : FunctionTable())
+            if (f.Category == code && code != 0)
+                entries.push_back({QString::fromUtf8(f.Name),
+                                   QString::fromUtf8(russian ? f.DescriptionRu : f.DescriptionEn)});
+    } else if (code == kHelpCodeConditions) {
+        entries.push_back({QStringLiteral("DO CASE...CASE...ENDCASE"), StatementText(texts, "DO CASE")});
+        entries.push_back({QStringLiteral("IF...ELSE...ENDIF"), StatementText(texts, "IF")});
+        entries.push_back({QStringLiteral("IIF"), IifDescription(texts)});
+    } else if (code == kHelpCodeCycles) {
+        entries.push_back({QStringLiteral("FOR...ENDFOR"), StatementText(texts, "FOR")});
+        entries.push_back({QStringLiteral("DO WHILE...ENDDO"), StatementText(texts, "DO WHILE")});
+    } else if (code == kHelpCodeUserFunctions) {
+        for (const Algoritms& procedure : procedures)
+            if (!procedure.Name.empty())
+                entries.push_back({FromCp1251(procedure.Name), FromCp1251(procedure.Description)});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const HelpEntry& a, const HelpEntry& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return entries;
+}
+
+HelpInsertion HelpInsertionFor(const QString& linkText) {
+    static const QString kEllipsis = QStringLiteral("...");
+    if (!linkText.contains(kEllipsis)) return {linkText + QStringLiteral("()"), 1};
+    QString text = linkText;
+    // At most 100 of them, as the statement links never hold more than a few.
+    for (int i = 0; i < 100 && text.contains(kEllipsis); ++i)
+        text.replace(text.indexOf(kEllipsis), kEllipsis.size(), QStringLiteral("\n"));
+    return {text + QLatin1Char('\n'), 0};
+}
+
+} // namespace quillmox

@@ -1,0 +1,86 @@
+// FunctionHelpWindow: the function help window. Eight groups (the function categories, the condition and
+// loop statements, the user's procedures) open and close by their marks; an open group shows a
+// table of names and descriptions; clicking a name inserts a call into the main editor.
+#pragma once
+
+#include "gui/app/owner_window.h"
+#include "gui/dialogs/activation_tracker.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QPushButton;
+class QTextBrowser;
+class QUrl;
+
+namespace quillmox {
+
+class CodeEditor;
+struct Algoritms;
+class KeyPreview;
+
+class FunctionHelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    // A click on a row inserts into `editor`; `procedures` gives the loaded user procedures.
+    FunctionHelpWindow(OwnerWindow owner, CodeEditor& editor,
+                       std::function<const std::vector<Algoritms>&()> procedures);
+
+    // One group of the list.
+    struct InfoFunc {
+        QString Title;
+        int Code = 0;
+        bool Expanded = false;
+    };
+
+    // Shows the window, not modally, on top of others when the main window is.
+    void Execute();
+
+    // Controls.
+    QTextBrowser* entryView = nullptr;
+    QWidget* buttonPanel = nullptr;
+    QPushButton* okButton = nullptr;   // OkText
+    QPushButton* exitButton = nullptr; // ExitText
+
+    const std::array<InfoFunc, 8>& Groups() const { return groups_; }
+    // The text the last click inserted into the editor (cleared by Execute).
+    const QString& InsertedText() const { return insertion_; }
+
+    // Handlers.
+    void Activated();
+    void BuildList();
+    // A click on a link of entryView: "fn:K" (a mark), "group:K" (a heading) or "item:NAME".
+    void EntryClicked(const QUrl& link);
+    // Clicks the link whose text is `text` (a group heading or a row name); false when the list
+    // shows no such link.
+    bool ClickLink(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString BuildGroup(int k) const;
+    void Insert(const QString& linkText);
+    void PlaceButtons();
+    void Hover(const QUrl& link);
+    void SetMarkPictures();
+
+    const std::vector<Algoritms>& Procedures() const { return procedures_(); }
+    OwnerWindow owner_;
+    CodeEditor& editor_;
+    std::function<const std::vector<Algoritms>&()> procedures_;
+    std::array<InfoFunc, 8> groups_{};
+    QString insertion_;
+    int hoverGroup_ = -1;
+    ActivationTracker activation_;
+    bool placed_ = false;
+    KeyPreview* keys_ = nullptr;
+};
+
+} // namespace quillmox

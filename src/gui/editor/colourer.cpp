@@ -1,0 +1,178 @@
+// The colourer's passes and the style buffer that carries them out over a plain text.
+#include "gui/editor/colourer.h"
+
+#include "functions/function_table.h"
+
+#include <algorithm>
+
+namespace quillmox {
+
+namespace {
+
+constexpr int kStyleDate = 8;
+constexpr int kStyleString = 7;
+constexpr int kStyleNumber = 9;
+constexpr int kStyleOperator = 10;
+constexpr int kStyleFunction = 11;
+constexpr int kStyleArithmetic = 12;
+
+bool IsLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QLatin1Char('\r');
+}
+
+// Statement keywords; each full form comes right before its short form.
+constexpr const char* kKeywords[] = {"parameters", "para",  "function",  "func",  "procedure", "proc",
+                                     "return",     "retu",  "endfor",    "endf",  "for",       "do",
+                                     "while",      "enddo", "otherwise", "other", "endcase",   "endc",
+                                     "endif",      "endi",  "case",      "if",    "else"};
+
+} // namespace
+
+const QStringList& FunctionNameList() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (int i = 0; i < kFunctionCount; ++i)
+            list << QString::fromLatin1(FunctionRow(i).Name);
+        list.sort();
+        return list;
+    }();
+    return names;
+}
+
+void ColorizeEditor(ColouringSurface& editor) {
+    for (char d = '0'; d <= '9'; ++d)
+        editor.ColorizeText(QString(QLatin1Char(d)), kStyleNumber);
+    for (int i = 0; i < kFunctionCount; ++i) {
+        const TFunction& row = FunctionRow(i);
+        if (row.ColourFirst != 1) continue;
+        editor.ColorizeWord(QString::fromLatin1(row.Name), kStyleFunction);
+        if (row.Alias[0] != '\0') editor.ColorizeWord(QString::fromLatin1(row.Alias), kStyleFunction);
+    }
+    for (const QString& name : FunctionNameList())
+        editor.ColorizeWord(name, kStyleFunction);
+    for (const char* sign : {"^", "*", "/", "+", "-", "%", "="})
+        editor.ColorizeText(QString::fromLatin1(sign), kStyleArithmetic);
+    for (const char* keyword : kKeywords)
+        editor.ColorizeWord(QString::fromLatin1(keyword), kStyleOperator);
+    editor.ColorizeRange(QLatin1Char('\''), QLatin1Char('\''), false, kStyleString, kStyleString);
+    editor.ColorizeRange(QLatin1Char('"'), QLatin1Char('"'), false, kStyleString, kStyleString);
+    editor.ColorizeRange(QLatin1Char('{'), QLatin1Char('}'), false, kStyleDate, kStyleDate);
+}
+
+StyleBuffer::StyleBuffer(const QString& text, const QString& delimiters)
+    : upper_(text), delimiters_(delimiters), styles_(static_cast<std::size_t>(text.size()), 0) {
+    // Upper-case character by character so that positions never shift.
+    QChar* p = upper_.data();
+    for (qsizetype i = 0, n = upper_.size(); i < n; ++i) {
+        const QChar c = p[i];
+        if (c.unicode() < 128) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) p[i] = QChar(c.unicode() - 32);
+        } else if (!c.isSurrogate()) {
+            p[i] = c.toUpper();
+        }
+    }
+}
+
+bool StyleBuffer::isDelimiter(QChar c) const {
+    return delimiters_.contains(c);
+}
+
+bool StyleBuffer::isBoundary(qsizetype pos) const {
+    if (pos < 0 || pos >= upper_.size()) return true;
+    const QChar c = upper_.at(pos);
+    return IsLineBreak(c) || isDelimiter(c);
+}
+
+void StyleBuffer::fill(qsizetype from, qsizetype to, int style) {
+    std::fill(styles_.begin() + from, styles_.begin() + to, static_cast<std::uint8_t>(style));
+}
+
+void StyleBuffer::buildWordIndex() {
+    indexed_ = true;
+    const qsizetype n = upper_.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && isBoundary(i))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !isBoundary(i))
+            ++i;
+        if (i > start) wordStarts_[upper_.mid(start, i - start)].push_back(start);
+    }
+}
+
+void StyleBuffer::ColorizeWord(const QString& word, int style) {
+    if (upper_.isEmpty() || word.isEmpty()) return;
+    const QString key = word.toUpper();
+    const bool plainWord =
+        std::none_of(key.begin(), key.end(), [this](QChar c) { return IsLineBreak(c) || isDelimiter(c); });
+    if (plainWord) {
+        // A whole word without delimiters is exactly one of the text's words.
+        if (!indexed_) buildWordIndex();
+        const auto it = wordStarts_.constFind(key);
+        if (it == wordStarts_.constEnd()) return;
+        for (qsizetype start : *it)
+            fill(start, start + key.size(), style);
+        return;
+    }
+    qsizetype from = 0;
+    while ((from = upper_.indexOf(key, from)) >= 0) {
+        if (isBoundary(from - 1) && isBoundary(from + key.size())) {
+            fill(from, from + key.size(), style);
+            from += key.size();
+        } else {
+            ++from;
+        }
+    }
+}
+
+void StyleBuffer::ColorizeText(const QString& text, int style) {
+    if (upper_.isEmpty() || text.isEmpty()) return;
+    const QString key = text.toUpper();
+    if (key.size() == 1) {
+        const QChar c = key.at(0);
+        const QChar* p = upper_.constData();
+        for (qsizetype i = 0, n = upper_.size(); i < n; ++i)
+            if (p[i] == c) styles_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(style);
+        return;
+    }
+    qsizetype from = 0;
+    while ((from = upper_.indexOf(key, from)) >= 0) {
+        fill(from, from + key.size(), style);
+        from += key.size();
+    }
+}
+
+void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
+                                int delimiterStyle) {
+    if (upper_.isEmpty()) return;
+    const qsizetype n = upper_.size();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = upper_.indexOf(open, from);
+        if (start < 0) return;
+        styles_[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(delimiterStyle);
+        const qsizetype end = upper_.indexOf(close, start + 1);
+        if (end < 0) {
+            // No closing delimiter: look for a further opening one after this.
+            from = start + 1;
+            if (from >= n) return;
+            continue;
+        }
+        styles_[static_cast<std::size_t>(end)] = static_cast<std::uint8_t>(delimiterStyle);
+        if (!multiLine) {
+            for (qsizetype i = start + 1; i < end; ++i)
+                if (IsLineBreak(upper_.at(i))) return;
+        }
+        fill(start + 1, end, contentStyle);
+        from = end + 1;
+    }
+}
+
+std::vector<std::uint8_t> ColorizedStyles(const QString& text, const QString& delimiters) {
+    StyleBuffer buffer(text, delimiters);
+    ColorizeEditor(buffer);
+    return buffer.takeStyles();
+}
+
+} // namespace quillmox

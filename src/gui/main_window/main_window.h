@@ -1,0 +1,366 @@
+// MainWindow: the main window. It holds the code editor, the results view, the keypad, the
+// status bar, the menus and toolbar bound to one list of actions, the settings of
+// Config.si and the session every evaluation runs in.
+#pragma once
+
+#include "gui/app/owner_window.h"
+#include "gui/app/program_files.h"
+#include "gui/dialogs/colour_settings_dialog.h"
+#include "gui/editor/text_styles.h"
+#include "gui/main_window/actions.h"
+#include "gui/main_window/results_view.h"
+#include "interpreter/evaluation.h"
+#include "settings/config.h"
+#include "settings/interface_texts.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QTextDocument;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace quillmox {
+
+class GuiSystemServices;
+class BusyIndicator;
+class Keypad;
+class FindReplace;
+class AboutBox;
+class FloatingWindow;
+class ProgramSettingsDialog;
+class GlobalHotKey;
+class TrayIcon;
+class TrayMenu;
+class DateCalculator;
+class FunctionHelpWindow;
+class PrintPreview;
+class DocumentPrinter;
+class EvaluationRunner;
+class TSession;
+class SiteLink;
+class CodeEditor;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // `arguments` are the command-line arguments after the program name.
+    explicit MainWindow(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The controls, for the secondary windows and the tests.
+    CodeEditor* editor() const { return editor_; }
+    ResultsView* resultsView() const { return resultsView_; }
+    Keypad* keypad() const { return keypad_; }
+    QSplitter* editorSplitter() const { return editorSplitter_; }
+    QSplitter* keypadSplitter() const { return keypadSplitter_; }
+    QFrame* bottomPanel() const { return bottomPanel_; }
+    QFrame* statusPanel() const { return statusPanel_; }
+    QLabel* caretLabel() const { return caretLabel_; }
+    QLabel* decimalsCaption() const { return decimalsCaption_; }
+    QLabel* decimalsLabel() const { return decimalsLabel_; }
+    QToolButton* decimalsUpButton() const { return decimalsUpButton_; }
+    QToolButton* decimalsDownButton() const { return decimalsDownButton_; }
+    QToolButton* resultBaseButton() const { return resultBaseButton_; }
+    SiteLink* siteLink() const { return siteLink_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QMenu* fileMenu() const { return fileMenu_; }
+    QMenu* editMenu() const { return editMenu_; }
+    QMenu* viewMenu() const { return viewMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    QMenu* resultBaseMenu() const { return resultBaseMenu_; }
+
+    // The action of a command, shared by the menus and the toolbar.
+    QAction* action(ActionId id) const { return actions_[static_cast<std::size_t>(id)]; }
+    // An action by its object name ("Run1", "EditUndo", ...).
+    QAction* action(const QString& name) const;
+    const QList<QAction*>& actions() const { return actionList_; }
+    // The item of the result-base menu for base 10, 16, 8 or 2.
+    QAction* base10Action() const { return base10Action_; }
+    QAction* base16Action() const { return base16Action_; }
+    QAction* base8Action() const { return base8Action_; }
+    QAction* base2Action() const { return base2Action_; }
+
+    // State.
+    QString ProgramDir;
+    QString CurrentFile;
+    QString CurrentFileName;
+    bool TextChanged = false;
+    bool ResultsFollowEditor = false;
+    int ResultBase = 10;
+    bool TrayStart = false;
+    bool FirstActivationDone = false;
+    bool ProcFileMode = false;
+    int NumberPanelHeight = 0;
+    ConfigModel Settings; // every Config.si setting the window keeps
+    // The style sheet of the editor, the results view and printing.
+    TextStyles& textStyles() { return textStyles_; }
+
+    TSession& session() { return *session_; }
+    EvaluationRunner& runner() { return *runner_; }
+    const InterfaceTexts& Texts() const { return *texts_; }
+    bool IsCalculatorMode() const;
+    int Decimals() const;
+    // The two parts of the title.
+    QString TitlePart1() const { return titlePart1_; }
+    QString TitlePart2() const { return titlePart2_; }
+    // `CalculatorTitle` or `InterpreterTitle` of the current language.
+    QString ModeTitle() const;
+    // RelativeName of a path: the rest after the program folder, or the path itself.
+    QString RelativeName(const QString& path) const;
+    // The file name the open and save dialogs start from; the file Save writes to.
+    QString OpenDialogFileName() const { return openDialogFileName_; }
+    // How the file Save writes to is stored (encoding, line breaks).
+    const ProgramFileFormat& CurrentFileFormat() const { return currentFileFormat_; }
+
+    // The secondary windows, created with the main window and reused.
+    AboutBox* aboutBox() const { return aboutBox_; }
+    PrintPreview* printPreview() const { return printPreview_; }
+    FunctionHelpWindow* functionHelp() const { return functionHelp_; }
+    DateCalculator* dateCalculator() const { return dateCalculator_; }
+    FindReplace* findReplace() const { return findReplace_; }
+    // Tray icon and menu, floating window and program settings dialog (main_window_desktop.cpp).
+    TrayMenu* trayMenu() const { return trayMenu_; }
+    TrayIcon* trayIcon() const { return trayIcon_; }
+    FloatingWindow* floatingWindow() const { return floatingWindow_; }
+    ProgramSettingsDialog* programSettings() const { return programSettings_; }
+    // The print component: the printer and the document printing and the preview lay out.
+    DocumentPrinter& PrintComponent() { return *printComponent_; }
+
+    // Operations other parts call.
+    void RunEvaluation();
+    void LoadConfig();
+    void SaveConfig();
+    void ApplyLanguage();
+    void ShowButtonPanel();
+    void ApplyStyles(); // draws editor_ and resultsView_ with the fonts and colours of textStyles_
+    void SetOnTop(bool onTop);
+    // Shows the floating window and the tray icon as FloatWin and Tray say and hides the window;
+    // with neither able to hold it (no tray on this desktop) the window is minimised instead.
+    void HideToTray();
+    // Shows, raises and activates the window (on the screen) and takes the tray icon away.
+    void ShowMainWindow();
+    // Shows the window after creation, or with "/TRAY" hides it to the tray at once.
+    void StartUp();
+    // Lock key 0 CapsLock, 1 NumLock, 2 ScrollLock to the toggle state `wanted`.
+    void SetLockKey(int key, bool wanted);
+    void setLockKeyHandler(std::function<void(int, bool)> handler) { lockKeyHandler_ = std::move(handler); }
+    // Writes (on) or removes (off) the autostart entry; failures stay silent.
+    void WriteAutorun(bool on);
+    // Exit of the tray menu: saves the settings and ends without the closing steps.
+    void TrayExit();
+    // The global hot key was pressed.
+    void HotKeyPressed(int id);
+    bool HotKeyRegistered() const;
+    // The program has ended (by a close with Tray and FloatWin off, or by the tray's Exit).
+    bool ProgramEnded() const { return programEnded_; }
+
+    // What the secondary windows are given of this window.
+    OwnerWindow Owner();
+    // What the colour settings dialog edits.
+    ColourSettingsTarget StylesToEdit();
+
+    // Shows an error message with the program's title; tests may take the messages instead.
+    void ShowErrorBox(const QString& text);
+    void ShowMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
+    void setMessageBoxHandler(std::function<void(const QString&)> handler) {
+        messageBoxHandler_ = std::move(handler);
+    }
+    // Asks a question with Yes, No and Cancel; tests may answer it instead.
+    QMessageBox::StandardButton AskQuestion(const QString& text);
+    void setQuestionHandler(std::function<QMessageBox::StandardButton(const QString&)> handler) {
+        questionHandler_ = std::move(handler);
+    }
+    // The open (`save` false) or save dialog for program files, starting at `start`; the chosen
+    // path or empty when cancelled. Tests may choose instead.
+    QString ChooseProgramFile(bool save, const QString& start);
+    void setFileDialogHandler(std::function<QString(bool save, const QString& start)> handler) {
+        fileDialogHandler_ = std::move(handler);
+    }
+    const EvaluationOutcome& LastOutcome() const { return lastOutcome_; }
+
+    // Handlers of the window's events and of its commands.
+    void Initialise(const QStringList& arguments);
+    void WindowActivated();
+    void WindowDeactivated();
+    void EditorChanged();
+    void EditorSelectionChanged();
+    void EditorCaretMoved();
+    void EditorScrolled(int value);
+    void ResultsScrolled(int value);
+    void ColourEditor(CodeEditor* sender);
+    void EditorColoured();
+    void KeypadKeyClicked(const QString& name);
+    void KeypadKeyHint(const QString& name, QString* hint);
+    void ResultBaseChosen(QAction* item);
+    void IncreaseDecimals();
+    void DecreaseDecimals();
+    void ResultBaseButtonClicked();
+    void OpenSite();
+    void RunCommand();
+    void ExitCommand();
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    void RefreshEditActions();
+    void SwitchToCalculatorMode();
+    void SwitchToProgramMode();
+    void SwitchToEnglish();
+    void SwitchToRussian();
+    void ToggleToolBar();
+    void ToggleKeypad();
+    void ToggleOnTop();
+    void ToggleFloatingWindow();
+    void ShowProgramSettings();
+    void ShowColourSettings();
+    void ShowFunctionHelp();
+    void ShowDateCalculator();
+    void ShowAboutBox();
+    void ShowFind();
+    void ShowReplace();
+    // Program files.
+    void NewFile();
+    void OpenFile();
+    bool SaveFile(); // false when a write failed
+    bool SaveFileAs();
+    // Save and Save as of the menus: nothing while the window is hidden.
+    void SaveCommand();
+    void SaveAsCommand();
+    void OpenProcedures();
+    // Opens a program file into the editor as Open does after its dialog; false when it could
+    // not be read (the editor then keeps its text).
+    bool OpenProgramFile(const QString& path);
+    // The question about unsaved changes of the current file; true when the caller may go on
+    // (saved, or the changes are to be dropped), false when the user cancelled or saving failed.
+    bool AskToSaveChanges();
+    // Printing.
+    void Print();
+    void ShowPrintPreview();
+    // The calculation table of calculator mode: the editor's lines beside their results.
+    std::unique_ptr<QTextDocument> BuildPrintDocument();
+
+    // Aligns resultsView_ with the lines editor_ shows.
+    void AlignResultsWithEditor();
+    // Gives each result line the height of its editor line.
+    void SyncResultLineHeights();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString startFile_; // a program file named on the command line, opened at first activation
+    void CreateSystemIntegration();
+    void DestroySystemIntegration();
+    void ApplySystemLanguage();
+    void RegisterHotKey();
+    bool CanHideToTray() const;
+    void ReportNoTray(); // once per run: there is no tray to hide to
+    void ControlWindow();
+    void MainWindowActivated();
+    // Closing steps before the question: autostart entry, Config.si, NumLock, and hiding when
+    // Tray or FloatWin is set (true: hidden, the close is refused).
+    bool CloseSteps();
+    void EndProgram();
+    void CreateControls();
+    void CreateStatusBar();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    bool WindowKeyDown(QObject* watched, QKeyEvent* event);
+    bool EditorKeyDown(QKeyEvent* event);
+    void OpenNewLineAfterEvaluation();
+    void SetTitle(const QString& part1, const QString& part2);
+    void ApplyBackground();
+    void ApplySettingsAfterLoad(const ConfigLoadResult& result);
+    void CollectSettingsForSave();
+    void UpdateDecimalsLabel();
+    void UpdateScaleButton();
+    void LoadUserProcedures();
+    void CreateSecondaryWindows();
+    // The document Print and Preview lay out: the table or the coloured program.
+    std::unique_ptr<QTextDocument> PrintSource(bool selectionOnly);
+    void ReportFileError(bool writing, const QString& path, const QString& reason);
+    ScreenArea Screen() const;
+
+    CodeEditor* editor_ = nullptr;
+    ResultsView* resultsView_ = nullptr;
+    Keypad* keypad_ = nullptr;
+    QSplitter* editorSplitter_ = nullptr; // between the editor and the results view
+    QSplitter* keypadSplitter_ = nullptr; // between the upper area and the bottom panel
+    QFrame* bottomPanel_ = nullptr;       // keypad and status panel
+    QFrame* statusPanel_ = nullptr;
+    QLabel* caretLabel_ = nullptr; // line and column of the caret
+    QLabel* decimalsCaption_ = nullptr;
+    QLabel* decimalsLabel_ = nullptr;
+    QToolButton* decimalsUpButton_ = nullptr;
+    QToolButton* decimalsDownButton_ = nullptr;
+    QToolButton* resultBaseButton_ = nullptr;
+    SiteLink* siteLink_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QMenu* resultBaseMenu_ = nullptr;
+    std::array<QAction*, kActionCount> actions_{};
+    QAction *base10Action_ = nullptr, *base16Action_ = nullptr, *base8Action_ = nullptr,
+            *base2Action_ = nullptr;
+    TextStyles textStyles_;
+    AboutBox* aboutBox_ = nullptr;
+    PrintPreview* printPreview_ = nullptr;
+    FunctionHelpWindow* functionHelp_ = nullptr;
+    DateCalculator* dateCalculator_ = nullptr;
+    FindReplace* findReplace_ = nullptr;
+    TrayMenu* trayMenu_ = nullptr;
+    TrayIcon* trayIcon_ = nullptr;
+    FloatingWindow* floatingWindow_ = nullptr;
+    ProgramSettingsDialog* programSettings_ = nullptr;
+
+    std::unique_ptr<GuiSystemServices> services_;
+    std::unique_ptr<TSession> session_;
+    EvaluationRunner* runner_ = nullptr;
+    const InterfaceTexts* texts_ = nullptr;
+    QActionGroup* modeGroup_ = nullptr;
+    QActionGroup* languageGroup_ = nullptr;
+    QActionGroup* baseGroup_ = nullptr;
+    QList<QAction*> actionList_;
+    QString titlePart1_;
+    QString titlePart2_;
+    QString openDialogFileName_;
+    std::function<void(const QString&)> messageBoxHandler_;
+    std::function<QMessageBox::StandardButton(const QString&)> questionHandler_;
+    std::function<QString(bool, const QString&)> fileDialogHandler_;
+    ProgramFileFormat currentFileFormat_;
+    std::unique_ptr<DocumentPrinter> printComponent_;
+    EvaluationOutcome lastOutcome_;
+    bool syncingScroll_ = false;
+    bool shownOnce_ = false;
+    bool closing_ = false;
+    GlobalHotKey* hotKey_ = nullptr;
+    std::function<void(int, bool)> lockKeyHandler_;
+    bool programEnded_ = false;
+    bool noTrayReported_ = false;
+};
+
+} // namespace quillmox

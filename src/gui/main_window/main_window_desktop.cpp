@@ -1,0 +1,272 @@
+// The main window's place in the desktop: the tray icon and its menu, hiding instead of
+// minimising or closing, the floating window and the program settings dialog, the global hot key,
+// NumLock, the autostart entry and the start with "/TRAY".
+#include "gui/app/utf8_text.h"
+
+#include "gui/app/gui_system_services.h"
+#include "gui/desktop/autorun.h"
+#include "gui/desktop/floating_window.h"
+#include "gui/desktop/hot_key.h"
+#include "gui/desktop/on_top.h"
+#include "gui/desktop/tray.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/colour_settings_dialog.h"
+#include "gui/dialogs/program_settings_dialog.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/keypad.h"
+#include "gui/main_window/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+static void InitSystemResources() {
+    Q_INIT_RESOURCE(system_icons);
+}
+
+namespace quillmox {
+
+namespace {
+
+// Said once per run when a hidden window would have nowhere to wait.
+// Platforms without a keyboard of their own (tests, servers): no hot key, nothing to report.
+bool HeadlessPlatform() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+} // namespace
+
+void MainWindow::CreateSystemIntegration() {
+    InitSystemResources();
+    FloatingWindowHost host;
+    host.mainWindow = this;
+    host.settings = &Settings;
+    host.texts = [this]() -> const InterfaceTexts& { return Texts(); };
+    host.showMainWindow = [this] { ShowMainWindow(); };
+    host.setLockKey = [this](int key, bool on) { SetLockKey(key, on); };
+    host.popupMenu = [this](const QPoint& at) {
+        if (trayMenu_) trayMenu_->popup(at);
+    };
+    host.reloadSettings = [this] { LoadConfig(); };
+    host.focusEditor = [this] { editor_->setFocus(); };
+    floatingWindow_ = new FloatingWindow(std::move(host));
+    programSettings_ = new ProgramSettingsDialog(
+        Owner(), Settings, floatingWindow_, [this] { return action(ActionId::ProgramSettings)->text(); },
+        [this](bool on) { action(ActionId::FloatingWindow)->setChecked(on); });
+
+    trayMenu_ = new TrayMenu(this);
+    connect(trayMenu_->runItem, &QAction::triggered, this, &MainWindow::ShowMainWindow);
+    connect(trayMenu_->settingsItem, &QAction::triggered, this, &MainWindow::ShowProgramSettings);
+    connect(trayMenu_->aboutItem, &QAction::triggered, this, [this] { aboutBox_->ShowFromTray(); });
+    connect(trayMenu_->exitItem, &QAction::triggered, this, &MainWindow::TrayExit);
+
+    trayIcon_ = new TrayIcon(windowIcon(), trayMenu_, this);
+    connect(trayIcon_, &TrayIcon::Clicked, this, &MainWindow::ShowMainWindow);
+
+    ApplySystemLanguage();
+    RegisterHotKey();
+}
+
+void MainWindow::DestroySystemIntegration() {
+    if (hotKey_) hotKey_->Unregister();
+    if (trayIcon_) trayIcon_->setActive(false);
+    delete floatingWindow_;
+    floatingWindow_ = nullptr;
+}
+
+void MainWindow::ApplySystemLanguage() {
+    if (!trayMenu_) return;
+    const InterfaceTexts& t = Texts();
+    trayMenu_->runItem->setText(FromUtf8(t[TextId::RunText]));
+    trayMenu_->aboutItem->setText(action(ActionId::About)->text());
+    trayMenu_->exitItem->setText(action(ActionId::Exit)->text());
+    trayMenu_->settingsItem->setText(action(ActionId::ProgramSettings)->text());
+    trayIcon_->setHint(FromUtf8(t[TextId::CalculatorTitle]));
+    floatingWindow_->setToolTip(FromUtf8(t[TextId::CalculatorTitle]));
+}
+
+void MainWindow::RegisterHotKey() {
+    if (!Settings.HotKey) return;
+    hotKey_ = CreateGlobalHotKey(this);
+    connect(hotKey_, &GlobalHotKey::Pressed, this, &MainWindow::HotKeyPressed);
+    const HotKeyChord chord = HotKeyChordOf(Settings);
+    const HotKeyResult result = hotKey_->Register(chord);
+    if (result == HotKeyResult::Registered) return;
+    if (result == HotKeyResult::Unsupported && HeadlessPlatform()) return;
+    // Reported once the event loop runs, over the window if it is shown by then.
+    QTimer::singleShot(0, this, [this, text = HotKeyRefusalText(chord)] {
+        ShowMessageBox(QApplication::applicationDisplayName(), text, QMessageBox::Warning);
+    });
+}
+
+bool MainWindow::HotKeyRegistered() const {
+    return hotKey_ && hotKey_->IsRegistered();
+}
+
+void MainWindow::HotKeyPressed(int id) {
+    if (id != GlobalHotKey::kHotKeyId) return;
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible()) {
+        ShowMainWindow();
+        if (Settings.NumLockOn) SetLockKey(1, true);
+    }
+    raise();
+    activateWindow();
+}
+
+void MainWindow::StartUp() {
+    if (TrayStart) {
+        HideToTray();
+        return;
+    }
+    show();
+    if (Settings.FloatWin) floatingWindow_->Execute();
+}
+
+bool MainWindow::CanHideToTray() const {
+    return Settings.FloatWin || (Settings.Tray && trayIcon_ && trayIcon_->Available());
+}
+
+void MainWindow::HideToTray() {
+    if (!CanHideToTray()) {
+        // Nothing would hold a hidden window: it waits on the taskbar instead.
+        if (trayIcon_) trayIcon_->setActive(false);
+        ReportNoTray();
+        showMinimized();
+        return;
+    }
+    if (Settings.FloatWin) floatingWindow_->Execute();
+    trayIcon_->setActive(Settings.Tray);
+    hide();
+}
+
+void MainWindow::ReportNoTray() {
+    if (!Settings.Tray || noTrayReported_) return;
+    noTrayReported_ = true;
+    ShowMessageBox(QApplication::applicationDisplayName(), FromUtf8(Texts()[TextId::NoTrayMessage]),
+                   QMessageBox::Information);
+}
+
+void MainWindow::ShowMainWindow() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    // A window that lies off every screen (parked below it, or on a screen since removed) comes
+    // back in the middle of the primary screen.
+    bool onScreen = false;
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(frameGeometry())) onScreen = true;
+    if (!onScreen)
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    show();
+    if (trayIcon_) trayIcon_->setActive(false);
+    raise();
+    activateWindow();
+}
+
+void MainWindow::MainWindowActivated() {
+    if (trayIcon_) trayIcon_->setActive(false);
+    if (floatingWindow_) floatingWindow_->setEnabled(true);
+}
+
+void MainWindow::ControlWindow() {
+    if (!isMinimized() || programEnded_) return;
+    if (!CanHideToTray()) {
+        // An ordinary minimise; asked for the tray, the user learns once why it is not there.
+        if (Settings.Tray && !noTrayReported_) QTimer::singleShot(0, this, &MainWindow::ReportNoTray);
+        return;
+    }
+    // A minimised window goes to the tray or the floating window instead.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized() || !CanHideToTray()) return;
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        HideToTray();
+    });
+}
+
+bool MainWindow::CloseSteps() {
+    WriteAutorun(Settings.Autorun);
+    SaveConfig();
+    if (Settings.NumLockOff) SetLockKey(1, false);
+    if (Settings.Tray || Settings.FloatWin) {
+        HideToTray();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::EndProgram() {
+    programEnded_ = true;
+    if (trayIcon_) trayIcon_->setActive(false);
+    if (floatingWindow_) floatingWindow_->hide();
+    if (programSettings_) programSettings_->hide();
+    hide();
+    QCoreApplication::quit();
+}
+
+void MainWindow::TrayExit() {
+    if (hotKey_) hotKey_->Unregister();
+    if (trayIcon_) trayIcon_->setActive(false);
+    SaveConfig();
+    if (Settings.NumLockOff) SetLockKey(1, false);
+    EndProgram();
+}
+
+void MainWindow::SetLockKey(int key, bool wanted) {
+    if (lockKeyHandler_) {
+        lockKeyHandler_(key, wanted);
+        return;
+    }
+#ifdef Q_OS_WIN
+    static const BYTE kVirtualKeys[] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+    if (key < 0 || key > 2) return;
+    const BYTE vk = kVirtualKeys[key];
+    if (((::GetKeyState(vk) & 1) != 0) == wanted) return;
+    const BYTE scan = static_cast<BYTE>(::MapVirtualKey(vk, 0));
+    ::keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY, 0);
+    ::keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+#else
+    if (key == 0)
+        services_->setLockKeyState(LockKey::CapsLock, wanted);
+    else if (key == 1)
+        services_->setLockKeyState(LockKey::NumLock, wanted);
+#endif
+}
+
+void MainWindow::WriteAutorun(bool on) {
+    // Without the rights to write it, there is simply no autostart; nothing is reported.
+    (void)WriteAutorunEntry(on, QCoreApplication::applicationFilePath());
+}
+
+void MainWindow::ToggleFloatingWindow() {
+    Settings.FloatWin = action(ActionId::FloatingWindow)->isChecked();
+    if (Settings.FloatWin)
+        floatingWindow_->Execute();
+    else
+        floatingWindow_->hide();
+}
+
+void MainWindow::ShowProgramSettings() {
+    programSettings_->Execute();
+}
+
+void MainWindow::ShowColourSettings() {
+    ColourSettingsDialog dialog(this, Texts(), StylesToEdit());
+    ApplyOnTop(&dialog, action(ActionId::OnTop)->isChecked());
+    dialog.exec();
+    // The panes take the styles chosen, also those confirmed before Exit.
+    ApplyStyles();
+    editor_->viewport()->update();
+    resultsView_->viewport()->update();
+    keypad_->update();
+}
+
+} // namespace quillmox

@@ -1,0 +1,173 @@
+// The main window's program files: New, Open, Save, Save as, editing Proc.prg, the question about
+// unsaved changes, and the file dialogs.
+#include "gui/main_window/main_window.h"
+
+#include "gui/app/program_files.h"
+#include "gui/app/utf8_text.h"
+#include "gui/editor/code_editor.h"
+#include "interpreter/session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace quillmox {
+
+namespace {
+
+const QString kProcFileName = QStringLiteral("Proc.prg");
+const QString kFilter = QStringLiteral("FoxPro (*.prg)");
+
+} // namespace
+
+QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
+    if (questionHandler_) return questionHandler_(text);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
+    if (fileDialogHandler_) return fileDialogHandler_(save, start);
+    QFileDialog dialog(this);
+    dialog.setNameFilter(kFilter);
+    dialog.setDefaultSuffix(QStringLiteral("prg"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    const QFileInfo info(start);
+    dialog.setDirectory(start.isEmpty() ? ProgramDir : info.absolutePath());
+    if (!start.isEmpty()) dialog.selectFile(info.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void MainWindow::ReportFileError(bool writing, const QString& path, const QString& reason) {
+    const QString text = FromUtf8(Texts()[writing ? TextId::FileWriteFailed : TextId::FileReadFailed]);
+    ShowErrorBox(text.arg(QDir::toNativeSeparators(path), reason));
+}
+
+bool MainWindow::AskToSaveChanges() {
+    if (!TextChanged || CurrentFile.isEmpty()) return true;
+    // The question is Russian in both interface languages.
+    switch (AskQuestion(FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile))) {
+    case QMessageBox::Yes:
+        return SaveFile();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::NewFile() {
+    if (!isVisible()) return;
+    // A program whose file cannot be written is not thrown away.
+    if (!IsCalculatorMode() && !SaveFile()) return;
+    const bool wasProcFile = CurrentFileName == kProcFileName;
+    if (ProcFileMode) {
+        ProcFileMode = false;
+        SwitchToCalculatorMode();
+    }
+    if (wasProcFile) {
+        LoadUserProcedures();
+        CurrentFileName.clear();
+    }
+    editor_->clear();
+    resultsView_->clearLines();
+    SyncResultLineHeights();
+    editor_->document()->setModified(false);
+    TextChanged = false;
+    editor_->viewport()->update();
+}
+
+void MainWindow::OpenFile() {
+    if (!isVisible()) return;
+    const QString path = ChooseProgramFile(false, openDialogFileName_);
+    if (path.isEmpty()) return;
+    if (!AskToSaveChanges()) return;
+    OpenProgramFile(path);
+}
+
+bool MainWindow::OpenProgramFile(const QString& path) {
+    QString text;
+    ProgramFileFormat format;
+    QString error;
+    if (!ReadProgramFile(path, text, format, &error)) {
+        ReportFileError(false, path, error);
+        return false;
+    }
+    editor_->setPlainText(text);
+    editor_->document()->clearUndoRedoStacks();
+    editor_->document()->setModified(false);
+    CurrentFile = path;
+    action(ActionId::ProgramMode)->setChecked(true);
+    SyncResultLineHeights();
+    SetTitle(ModeTitle(), QLatin1Char(' ') + RelativeName(path));
+    CurrentFileName = RelativeName(path);
+    openDialogFileName_ = path;
+    currentFileFormat_ = format;
+    TextChanged = false;
+    return true;
+}
+
+bool MainWindow::SaveFile() {
+    if (!editor_->document()->isModified()) return true;
+    if (openDialogFileName_.isEmpty()) {
+        if (!SaveFileAs()) return false;
+    } else {
+        QString error;
+        if (!WriteProgramFile(openDialogFileName_, editor_->toPlainText(), currentFileFormat_, &error)) {
+            ReportFileError(true, openDialogFileName_, error);
+            return false;
+        }
+    }
+    editor_->document()->setModified(false);
+    TextChanged = false;
+    return true;
+}
+
+bool MainWindow::SaveFileAs() {
+    const QString path = ChooseProgramFile(true, openDialogFileName_);
+    if (path.isEmpty()) return true; // cancelled: nothing changes
+    // A copy: the current file, the title and the file Save writes to stay as they were.
+    ProgramFileFormat format = currentFileFormat_;
+    QString error;
+    if (!WriteProgramFile(path, editor_->toPlainText(), format, &error)) {
+        ReportFileError(true, path, error);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::OpenProcedures() {
+    const QString path = ProgramDir + QLatin1Char('/') + kProcFileName;
+    if (!AskToSaveChanges()) return;
+    QString error;
+    if (!EnsureFileExists(path, &error)) {
+        ReportFileError(true, path, error);
+        return;
+    }
+    QString text;
+    ProgramFileFormat format;
+    if (!ReadProgramFile(path, text, format, &error)) {
+        ReportFileError(false, path, error);
+        return;
+    }
+    SwitchToProgramMode();
+    ProcFileMode = true;
+    CurrentFileName = kProcFileName;
+    CurrentFile = path;
+    SetTitle(titlePart1_ + QLatin1Char(' '), QLatin1Char(' ') + CurrentFile);
+    editor_->setPlainText(text);
+    editor_->document()->clearUndoRedoStacks();
+    editor_->document()->setModified(false);
+    openDialogFileName_ = CurrentFile;
+    currentFileFormat_ = format;
+    TextChanged = false;
+}
+
+} // namespace quillmox

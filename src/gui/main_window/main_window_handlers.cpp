@@ -1,0 +1,288 @@
+// The main window's handlers: evaluation, modes, editing commands, the status bar, the button
+// panel and the scrolling that keeps results level with their lines.
+#include "gui/app/utf8_text.h"
+
+#include "functions/codepage.h"
+#include "gui/app/evaluation_runner.h"
+#include "gui/desktop/on_top.h"
+#include "gui/editor/code_editor.h"
+#include "gui/editor/colourer.h"
+#include "gui/main_window/keypad.h"
+#include "gui/main_window/main_window.h"
+#include "gui/main_window/site_link.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace quillmox {
+
+namespace {
+constexpr int kMaxButtonDecimals = 18;
+
+} // namespace
+
+void MainWindow::RunEvaluation() {
+    if (runner_->IsRunning()) return;
+    const bool calculator = IsCalculatorMode();
+    const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
+    RecordedRun pane;
+    const bool wasReadOnly = editor_->isReadOnly();
+    editor_->setReadOnly(true);
+    lastOutcome_ = runner_->Run(text, calculator ? EvaluationMode::Calculator : EvaluationMode::Program,
+                                ResultBase, *session_, pane);
+    editor_->setReadOnly(wasReadOnly);
+    if (pane.touched()) {
+        std::vector<ResultLine> lines = resultsView_->lines();
+        pane.applyTo(lines);
+        resultsView_->setLines(std::move(lines));
+    }
+    UpdateDecimalsLabel();
+    SyncResultLineHeights();
+    if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
+        ResultsFollowEditor = true;
+        OpenNewLineAfterEvaluation();
+        AlignResultsWithEditor();
+    }
+    if (lastOutcome_.compileFailed)
+        ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
+}
+
+void MainWindow::OpenNewLineAfterEvaluation() {
+    QTextCursor cursor = editor_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor_->setTextCursor(cursor);
+    if (!cursor.block().text().trimmed().isEmpty()) {
+        cursor.insertText(QStringLiteral("\n"));
+        editor_->setTextCursor(cursor);
+    }
+    editor_->ensureCursorVisible();
+}
+
+void MainWindow::LoadUserProcedures() {
+    const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
+    const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
+    if (!error.failed) return;
+    QString text = FromUtf8(Texts().Text(TextId::ProcFileError)) + QStringLiteral("\r\n");
+    if (!error.procedureName.empty())
+        text += QStringLiteral("Procedure \"%1\"\r\n")
+                    .arg(QString::fromStdString(Cp1251ToUtf8(error.procedureName)));
+    text += QString::fromStdString(Cp1251ToUtf8(error.message)) + QStringLiteral(" !!!");
+    ShowMessageBox(FromUtf8(Texts()[TextId::AttentionCaption]), text, QMessageBox::Question);
+}
+
+void MainWindow::RunCommand() {
+    // A program that belongs to a file is saved before it runs; an unnamed one is not, so that
+    // running never stops at a file dialog.
+    if (!IsCalculatorMode() && !openDialogFileName_.isEmpty()) SaveFile();
+    if (CurrentFileName.compare(QLatin1String("Proc.prg"), Qt::CaseInsensitive) == 0)
+        session_->procedures().Registry.ClearProcedures();
+    RunEvaluation();
+}
+
+void MainWindow::ExitCommand() {
+    close();
+}
+
+void MainWindow::Undo() {
+    editor_->Undo();
+}
+void MainWindow::Redo() {
+    editor_->redo();
+}
+void MainWindow::Cut() {
+    editor_->cut();
+}
+void MainWindow::Copy() {
+    editor_->copy();
+}
+void MainWindow::Paste() {
+    editor_->paste();
+}
+void MainWindow::DeleteSelection() {
+    editor_->textCursor().removeSelectedText();
+}
+
+void MainWindow::SelectAll() {
+    editor_->selectAll();
+    editor_->setFocus();
+    editor_->viewport()->update();
+}
+
+void MainWindow::RefreshEditActions() {
+    QTextDocument* doc = editor_->document();
+    action(ActionId::Undo)->setEnabled(doc->isUndoAvailable());
+    action(ActionId::Redo)->setEnabled(doc->isRedoAvailable());
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    action(ActionId::Paste)->setEnabled(clip && clip->hasText());
+    const bool selected = editor_->textCursor().hasSelection();
+    action(ActionId::Copy)->setEnabled(selected);
+    action(ActionId::Cut)->setEnabled(selected);
+    action(ActionId::Delete)->setEnabled(selected);
+    action(ActionId::SelectAll)->setEnabled(true);
+}
+
+void MainWindow::EditorChanged() {
+    RefreshEditActions();
+    TextChanged = true;
+}
+
+void MainWindow::EditorSelectionChanged() {
+    RefreshEditActions();
+}
+
+void MainWindow::EditorCaretMoved() {
+    const QTextCursor cursor = editor_->textCursor();
+    caretLabel_->setText(
+        QStringLiteral("%1 : %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
+}
+
+void MainWindow::ColourEditor(CodeEditor* sender) {
+    ColorizeEditor(*sender);
+    QTimer::singleShot(0, this, &MainWindow::EditorColoured);
+}
+
+void MainWindow::EditorColoured() {
+    SyncResultLineHeights();
+}
+
+void MainWindow::SwitchToCalculatorMode() {
+    action(ActionId::CalculatorMode)->setChecked(true);
+    editor_->clear();
+    resultsView_->clearLines();
+    SyncResultLineHeights();
+    SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    CurrentFile.clear();
+    CurrentFileName.clear();
+    openDialogFileName_.clear();
+}
+
+void MainWindow::SwitchToProgramMode() {
+    action(ActionId::ProgramMode)->setChecked(true);
+    SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    SyncResultLineHeights();
+}
+
+void MainWindow::SwitchToEnglish() {
+    action(ActionId::English)->setChecked(true);
+    ApplyLanguage();
+    ShowButtonPanel();
+}
+
+void MainWindow::SwitchToRussian() {
+    action(ActionId::Russian)->setChecked(true);
+    ApplyLanguage();
+    ShowButtonPanel();
+}
+
+void MainWindow::ToggleToolBar() {
+    toolBar_->setVisible(action(ActionId::ShowToolBar)->isChecked());
+}
+
+void MainWindow::ToggleKeypad() {
+    ShowButtonPanel();
+}
+
+void MainWindow::ToggleOnTop() {
+    SetOnTop(action(ActionId::OnTop)->isChecked());
+}
+
+void MainWindow::SetOnTop(bool onTop) {
+    action(ActionId::OnTop)->setChecked(onTop);
+    // In place, without moving, resizing or hiding the window.
+    ApplyOnTop(this, onTop);
+}
+
+void MainWindow::ResultBaseChosen(QAction* item) {
+    if (!item) return;
+    ResultBase = item->data().toInt();
+    item->setChecked(true);
+    UpdateScaleButton();
+    RunEvaluation();
+}
+
+void MainWindow::IncreaseDecimals() {
+    session_->Decimals = std::min(session_->Decimals + 1, kMaxButtonDecimals);
+    UpdateDecimalsLabel();
+}
+
+void MainWindow::DecreaseDecimals() {
+    session_->Decimals = std::max(session_->Decimals - 1, 0);
+    UpdateDecimalsLabel();
+}
+
+void MainWindow::ResultBaseButtonClicked() {
+    resultBaseMenu_->popup(resultBaseButton_->mapToGlobal(QPoint(0, resultBaseButton_->height())));
+}
+
+void MainWindow::OpenSite() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kSiteAddress)));
+}
+
+void MainWindow::KeypadKeyClicked(const QString& name) {
+    editor_->setFocus();
+    const KeypadKey* key = FindPanelButton(name);
+    const QString text = key ? QString::fromLatin1(key->inserted) : name;
+    QTextCursor cursor = editor_->textCursor();
+    cursor.insertText(text);
+    if (text.endsWith(QLatin1String("()"))) cursor.movePosition(QTextCursor::PreviousCharacter);
+    editor_->setTextCursor(cursor);
+}
+
+void MainWindow::KeypadKeyHint(const QString& name, QString* hint) {
+    const std::string key = name.toStdString();
+    const std::string_view text = Texts().ButtonHint(key);
+    if (text.empty()) return;
+    // Hint lines are joined by a line feed and a carriage return; a tooltip wants one line feed.
+    *hint = FromUtf8(text).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    editor_->setFocus();
+}
+
+void MainWindow::SyncResultLineHeights() {
+    if (!IsCalculatorMode()) {
+        resultsView_->setLineHeights({});
+        return;
+    }
+    resultsView_->setLineHeights(editor_->LineHeights());
+}
+
+void MainWindow::EditorScrolled(int) {
+    if (ResultsFollowEditor) AlignResultsWithEditor();
+}
+
+void MainWindow::AlignResultsWithEditor() {
+    if (syncingScroll_) return;
+    syncingScroll_ = true;
+    const int line = editor_->verticalScrollBar()->value();
+    const QTextBlock block = resultsView_->document()->findBlockByNumber(line);
+    QScrollBar* bar = resultsView_->verticalScrollBar();
+    if (block.isValid()) {
+        const qreal top = resultsView_->document()->documentLayout()->blockBoundingRect(block).top();
+        bar->setValue(qRound(top - editor_->BlockTop(line)));
+    } else {
+        bar->setValue(bar->maximum());
+    }
+    syncingScroll_ = false;
+}
+
+void MainWindow::ResultsScrolled(int) {
+    if (syncingScroll_) return;
+    syncingScroll_ = true;
+    const int line = resultsView_->cursorForPosition(QPoint(0, 0)).blockNumber();
+    editor_->verticalScrollBar()->setValue(line);
+    syncingScroll_ = false;
+}
+
+} // namespace quillmox

@@ -1,0 +1,196 @@
+// Every window follows the interface language: one row per window, its texts after a switch to
+// English, and the Russian texts back after the switch back.
+#include "gui/desktop/floating_window.h"
+#include "gui/desktop/tray.h"
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/colour_settings_dialog.h"
+#include "gui/dialogs/date_calculator.h"
+#include "gui/dialogs/function_help_window.h"
+#include "gui/dialogs/program_settings_dialog.h"
+#include "gui/editor/find_replace.h"
+#include "gui/main_window/main_window.h"
+#include "gui/printing/print_preview.h"
+#include "main_window_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace quillmox;
+
+namespace {
+
+// Opens a window of the main window and reads its texts.
+using WindowTexts = std::function<QStringList(MainWindow&)>;
+
+const std::map<QString, WindowTexts>& Windows() {
+    static const std::map<QString, WindowTexts> windows = {
+        {QStringLiteral("main window"),
+         [](MainWindow& f) {
+             return QStringList{f.windowTitle(),
+                                f.viewMenu()->title(),
+                                f.action(ActionId::Run)->text(),
+                                f.action(ActionId::SaveFileAs)->text(),
+                                f.action(ActionId::Paste)->toolTip(),
+                                f.base8Action()->text(),
+                                f.resultBaseButton()->toolTip(),
+                                f.decimalsCaption()->text(),
+                                f.decimalsUpButton()->toolTip(),
+                                f.action(ActionId::English)->text(),
+                                f.action(ActionId::Russian)->text()};
+         }},
+        {QStringLiteral("about box"),
+         [](MainWindow& f) {
+             f.aboutBox()->Execute();
+             return QStringList{f.aboutBox()->windowTitle(), f.aboutBox()->closeButton->text()};
+         }},
+        {QStringLiteral("date calculator"),
+         [](MainWindow& f) {
+             f.dateCalculator()->Execute();
+             return QStringList{f.dateCalculator()->windowTitle(), f.dateCalculator()->exitButton->text()};
+         }},
+        {QStringLiteral("find"),
+         [](MainWindow& f) {
+             f.findReplace()->ShowFind();
+             const FindDialog& d = *f.findReplace()->findDialog;
+             return QStringList{d.windowTitle(),       d.matchCase->text(),  d.wholeWord->text(),
+                                d.upButton->text(),    d.downButton->text(), d.findNextButton->text(),
+                                d.cancelButton->text()};
+         }},
+        {QStringLiteral("replace"),
+         [](MainWindow& f) {
+             f.findReplace()->ShowReplace();
+             const FindDialog& d = *f.findReplace()->replaceDialog;
+             return QStringList{d.windowTitle(), d.replaceButton->text(), d.replaceAllButton->text()};
+         }},
+        {QStringLiteral("function help"),
+         [](MainWindow& f) {
+             f.functionHelp()->Execute();
+             return QStringList{f.functionHelp()->windowTitle(), f.functionHelp()->exitButton->text()};
+         }},
+        {QStringLiteral("print preview"),
+         [](MainWindow& f) {
+             f.printPreview()->Execute();
+             PrintPreview& p = *f.printPreview();
+             return QStringList{p.windowTitle(), p.pageCaption->text(), p.closeButton->text(),
+                                p.firstPageButton->toolTip(), p.fitWidthButton->toolTip()};
+         }},
+        {QStringLiteral("program settings"),
+         [](MainWindow& f) {
+             ProgramSettingsDialog& d = *f.programSettings();
+             d.Execute();
+             return QStringList{d.windowTitle(),          d.startGroup->title(),
+                                d.autostartCheck->text(), d.calculatorModeCheck->text(),
+                                d.hideGroup->title(),     d.floatingWindowCheck->text(),
+                                d.numLockOnCheck->text(), d.numLockOffCheck->text(),
+                                d.opacityCaption->text(), d.hotKeyGroup->title(),
+                                d.hotKeyCheck->text(),    d.okButton->text(),
+                                d.exitButton->text(),     d.defaultsButton->text()};
+         }},
+        {QStringLiteral("colour settings"),
+         [](MainWindow& f) {
+             ColourSettingsDialog d(&f, f.Texts(), f.StylesToEdit());
+             d.show();
+             return QStringList{d.windowTitle(), d.elementList->item(0)->text(),
+                                d.placementCombo->itemText(6), d.sampleCaption->text(), d.exitButton->text()};
+         }},
+        {QStringLiteral("tray and floating window"),
+         [](MainWindow& f) {
+             const TrayMenu& menu = *f.trayMenu();
+             return QStringList{menu.runItem->text(),   menu.settingsItem->text(),
+                                menu.aboutItem->text(), menu.exitItem->text(),
+                                f.trayIcon()->Hint(),   f.floatingWindow()->toolTip()};
+         }},
+    };
+    return windows;
+}
+
+} // namespace
+
+class LanguageSwitchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowTextsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("english");
+        QTest::newRow("main window") << QStringLiteral("main window")
+                                     << QStringList{"Calculator Quillmox",
+                                                    "&View",
+                                                    "Run",
+                                                    "&Save as...",
+                                                    "Paste",
+                                                    "Octal",
+                                                    "Result format",
+                                                    "Dec",
+                                                    "To increase the number of decimal places",
+                                                    "&Language English",
+                                                    "L&anguage Russian"};
+        QTest::newRow("about box") << QStringLiteral("about box") << QStringList{"About program", "Close"};
+        QTest::newRow("date calculator")
+            << QStringLiteral("date calculator")
+            << QStringList{"Amount of years, months, days between two dates", "Exit"};
+        QTest::newRow("find") << QStringLiteral("find")
+                              << QStringList{"Find",      "Match case", "Match whole word only", "Up", "Down",
+                                             "Find Next", "Cancel"};
+        QTest::newRow("replace") << QStringLiteral("replace")
+                                 << QStringList{"Replace", "Replace", "Replace All"};
+        QTest::newRow("function help")
+            << QStringLiteral("function help") << QStringList{"List of functions", "Exit"};
+        QTest::newRow("print preview")
+            << QStringLiteral("print preview")
+            << QStringList{"Print preview", "Pages:", "Close", "First page", "Page width"};
+        QTest::newRow("program settings") << QStringLiteral("program settings")
+                                          << QStringList{"Preferenses...",
+                                                         "To load",
+                                                         "Start on system startup",
+                                                         "Always in the mode of calculator",
+                                                         "To displace",
+                                                         "Minimize to Drop Zone",
+                                                         "To switch on NumLock at opening",
+                                                         "To switch off NumLock at closing",
+                                                         "Transparency ( 0-255 )",
+                                                         "Hot key",
+                                                         "Call from a keyboard",
+                                                         "Ok",
+                                                         "Exit",
+                                                         "Restore default settings..."};
+        QTest::newRow("colour settings")
+            << QStringLiteral("colour settings")
+            << QStringList{"Colors...", "Window of expressions", "Tiled and scrolled",
+                           "Windows of expressions and results:", "Exit"};
+        QTest::newRow("tray and floating window")
+            << QStringLiteral("tray and floating window")
+            << QStringList{"Run",   "Preferenses...",      "About...",
+                           "&Exit", "Calculator Quillmox", "Calculator Quillmox"};
+    }
+
+    void windowTextsFollowTheLanguage() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, english);
+        const WindowTexts& texts = Windows().at(window);
+        test::MainWindowFixture w;
+        MainWindow& f = *w.form;
+        const QStringList russian = texts(f);
+        QCOMPARE(russian.size(), english.size());
+        QVERIFY(russian != english);
+        f.action(ActionId::English)->trigger();
+        QCOMPARE(texts(f), english);
+        f.action(ActionId::Russian)->trigger();
+        QCOMPARE(texts(f), russian);
+        QVERIFY(w.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(LanguageSwitchTest)
+#include "language_switch_test.moc"
