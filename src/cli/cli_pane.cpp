@@ -1,7 +1,7 @@
 // The command-line results pane.
 #include "cli/cli_pane.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 namespace quillmox {
 

@@ -1,7 +1,8 @@
 // The interactive calculator.
+#include "quillmox/version.h"
 #include "cli/interactive.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "interpreter/evaluation.h"
 
 #include <cstdio>
@@ -69,7 +70,7 @@ int RunInteractive(TSession& session, InteractiveOptions options) {
     LineByLineCalculator calc(session);
     CliPane pane(options.utf8);
     int status = 0;
-    std::printf("Quillmox %s. Type an expression and press Enter; :quit to leave.\n", "1.0.7");
+    std::printf("Quillmox %s. Type an expression and press Enter; :quit to leave.\n", kVersion);
     while (char* raw = readline("> ")) {
         std::string line = raw;
         std::free(raw);

@@ -1,8 +1,9 @@
 // quillmox-cli: evaluates calculator lines or a program from files, -e texts or standard input.
+#include "quillmox/version.h"
 #include "cli/cli_pane.h"
 #include "cli/interactive.h"
 #include "cli/program_folder.h"
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"utf-8", "cp1251"}));
     app.add_option("--timeout", timeout, "Stop a run that takes longer than SEC seconds")->check(CLI::NonNegativeNumber);
     app.add_option("file", file, "Text to evaluate: a file, or - for standard input");
-    app.set_version_flag("--version", "quillmox-cli 1.0.7");
+    app.set_version_flag("--version", std::string("quillmox-cli ") + kVersion);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,7 +1,7 @@
 // Trimming, field splitting and digit reading shared across the program.
 #include "functions/text_routines.h"
 
-#include "interpreter/errors.h"
+#include "base/errors.h"
 
 #include <limits>
 

@@ -2,11 +2,11 @@
 #include "interpreter/evaluation.h"
 
 #include "functions/dates.h"
-#include "interpreter/analyzer.h"
-#include "interpreter/errors.h"
+#include "interpreter/interpreter.h"
+#include "base/errors.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
-#include "interpreter/text_lines.h"
+#include "base/text_lines.h"
 #include "interpreter/variables.h"
 
 #include <new>
@@ -55,10 +55,10 @@ struct RunFailure {
 };
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
-bool ExecuteCatching(TLexicalAnalyzer& analyzer, const std::vector<TOperInfo>& ops, TSession& session,
+bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, TSession& session,
                      RunFailure& failure) {
     try {
-        session.LastResult = analyzer.Execute(ops);
+        session.LastResult = interpreter.Run(ops);
         return true;
     } catch (const ERunError& e) {
         failure = RunFailure{e.className(), e.what()};
@@ -69,9 +69,9 @@ bool ExecuteCatching(TLexicalAnalyzer& analyzer, const std::vector<TOperInfo>& o
 }
 
 // Compiles a text; a refusal is written into the outcome.
-bool CompileCatching(TLexicalAnalyzer& analyzer, const std::string& text, EvaluationOutcome& outcome) {
+bool CompileCatching(Interpreter& interpreter, const std::string& text, EvaluationOutcome& outcome) {
     try {
-        analyzer.CompileText(text);
+        interpreter.Compile(text);
         return true;
     } catch (const ESyntaxError& e) {
         outcome.compileError = CompileErrorText(e.what());
@@ -90,19 +90,17 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
     LineByLineCalculator::LineResult result;
     std::string line = TrimBlanks(rawLine);
     if (!line.empty() && line.back() == '=') line.pop_back();
-    TLexicalAnalyzer analyzer(session, store);
-    analyzer.LineFromOutside = true;
-    analyzer.OutsideLine = index + 1;
-    analyzer.Setup.Decimals = session.Decimals;
+    Interpreter interpreter(session, store);
+    interpreter.NumberEveryLine(index + 1);
     EvaluationOutcome compile;
-    if (!CompileCatching(analyzer, line, compile)) {
+    if (!CompileCatching(interpreter, line, compile)) {
         result.compileFailed = true;
         result.compileError = compile.compileError;
         return result;
     }
-    const std::vector<TOperInfo> ops = analyzer.FetchOperations();
+    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     RunFailure failure;
-    if (!ExecuteCatching(analyzer, ops, session, failure)) {
+    if (!ExecuteCatching(interpreter, ops, session, failure)) {
         result.runFailed = true;
         result.runError = RunErrorText(failure.className, failure.message);
     }
@@ -150,17 +148,16 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
 
 void RunProgram(const std::string& editorText, TSession& session, TVars& store, ResultsPane& pane,
                 EvaluationOutcome& outcome) {
-    TLexicalAnalyzer analyzer(session, store);
-    analyzer.Setup.Decimals = session.Decimals;
-    if (!CompileCatching(analyzer, NormalizeLineBreaks(editorText), outcome)) return;
-    const std::vector<TOperInfo> ops = analyzer.FetchOperations();
+    Interpreter interpreter(session, store);
+    if (!CompileCatching(interpreter, NormalizeLineBreaks(editorText), outcome)) return;
+    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     RunFailure failure;
-    if (!ExecuteCatching(analyzer, ops, session, failure)) {
+    if (!ExecuteCatching(interpreter, ops, session, failure)) {
         pane.reportRunError(RunErrorText(failure.className, failure.message), -1);
         ++outcome.runErrors;
     }
     pane.clear();
-    pane.appendMultiline(analyzer.OutputLines);
+    pane.appendMultiline(interpreter.OutputLines());
     pane.reformat();
 }
 

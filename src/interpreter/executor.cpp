@@ -1,9 +1,9 @@
 // The executor: runs a list of operations and gives the result.
-#include "interpreter/analyzer.h"
+#include "interpreter/executor.h"
 
 #include "functions/function_table.h"
 #include "functions/output_text.h"
-#include "interpreter/errors.h"
+#include "base/errors.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
@@ -52,7 +52,16 @@ ArithOp ArithOf(LexemeKind k) {
     }
 }
 
-CompareOp CompareOf(LexemeKind k) { return static_cast<CompareOp>(static_cast<int>(k)); }
+CompareOp CompareOf(LexemeKind k) {
+    switch (k) {
+    case LexemeKind::Less: return CompareOp::Less;
+    case LexemeKind::Greater: return CompareOp::Greater;
+    case LexemeKind::LessEqual: return CompareOp::LessEqual;
+    case LexemeKind::GreaterEqual: return CompareOp::GreaterEqual;
+    case LexemeKind::NotEqual: return CompareOp::NotEqual;
+    default: return CompareOp::Equal;
+    }
+}
 
 const Value kTrue = Value::Logical(true);
 const Value kWholeZero = Value::Int32(0);
@@ -66,29 +75,12 @@ void ExecFrame::Reset(std::size_t count) {
     Counters.assign(count, 0);
 }
 
-const std::array<TSet, kSetOptionCount>& SetOptionTable() {
-    static constexpr std::array<TSet, kSetOptionCount> kTable = {{
-        {"DATE", "", "AMERICAN;ANSI;BRITISH;FRENCH;GERMAN;ITALIAN;JAPAN;USA;MDY;DMY;YMD"},
-        {"ESCAPE", "L", ""},
-        {"DECIMALS", "N", "0-8"},
-        {"EXACT", "", "ON;OFF"},
-        {"SECONDS", "L", ""},
-        {"CENTURE", "L", ""},
-        {"DEFAULT", "C", ""},
-        {"FIXED", "L", ""},
-        {"HOURS", "N", "12;24"},
-        {"CLEAR", "L", ""},
-        {"TALK", "L", ""},
-    }};
-    return kTable;
-}
-
-Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations) {
+Value Executor::Run(const std::vector<TOperInfo>& operations) {
     ExecFrame frame;
-    return Execute(operations, frame);
+    return Run(operations, frame);
 }
 
-Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
+Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
     const int count = static_cast<int>(operations.size());
     frame.Reset(operations.size());
     Value acc;
@@ -162,20 +154,20 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
                 slots[static_cast<std::size_t>(i)] = value(op.Args[static_cast<std::size_t>(i)]);
             for (int i = argc; i < 10; ++i) slots[static_cast<std::size_t>(i)] = kWholeZero;
             if (op.Kind == LexemeKind::ProcedureCall) {
-                acc = session_.procedures().CallProcedure(op.Index, slots.data(), argc, session_);
-            } else if (op.Index == kOutputCall) {
+                acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
+            } else if (op.FunctionRow() == kOutputCall) {
                 std::string line = ValueListText(slots.data(), argc);
                 acc = Value::Text(line);
                 OutputLines.push_back(std::move(line));
             } else {
                 CallContext ctx{session_, argc};
-                acc = CallFunction(op.Index, ctx, slots.data());
+                acc = CallFunction(op.FunctionRow(), ctx, slots.data());
             }
             break;
         }
         case LexemeKind::Return: return value(op.Right);
         case LexemeKind::Assign:
-            if (op.Index == 1) {
+            if (op.StoresValue()) {
                 acc = value(op.Right);
                 store_.At(op.Left.VariableIndex) = acc;
             }
@@ -189,7 +181,7 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
         case LexemeKind::For: {
             const Value limit = value(op.Left);
             const Value step = value(op.Right);
-            Value& v = store_.At(op.Index);
+            Value& v = store_.At(op.VariableIndex());
             std::int32_t& counter = frame.Counters[static_cast<std::size_t>(pos)];
             if (counter > 0) {
                 Value next;
@@ -207,7 +199,8 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
             continue;
         }
         case LexemeKind::LabelFor:
-            if (op.Index > 0) frame.Counters[static_cast<std::size_t>(op.Index - 1)] = 0;
+            if (op.ForOperationNumber() > 0)
+                frame.Counters[static_cast<std::size_t>(op.ForOperationNumber() - 1)] = 0;
             ++pos;
             continue;
         case LexemeKind::Else:
@@ -222,10 +215,10 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
         case LexemeKind::Label:
         case LexemeKind::LabelWhile: ++pos; continue;
         case LexemeKind::Set:
-            if (op.Index == kSetDecimalsRow) {
+            if (op.SetOptionRow() == kSetDecimalsRow) {
                 const int decimals = value(op.Args[0]).asWhole() & 0xFF;
                 session_.Decimals = decimals;
-                Setup.Decimals = decimals;
+                Decimals = decimals;
             }
             ++pos;
             continue;
@@ -238,6 +231,5 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
     return acc;
 }
 
-const Value& TLexicalAnalyzer::ReadVariableOfStore(int index) const { return store_.ReadVariable(index); }
 
 } // namespace quillmox

@@ -1,10 +1,12 @@
 // User procedures: loading Proc.prg, the name registry and the call.
 #include "interpreter/procedures.h"
 
-#include "functions/codepage.h"
-#include "interpreter/errors.h"
+#include "base/codepage.h"
+#include "base/errors.h"
+#include "base/messages.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/session.h"
-#include "interpreter/text_lines.h"
+#include "base/text_lines.h"
 
 #include <fstream>
 #include <sstream>
@@ -62,7 +64,7 @@ ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDi
         // No file, no procedures: names of an earlier load must not outlive their procedures.
         Loaded.clear();
         Registry.ClearProcedures();
-        interpreter_.reset();
+        executor_.reset();
         return ProcedureLoadError{};
     }
     std::ostringstream bytes;
@@ -74,7 +76,7 @@ ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDi
 
 ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSession& session) {
     Loaded.clear();
-    interpreter_.reset();
+    executor_.reset();
     store_ = std::make_unique<TVars>();
     Registry.ClearProcedures();
 
@@ -98,10 +100,9 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     try {
         for (Algoritms& entry : Loaded) {
             compiling = entry.Name;
-            TLexicalAnalyzer analyzer(session, *store_);
-            analyzer.ProcedureMode = true;
-            analyzer.CompileText(entry.Source);
-            std::vector<TOperInfo> ops = analyzer.FetchOperations();
+            Interpreter interpreter(session, *store_);
+            interpreter.Compile(entry.Source);
+            std::vector<TOperInfo> ops = interpreter.TakeOperations();
             int headers = 0;
             for (TOperInfo& op : ops) {
                 if (op.Kind == LexemeKind::ProcedureHeader) {
@@ -115,7 +116,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
                 }
                 if (op.Kind == LexemeKind::Parameter) {
                     if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
-                        throw ESyntaxError(analyzer.Messages().MsgParameters);
+                        throw ESyntaxError(interpreter.Messages().MsgParameters);
                     entry.ParamNames.push_back(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                 }
@@ -141,13 +142,12 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (Algoritms& entry : Loaded)
             if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
     }
-    interpreter_ = std::make_unique<TLexicalAnalyzer>(session, *store_);
-    interpreter_->ProcedureMode = true;
+    executor_ = std::make_unique<Executor>(session, *store_);
     return error;
 }
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !interpreter_) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) {
         const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
         throw ERunError("EProcedureError", "Procedure \"" + name + "\" is not loaded");
     }
@@ -171,8 +171,7 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
         const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
         if (var >= 0) store_->At(var) = args[i];
     }
-    if (depth_ == 0) interpreter_->OutputLines.clear();
-    interpreter_->CurrentScope = proc.Name;
+    if (depth_ == 0) executor_->OutputLines.clear();
     if (frames_.size() <= static_cast<std::size_t>(depth_)) frames_.push_back(std::make_unique<ExecFrame>());
     ExecFrame& frame = *frames_[static_cast<std::size_t>(depth_)];
 
@@ -191,7 +190,7 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     ++depth_;
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, saved, session};
-    return interpreter_->Execute(proc.Operations, frame);
+    return executor_->Run(proc.Operations, frame);
 }
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {

@@ -1,7 +1,7 @@
 // The variable store: named values, by scope, addressed by index while a text runs.
 #pragma once
 
-#include "interpreter/value.h"
+#include "base/value.h"
 
 #include <string>
 #include <string_view>

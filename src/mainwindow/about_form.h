@@ -4,6 +4,7 @@
 
 #include "mainwindow/about_info.h"
 #include "mainwindow/activation_tracker.h"
+#include "quillmox/version.h"
 
 #include <QDialog>
 
@@ -18,7 +19,7 @@ namespace quillmox {
 class TForm1;
 
 // The version written after the calculator's title.
-inline constexpr const char* kVersionText = " v 1.0.7";
+inline constexpr const char* kVersionText = " v " QUILLMOX_VERSION_TEXT;
 // Where the e-mail link writes to.
 inline constexpr const char* kContactAddress = "quillmox@example.org";
 

@@ -1,10 +1,10 @@
 // The date calculator's texts and placement.
 #include "mainwindow/date_calc.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "functions/dates.h"
 #include "functions/text_routines.h"
-#include "interpreter/datetime.h"
+#include "base/datetime.h"
 #include "mainwindow/text_styles.h"
 
 #include <exception>

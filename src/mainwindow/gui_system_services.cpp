@@ -1,7 +1,7 @@
 // Message box, beep, wave files and the Insert key for the window program.
 #include "mainwindow/gui_system_services.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <QApplication>
 #include <QFileInfo>

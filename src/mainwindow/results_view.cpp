@@ -1,7 +1,7 @@
 // The results pane and the recording ResultsPane replayed into it.
 #include "mainwindow/results_view.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <QHelpEvent>
 #include <QScrollBar>

@@ -2,7 +2,7 @@
 // panel and the scrolling that keeps results level with their lines.
 #include "mainwindow/tform1.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "mainwindow/button_panel.h"

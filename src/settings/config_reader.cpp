@@ -1,7 +1,7 @@
 // Reading Config.si: the tolerant line reader, the pair parser and the rules applied after them.
 #include "settings/config.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <cerrno>
 #include <charconv>

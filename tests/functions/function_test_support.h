@@ -3,10 +3,10 @@
 
 #include "fake_services.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "functions/function_table.h"
-#include "interpreter/datetime.h"
-#include "interpreter/errors.h"
+#include "base/datetime.h"
+#include "base/errors.h"
 #include "interpreter/session.h"
 
 #include <gtest/gtest.h>

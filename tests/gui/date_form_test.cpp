@@ -1,6 +1,6 @@
 // The date calculator: the difference and error texts, the ADATES expression, the placement, and
 // the window computing while the user types and writing its question into the main editor.
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "functions/dates.h"
 #include "interpreter/session.h"
 #include "mainwindow/date_calc.h"

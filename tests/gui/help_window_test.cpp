@@ -1,6 +1,6 @@
 // The function help window: the rows of its groups, the insertion texts of its links, and the
 // window itself opening groups and inserting calls and statements into the main editor.
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "functions/function_table.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"

@@ -1,7 +1,7 @@
 // Program files: encodings and line breaks kept on a round trip, RelativeName, and the main
 // window's New, Open, Save, Save as, Proc.prg editing and the question on closing, with failures
 // reported and nothing lost.
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "mainwindow/program_files.h"
 #include "mainwindow/results_view.h"
 #include "mainwindow/syntax_edit.h"

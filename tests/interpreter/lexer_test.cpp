@@ -1,7 +1,7 @@
 // The lexer: which lexemes a text gives, with their texts and indexes.
-#include "functions/codepage.h"
-#include "interpreter/analyzer.h"
-#include "interpreter/errors.h"
+#include "base/codepage.h"
+#include "interpreter/interpreter.h"
+#include "base/errors.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
 #include "support/fake_services.h"
@@ -16,15 +16,15 @@ std::string Lex(const std::string& utf8, TVars* store = nullptr) {
     TestServices services;
     TSession session(services);
     TVars own;
-    TLexicalAnalyzer analyzer(session, store ? *store : own);
-    analyzer.KeepLexemes = true;
+    Interpreter interpreter(session, store ? *store : own);
+    interpreter.KeepLexemes();
     try {
-        analyzer.CompileText(Utf8ToCp1251(utf8));
+        interpreter.Compile(Utf8ToCp1251(utf8));
     } catch (const ESyntaxError& e) {
         return "!" + Cp1251ToUtf8(e.what());
     }
     std::string out;
-    for (const TLexeme& l : analyzer.LexemeLog) {
+    for (const TLexeme& l : interpreter.LexemeLog()) {
         if (!out.empty()) out += ' ';
         out += std::string(KindName(l.Kind)) + ":" + Cp1251ToUtf8(l.Text);
     }

@@ -1,7 +1,7 @@
 // A results pane that records what a run writes, and helpers that run texts through it.
 #pragma once
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/session.h"
 #include "support/fake_services.h"

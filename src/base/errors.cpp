@@ -1,10 +1,14 @@
 // Run-time error helpers with the fixed class names and messages.
-#include "interpreter/errors.h"
+#include "base/errors.h"
 
 #include <atomic>
 #include <cmath>
 
 namespace quillmox {
+
+void RaiseCompileError(const std::string& message) { throw ESyntaxError(message); }
+
+void RaiseRunError(const std::string& className, const std::string& message) { throw ERunError(className, message); }
 
 void ThrowZeroDivide() { throw ERunError("EZeroDivide", "Floating point division by zero"); }
 void ThrowInvalidOp() { throw ERunError("EInvalidOp", "Invalid floating point operation"); }

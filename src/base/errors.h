@@ -25,6 +25,11 @@ private:
     std::string className_;
 };
 
+// The one way to refuse a text: raises ESyntaxError with the composed message.
+[[noreturn]] void RaiseCompileError(const std::string& message);
+// The one way to fail a run: raises ERunError of a class with its message.
+[[noreturn]] void RaiseRunError(const std::string& className, const std::string& message);
+
 [[noreturn]] void ThrowZeroDivide();            // "Floating point division by zero"
 [[noreturn]] void ThrowInvalidOp();             // "Invalid floating point operation"
 [[noreturn]] void ThrowOverflow();              // "Floating point overflow"

@@ -1,8 +1,8 @@
 // Values: construction, conversions and the operator tables of the language.
-#include "interpreter/value.h"
+#include "base/value.h"
 
-#include "interpreter/datetime.h"
-#include "interpreter/errors.h"
+#include "base/datetime.h"
+#include "base/errors.h"
 
 #include <charconv>
 #include <cmath>

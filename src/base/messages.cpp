@@ -1,7 +1,7 @@
 // The message table of the interpreter and its composed forms.
-#include "interpreter/messages.h"
+#include "base/messages.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 namespace quillmox {
 namespace {

@@ -1,5 +1,5 @@
 // Line cutting and blank trimming.
-#include "interpreter/text_lines.h"
+#include "base/text_lines.h"
 
 namespace quillmox {
 
