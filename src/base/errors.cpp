@@ -10,18 +10,18 @@ void RaiseCompileError(const std::string& message) { throw ESyntaxError(message)
 
 void RaiseRunError(const std::string& className, const std::string& message) { throw ERunError(className, message); }
 
-void ThrowZeroDivide() { throw ERunError("EZeroDivide", "Floating point division by zero"); }
-void ThrowInvalidOp() { throw ERunError("EInvalidOp", "Invalid floating point operation"); }
-void ThrowOverflow() { throw ERunError("EOverflow", "Floating point overflow"); }
-void ThrowRangeError() { throw ERunError("ERangeError", "Range check error"); }
-void ThrowConvertError(const std::string& message) { throw ERunError("EConvertError", message); }
+void ThrowZeroDivide() { RaiseRunError("EZeroDivide", "Floating point division by zero"); }
+void ThrowInvalidOp() { RaiseRunError("EInvalidOp", "Invalid floating point operation"); }
+void ThrowOverflow() { RaiseRunError("EOverflow", "Floating point overflow"); }
+void ThrowRangeError() { RaiseRunError("ERangeError", "Range check error"); }
+void ThrowConvertError(const std::string& message) { RaiseRunError("EConvertError", message); }
 void ThrowInvalidInteger(const std::string& text) {
-    throw ERunError("EConvertError", "'" + text + "' is not a valid integer value");
+    RaiseRunError("EConvertError", "'" + text + "' is not a valid integer value");
 }
 void ThrowInvalidDate(const std::string& text) {
-    throw ERunError("EConvertError", "'" + text + "' is not a valid date");
+    RaiseRunError("EConvertError", "'" + text + "' is not a valid date");
 }
-void ThrowStopped() { throw ERunError("EAbort", "Evaluation stopped"); }
+void ThrowStopped() { RaiseRunError("EAbort", "Evaluation stopped"); }
 
 namespace {
 std::atomic<std::size_t> textLengthLimit{kMaxTextLength};
@@ -34,7 +34,7 @@ std::size_t SetTextLengthLimit(std::size_t limit) noexcept {
 }
 
 void CheckTextLength(std::uint64_t length) {
-    if (length > TextLengthLimit()) throw ERunError("EOutOfMemory", "Out of memory");
+    if (length > TextLengthLimit()) RaiseRunError("EOutOfMemory", "Out of memory");
 }
 
 double CheckFloat(double result, double a, double b) {

@@ -1,4 +1,4 @@
-// The message table of the interpreter and its composed forms.
+// The message table of the core and its composed forms.
 #include "base/messages.h"
 
 #include "base/codepage.h"
@@ -7,49 +7,20 @@ namespace quillmox {
 namespace {
 
 MessageSet MakeEnglish() {
+    auto c = [](const char* utf8) { return Utf8ToCp1251(utf8); };
     MessageSet m;
-    m.MsgLine = "String";
-    m.MsgSetOperator1 = "Operator \"";
-    m.MsgSetOperator2 = "\" for operator 'Set' is not defined";
-    m.MsgFunction1 = "Function \"";
-    m.MsgFunction2 = "\" is not defined";
-    m.MsgUnknownVariable = "Unknown variable";
-    m.MsgExpression = "Error in expression";
-    m.MsgMismatchIf = "Mismatch If...Else...EndIf";
-    m.MsgMismatchCase = "Mismatch Do Case....EndCase";
-    m.MsgLoopOutside = "Loop operator out of a cycle";
-    m.MsgExitOutside = "Exit operator out of a cycle";
-    m.MsgEndDoOutside = "EndDo operator out of a cycle";
-    m.MsgEndForOutside = "EndFor operator out of a cycle";
-    m.MsgForError = "Error in For operator";
-    m.MsgForVariable = "For operator I do not find a cycle variable";
-    m.MsgParameters = "Error in string of parametres";
-    m.MsgProcedureName = "Error at the description of a name of procedure";
-    m.MsgProcedureDuplicate = "Duplication of a name of procedure";
+#define QMX_MESSAGE_ENGLISH(name, english, russian) m.name = c(english);
+    QMX_MESSAGES(QMX_MESSAGE_ENGLISH)
+#undef QMX_MESSAGE_ENGLISH
     return m;
 }
 
 MessageSet MakeRussian() {
     auto c = [](const char* utf8) { return Utf8ToCp1251(utf8); };
     MessageSet m;
-    m.MsgLine = c("Строка");
-    m.MsgSetOperator1 = c("Оператор \"");
-    m.MsgSetOperator2 = c("\" для оператора 'Set' не определен");
-    m.MsgFunction1 = c("Функция \"");
-    m.MsgFunction2 = c("\" не определена");
-    m.MsgUnknownVariable = c("Неизвестная переменная");
-    m.MsgExpression = c("Ошибка в выражении");
-    m.MsgMismatchIf = c("Несоответствие If..Else..EndIf");
-    m.MsgMismatchCase = c("Несоответствие Do Case....EndCase");
-    m.MsgLoopOutside = c("Оператор Loop вне цикла");
-    m.MsgExitOutside = c("Оператор Exit вне цикла");
-    m.MsgEndDoOutside = c("Оператор EndDo вне цикла");
-    m.MsgEndForOutside = c("Оператор EndFor вне цикла");
-    m.MsgForError = c("Ошибка в операторе For..to..[step]");
-    m.MsgForVariable = c("Оператор For не нахожу переменную цикла");
-    m.MsgParameters = c("Ошибка в строке параметров");
-    m.MsgProcedureName = c("Ошибка при описании имени процедуры");
-    m.MsgProcedureDuplicate = c("Повторение имени процедуры");
+#define QMX_MESSAGE_RUSSIAN(name, english, russian) m.name = c(russian);
+    QMX_MESSAGES(QMX_MESSAGE_RUSSIAN)
+#undef QMX_MESSAGE_RUSSIAN
     return m;
 }
 
@@ -63,6 +34,8 @@ const MessageSet* MessagesFor(const std::string& code) {
     return nullptr;
 }
 
+const MessageSet& CompilerMessages() { return *MessagesFor("eng"); }
+
 std::string LineForm(const MessageSet& m, int line, const std::string& message) {
     return m.MsgLine + " " + std::to_string(line) + ", " + message;
 }
@@ -72,13 +45,10 @@ std::string PositionError(const MessageSet& m, const std::string& place, int lin
 }
 
 std::string ArgumentCountError(const MessageSet& m, int line, const std::string& name, bool tooFew, int limit) {
-    return m.MsgLine + " " + std::to_string(line) + QMX_CP1251(", Функция \"") + name +
-           (tooFew ? QMX_CP1251("\" количество параметров меньше ") : QMX_CP1251("\" количество параметров больше ")) +
-           std::to_string(limit);
+    return m.MsgLine + " " + std::to_string(line) + m.MsgArgumentFunction + name +
+           (tooFew ? m.MsgArgumentsFewer : m.MsgArgumentsMore) + std::to_string(limit);
 }
 
-std::string DoWordError(const std::string& word) {
-    return QMX_CP1251("Оператор \"") + word + QMX_CP1251("\" не определен");
-}
+std::string DoWordError(const MessageSet& m, const std::string& word) { return m.MsgDoWord1 + word + m.MsgDoWord2; }
 
 } // namespace quillmox

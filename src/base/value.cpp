@@ -34,7 +34,7 @@ const char* VariantTypeName(ValueKind k) {
 }
 
 [[noreturn]] void CannotConvert(const Value& v, const char* target) {
-    throw ERunError("EVariantTypeCastError", std::string("Could not convert variant of type (") +
+    RaiseRunError("EVariantTypeCastError", std::string("Could not convert variant of type (") +
                                                  VariantTypeName(v.kind()) + ") into type (" + target + ")");
 }
 

@@ -1,9 +1,7 @@
 // The interactive calculator.
-#include "quillmox/version.h"
+#include "quillmox/core.h"
 #include "cli/interactive.h"
 
-#include "base/codepage.h"
-#include "interpreter/evaluation.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 namespace quillmox {
 
 Interpreter::Interpreter(TSession& session, TVars& store)
-    : session_(session), store_(store), messages_(*MessagesFor("eng")), compiler_(session, messages_),
+    : session_(session), store_(store), messages_(CompilerMessages()), compiler_(session, messages_),
       executor_(session, store) {}
 
 int Interpreter::Compile(const std::string& text) {

@@ -314,7 +314,7 @@ void Lexer::ReadDo(const std::string& text, std::size_t& pos) {
         EmitLexeme(LexemeKind::DoWhile, start, 0, "DoWhile");
         return;
     }
-    RaiseCompileError(DoWordError(word));
+    RaiseCompileError(DoWordError(messages_, word));
 }
 
 void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {

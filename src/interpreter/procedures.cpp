@@ -97,6 +97,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
 
     ProcedureLoadError error;
     std::string compiling;
+    const MessageSet& m = CompilerMessages();
     try {
         for (Algoritms& entry : Loaded) {
             compiling = entry.Name;
@@ -107,8 +108,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             for (TOperInfo& op : ops) {
                 if (op.Kind == LexemeKind::ProcedureHeader) {
                     if (++headers > 1)
-                        throw ESyntaxError("Procedure \"" + entry.Name +
-                                           "\" holds a second PROCEDURE or FUNCTION statement");
+                        RaiseCompileError(m.MsgProcedureWord + entry.Name + m.MsgSecondHeader);
                     entry.Name = UpperCp1251(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                     entry.Operations.insert(entry.Operations.begin(), std::move(op));
@@ -116,7 +116,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
                 }
                 if (op.Kind == LexemeKind::Parameter) {
                     if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
-                        throw ESyntaxError(interpreter.Messages().MsgParameters);
+                        RaiseCompileError(m.MsgParameters);
                     entry.ParamNames.push_back(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                 }
@@ -149,14 +149,13 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
     if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) {
         const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
-        throw ERunError("EProcedureError", "Procedure \"" + name + "\" is not loaded");
+        RaiseRunError("EProcedureError", CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
     }
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
     if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
     if (depth_ >= kMaxProcedureDepth)
-        throw ERunError("EStackOverflow",
-                        "Procedure calls nested deeper than " + std::to_string(kMaxProcedureDepth));
+        RaiseRunError("EStackOverflow", CompilerMessages().MsgNestedDeeper + std::to_string(kMaxProcedureDepth));
     Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
     session.ParameterCount = count;
 
@@ -195,7 +194,7 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {
     std::string text = headline + "\r\n";
-    if (!error.procedureName.empty()) text += "Procedure \"" + error.procedureName + "\"\r\n";
+    if (!error.procedureName.empty()) text += CompilerMessages().MsgProcedureWord + error.procedureName + "\"\r\n";
     return text + error.message + " !!!";
 }
 

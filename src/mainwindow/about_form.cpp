@@ -2,7 +2,7 @@
 #include "mainwindow/about_form.h"
 
 
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "mainwindow/key_preview.h"
 #include "mainwindow/on_top.h"
 #include "mainwindow/site_link.h"

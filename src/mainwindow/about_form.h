@@ -4,7 +4,7 @@
 
 #include "mainwindow/about_info.h"
 #include "mainwindow/activation_tracker.h"
-#include "quillmox/version.h"
+#include "quillmox/core.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // The date calculator's texts and placement.
 #include "mainwindow/date_calc.h"
 
-#include "base/codepage.h"
+#include "quillmox/core.h"
 #include "functions/dates.h"
 #include "functions/text_routines.h"
 #include "base/datetime.h"

@@ -2,7 +2,7 @@
 #include "mainwindow/date_form.h"
 
 
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "mainwindow/date_calc.h"
 #include "mainwindow/key_preview.h"
 #include "mainwindow/on_top.h"

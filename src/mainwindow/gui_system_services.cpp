@@ -1,7 +1,7 @@
 // Message box, beep, wave files and the Insert key for the window program.
 #include "mainwindow/gui_system_services.h"
 
-#include "base/codepage.h"
+#include "quillmox/core.h"
 
 #include <QApplication>
 #include <QFileInfo>

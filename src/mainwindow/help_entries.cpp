@@ -1,9 +1,7 @@
 // The rows of the function help window's groups and the insertion texts of its links.
 #include "mainwindow/help_entries.h"
 
-#include "base/codepage.h"
-#include "functions/function_table.h"
-#include "interpreter/procedures.h"
+#include "quillmox/core.h"
 
 #include <algorithm>
 

@@ -3,8 +3,7 @@
 #include "mainwindow/help_window.h"
 
 
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "mainwindow/help_entries.h"
 #include "mainwindow/key_preview.h"
 #include "mainwindow/on_top.h"

@@ -1,7 +1,7 @@
 // Reading and writing program files and the names they show.
 #include "mainwindow/program_files.h"
 
-#include "base/codepage.h"
+#include "quillmox/core.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 // The results pane and the recording ResultsPane replayed into it.
 #include "mainwindow/results_view.h"
 
-#include "base/codepage.h"
+#include "quillmox/core.h"
 
 #include <QHelpEvent>
 #include <QScrollBar>

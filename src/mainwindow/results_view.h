@@ -2,7 +2,7 @@
 // the worker thread and the window replays them into the pane on its own thread.
 #pragma once
 
-#include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 #include "mainwindow/text_styles.h"
 
 #include <QString>

@@ -2,8 +2,7 @@
 // (show, activation, keys seen before any control, resizing and closing).
 #include "mainwindow/tform1.h"
 
-#include "base/codepage.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "mainwindow/button_panel.h"
 #include "mainwindow/evaluation_runner.h"
 #include "mainwindow/gui_system_services.h"

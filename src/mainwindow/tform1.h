@@ -3,7 +3,7 @@
 // Config.si and the session every evaluation runs in.
 #pragma once
 
-#include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 #include "mainwindow/program_files.h"
 #include "mainwindow/results_view.h"
 #include "mainwindow/text_styles.h"

@@ -2,7 +2,7 @@
 // unsaved changes, and the file dialogs.
 #include "mainwindow/tform1.h"
 
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "mainwindow/program_files.h"
 #include "mainwindow/syntax_edit.h"
 

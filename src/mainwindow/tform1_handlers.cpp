@@ -2,9 +2,7 @@
 // panel and the scrolling that keeps results level with their lines.
 #include "mainwindow/tform1.h"
 
-#include "base/codepage.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "mainwindow/button_panel.h"
 #include "mainwindow/colorizer.h"
 #include "mainwindow/evaluation_runner.h"

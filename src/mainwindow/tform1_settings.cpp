@@ -2,7 +2,7 @@
 // language; the button panel's visibility and background; the styles of the two panes.
 #include "mainwindow/tform1.h"
 
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "mainwindow/button_panel.h"
 #include "mainwindow/evaluation_runner.h"
 #include "mainwindow/gui_system_services.h"
