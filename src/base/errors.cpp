@@ -6,28 +6,46 @@
 
 namespace quillmox {
 
-void RaiseCompileError(const std::string& message) { throw ESyntaxError(message); }
+void RaiseCompileError(const std::string& message) {
+    throw ESyntaxError(message);
+}
 
-void RaiseRunError(const std::string& className, const std::string& message) { throw ERunError(className, message); }
+void RaiseRunError(const std::string& className, const std::string& message) {
+    throw ERunError(className, message);
+}
 
-void ThrowZeroDivide() { RaiseRunError("EZeroDivide", "Floating point division by zero"); }
-void ThrowInvalidOp() { RaiseRunError("EInvalidOp", "Invalid floating point operation"); }
-void ThrowOverflow() { RaiseRunError("EOverflow", "Floating point overflow"); }
-void ThrowRangeError() { RaiseRunError("ERangeError", "Range check error"); }
-void ThrowConvertError(const std::string& message) { RaiseRunError("EConvertError", message); }
+void ThrowZeroDivide() {
+    RaiseRunError("EZeroDivide", "Floating point division by zero");
+}
+void ThrowInvalidOp() {
+    RaiseRunError("EInvalidOp", "Invalid floating point operation");
+}
+void ThrowOverflow() {
+    RaiseRunError("EOverflow", "Floating point overflow");
+}
+void ThrowRangeError() {
+    RaiseRunError("ERangeError", "Range check error");
+}
+void ThrowConvertError(const std::string& message) {
+    RaiseRunError("EConvertError", message);
+}
 void ThrowInvalidInteger(const std::string& text) {
     RaiseRunError("EConvertError", "'" + text + "' is not a valid integer value");
 }
 void ThrowInvalidDate(const std::string& text) {
     RaiseRunError("EConvertError", "'" + text + "' is not a valid date");
 }
-void ThrowStopped() { RaiseRunError("EAbort", "Evaluation stopped"); }
+void ThrowStopped() {
+    RaiseRunError("EAbort", "Evaluation stopped");
+}
 
 namespace {
 std::atomic<std::size_t> textLengthLimit{kMaxTextLength};
 } // namespace
 
-std::size_t TextLengthLimit() noexcept { return textLengthLimit.load(std::memory_order_relaxed); }
+std::size_t TextLengthLimit() noexcept {
+    return textLengthLimit.load(std::memory_order_relaxed);
+}
 
 std::size_t SetTextLengthLimit(std::size_t limit) noexcept {
     return textLengthLimit.exchange(limit, std::memory_order_relaxed);

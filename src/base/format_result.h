@@ -8,12 +8,16 @@
 
 namespace quillmox {
 
-// Text styles of the results pane, by their fixed numbers.
+// Text styles of the results pane and the colouring editor, by their fixed numbers (the
+// numbers of the colour settings in Config.si).
 enum ResultStyle : int {
     kStyleNormal = 0,
     kStyleString = 7,
     kStyleDate = 8,
     kStyleNumber = 9,
+    kStyleOperator = 10,   // editor: statement words
+    kStyleFunction = 11,   // editor: function names
+    kStyleArithmetic = 12, // editor: operators and brackets
     kStyleLogical = 13,
     kStyleError = 14,
 };

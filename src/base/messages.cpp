@@ -34,21 +34,27 @@ const MessageSet* MessagesFor(const std::string& code) {
     return nullptr;
 }
 
-const MessageSet& CompilerMessages() { return *MessagesFor("eng"); }
+const MessageSet& CompilerMessages() {
+    return *MessagesFor("eng");
+}
 
 std::string LineForm(const MessageSet& m, int line, const std::string& message) {
     return m.MsgLine + " " + std::to_string(line) + ", " + message;
 }
 
-std::string PositionError(const MessageSet& m, const std::string& place, int line, const std::string& message) {
+std::string PositionError(const MessageSet& m, const std::string& place, int line,
+                          const std::string& message) {
     return "*" + place + "  ." + LineForm(m, line, message);
 }
 
-std::string ArgumentCountError(const MessageSet& m, int line, const std::string& name, bool tooFew, int limit) {
+std::string ArgumentCountError(const MessageSet& m, int line, const std::string& name, bool tooFew,
+                               int limit) {
     return m.MsgLine + " " + std::to_string(line) + m.MsgArgumentFunction + name +
            (tooFew ? m.MsgArgumentsFewer : m.MsgArgumentsMore) + std::to_string(limit);
 }
 
-std::string DoWordError(const MessageSet& m, const std::string& word) { return m.MsgDoWord1 + word + m.MsgDoWord2; }
+std::string DoWordError(const MessageSet& m, const std::string& word) {
+    return m.MsgDoWord1 + word + m.MsgDoWord2;
+}
 
 } // namespace quillmox

@@ -6,7 +6,8 @@
 namespace quillmox {
 
 SessionState::~SessionState() {
-    for (int handle : OpenFiles) services.closeFile(handle);
+    for (int handle : OpenFiles)
+        services.closeFile(handle);
 }
 
 } // namespace quillmox

@@ -39,9 +39,9 @@ public:
     std::string LanguageCode = "rus"; // "rus" or "eng": words of date functions and the like
     char ThousandsSeparator = ',';    // digit-group separator of shown numbers (from the locale)
     AdatesAccumulator AdatesTotal;
-    Value LastResult;                 // the value of the last evaluation that completed
-    int ParameterCount = 0;           // PARAMETERS(): arguments of the running procedure
-    std::set<int> OpenFiles;          // handles opened by FOPEN/FCREATE of this session
+    Value LastResult;                       // the value of the last evaluation that completed
+    int ParameterCount = 0;                 // PARAMETERS(): arguments of the running procedure
+    std::set<int> OpenFiles;                // handles opened by FOPEN/FCREATE of this session
     std::atomic<bool> StopRequested{false}; // set from another thread to stop a run
 };
 

@@ -3,6 +3,7 @@
 
 #include "base/datetime.h"
 #include "base/errors.h"
+#include "base/text_lines.h"
 
 #include <charconv>
 #include <cmath>
@@ -58,13 +59,6 @@ bool EqualsNoCase(std::string_view a, const char* b) {
         if (c != b[i]) return false;
     }
     return true;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
 }
 
 // How a binary +, -, *, / combines two operand classes.
@@ -253,7 +247,7 @@ bool Value::asLogical() const {
     case ValueKind::Int64: return i_ != 0;
     case ValueKind::Real: return d_ != 0.0;
     case ValueKind::Character: {
-        std::string_view t = TrimBlanks(text_->s);
+        std::string_view t = TrimControl(text_->s);
         if (EqualsNoCase(t, "TRUE")) return true;
         if (EqualsNoCase(t, "FALSE")) return false;
         double d = 0;
@@ -438,7 +432,7 @@ std::string GeneralNumberText(double v) {
 }
 
 bool ParseNumber(std::string_view text, double& out) {
-    std::string_view t = TrimBlanks(text);
+    std::string_view t = TrimControl(text);
     if (t.empty()) return false;
     std::size_t i = 0;
     std::string buf;

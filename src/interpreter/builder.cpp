@@ -58,28 +58,43 @@ void Compiler::BuildItem(TLexeme& lex) {
     if (IsBinaryOperator(k)) return BuildOperator(lex);
     switch (k) {
     case LexemeKind::FunctionCall:
-    case LexemeKind::ProcedureCall: return BuildCall(lex);
-    case LexemeKind::Assign: return BuildAssign(lex);
-    case LexemeKind::Return: return BuildReturn(lex);
-    case LexemeKind::Set: return BuildSet(lex);
+    case LexemeKind::ProcedureCall:
+        return BuildCall(lex);
+    case LexemeKind::Assign:
+        return BuildAssign(lex);
+    case LexemeKind::Return:
+        return BuildReturn(lex);
+    case LexemeKind::Set:
+        return BuildSet(lex);
     case LexemeKind::ProcedureHeader:
-    case LexemeKind::Parameter: return BuildDeclaration(lex);
+    case LexemeKind::Parameter:
+        return BuildDeclaration(lex);
     case LexemeKind::If:
     case LexemeKind::Case:
-    case LexemeKind::DoWhile: return BuildCondition(lex);
-    case LexemeKind::Else: return BuildElse(lex);
-    case LexemeKind::EndIf: return BuildEndIf(lex);
+    case LexemeKind::DoWhile:
+        return BuildCondition(lex);
+    case LexemeKind::Else:
+        return BuildElse(lex);
+    case LexemeKind::EndIf:
+        return BuildEndIf(lex);
     case LexemeKind::DoCase:
     case LexemeKind::GoTo:
     case LexemeKind::LabelWhile:
     case LexemeKind::LabelFor:
-    case LexemeKind::Exit: AppendOperation(Make(lex)); return;
-    case LexemeKind::Label: return BuildCaseLabel(lex);
-    case LexemeKind::EndCase: return BuildEndCase(lex);
+    case LexemeKind::Exit:
+        AppendOperation(Make(lex));
+        return;
+    case LexemeKind::Label:
+        return BuildCaseLabel(lex);
+    case LexemeKind::EndCase:
+        return BuildEndCase(lex);
     case LexemeKind::EndDo:
-    case LexemeKind::EndFor: return BuildLoopEnd(lex);
-    case LexemeKind::Loop: return BuildLoop(lex);
-    case LexemeKind::For: return BuildFor(lex);
+    case LexemeKind::EndFor:
+        return BuildLoopEnd(lex);
+    case LexemeKind::Loop:
+        return BuildLoop(lex);
+    case LexemeKind::For:
+        return BuildFor(lex);
     default:
         // Operands, and anything no step names, wait to be consumed.
         pending_.push_back(PendingItem{k, 0, lex.Index, lex.Line, std::move(lex.Text)});
@@ -110,7 +125,8 @@ void Compiler::BuildCall(const TLexeme& lex) {
     TOperInfo op = Make(lex);
     op.ArgCount = static_cast<std::uint16_t>(argc);
     op.Args.resize(static_cast<std::size_t>(argc));
-    for (int a = argc - 1; a >= 0; --a) op.Args[static_cast<std::size_t>(a)] = Take();
+    for (int a = argc - 1; a >= 0; --a)
+        op.Args[static_cast<std::size_t>(a)] = Take();
     PushResult(AppendOperation(std::move(op)), line);
 }
 
@@ -131,7 +147,8 @@ void Compiler::BuildAssign(const TLexeme& lex) {
 }
 
 void Compiler::BuildReturn(const TLexeme& lex) {
-    if (pending_.empty()) RaiseCompileError(PositionError(messages_, "Ret", lex.Line, messages_.MsgExpression));
+    if (pending_.empty())
+        RaiseCompileError(PositionError(messages_, "Ret", lex.Line, messages_.MsgExpression));
     TOperInfo op = Make(lex);
     op.Right = Take();
     AppendOperation(std::move(op));
@@ -191,7 +208,9 @@ void Compiler::BuildEndCase(const TLexeme& lex) {
     const int next = NextIndex();
     AppendOperation(Make(lex));
     const int depth = lex.Index;
-    auto isOwnDoCase = [&](const TOperInfo& op) { return op.Kind == LexemeKind::DoCase && op.CaseDepth() == depth; };
+    auto isOwnDoCase = [&](const TOperInfo& op) {
+        return op.Kind == LexemeKind::DoCase && op.CaseDepth() == depth;
+    };
     bool resolved = false;
     for (int i = next - 1; i >= 0 && !resolved; --i) {
         TOperInfo& op = operations_[static_cast<std::size_t>(i)];
@@ -261,11 +280,13 @@ void Compiler::BuildFor(const TLexeme& lex) {
     const MessageSet& m = messages_;
     const int line = lex.Line;
     const int next = NextIndex();
-    if (pending_.size() < 2) RaiseCompileError(PositionError(m, "", line, LineForm(m, line, m.MsgExpression)));
+    if (pending_.size() < 2)
+        RaiseCompileError(PositionError(m, "", line, LineForm(m, line, m.MsgExpression)));
     for (std::size_t back = 1; back <= 2; ++back) {
         const PendingItem& item = pending_[pending_.size() - back];
         if (item.resultNumber > 0) continue;
-        if (item.kind != LexemeKind::Number && item.kind != LexemeKind::Variable) FailLine(m.MsgForError, line);
+        if (item.kind != LexemeKind::Number && item.kind != LexemeKind::Variable)
+            FailLine(m.MsgForError, line);
     }
     TOperInfo op = Make(lex);
     op.Right = Take();
@@ -282,8 +303,10 @@ void Compiler::FuseAppends() {
         TOperInfo& plus = operations_[i];
         const TOperInfo& assign = operations_[i + 1];
         if (plus.Kind == LexemeKind::Plus && plus.Left.Kind == LexemeKind::Variable &&
-            assign.Kind == LexemeKind::Assign && assign.StoresValue() && assign.Left.Kind == LexemeKind::Variable &&
-            assign.Left.VariableIndex == plus.Left.VariableIndex && assign.Right.Kind == LexemeKind::ResultRef &&
+            assign.Kind == LexemeKind::Assign && assign.StoresValue() &&
+            assign.Left.Kind == LexemeKind::Variable &&
+            assign.Left.VariableIndex == plus.Left.VariableIndex &&
+            assign.Right.Kind == LexemeKind::ResultRef &&
             assign.Right.ResultNumber == static_cast<int>(i) + 1)
             plus.Kind = LexemeKind::AppendAssign;
     }

@@ -26,12 +26,16 @@ bool IsStatementStackKind(LexemeKind k) {
     case LexemeKind::DoWhile:
     case LexemeKind::EndDo:
     case LexemeKind::For:
-    case LexemeKind::EndFor: return true;
-    default: return false;
+    case LexemeKind::EndFor:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool IsCall(LexemeKind k) { return k == LexemeKind::FunctionCall || k == LexemeKind::ProcedureCall; }
+bool IsCall(LexemeKind k) {
+    return k == LexemeKind::FunctionCall || k == LexemeKind::ProcedureCall;
+}
 
 } // namespace
 
@@ -47,7 +51,9 @@ void Compiler::ReserveFor(std::size_t textSize) {
     operations_.reserve(std::min<std::size_t>(textSize / 4 + 8, 1u << 20));
 }
 
-void Compiler::Finish() { FinishBuilding(); }
+void Compiler::Finish() {
+    FinishBuilding();
+}
 
 // Each statement is ordered and built as soon as its end is read, so a long text never holds
 // more than one statement's lexemes.
@@ -55,7 +61,8 @@ void Compiler::CompileStatement(std::vector<TLexeme>& statement) {
     if (KeepLexemes) LexemeLog.insert(LexemeLog.end(), statement.begin(), statement.end());
     PrecedencePass(statement);
     totalPostfix_ += postfix_.size();
-    for (std::size_t index : postfix_) BuildItem(statement[index]);
+    for (std::size_t index : postfix_)
+        BuildItem(statement[index]);
     postfix_.clear();
 }
 
@@ -67,12 +74,15 @@ void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
         stack.pop_back();
     };
     auto moveUntilFor = [&]() {
-        while (!stack.empty() && lexemes[stack.back()].Kind != LexemeKind::For) moveTop();
+        while (!stack.empty() && lexemes[stack.back()].Kind != LexemeKind::For)
+            moveTop();
     };
     auto endStatement = [&]() {
         while (!stack.empty()) {
-            if (lexemes[stack.back()].Kind == LexemeKind::OpenParen) stack.pop_back();
-            else moveTop();
+            if (lexemes[stack.back()].Kind == LexemeKind::OpenParen)
+                stack.pop_back();
+            else
+                moveTop();
         }
     };
     const std::size_t n = lexemes.size();
@@ -107,7 +117,8 @@ void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
                 }
             }
             if (!found) FailLine(messages_.MsgExpression, lex.Line);
-            while (!stack.empty() && lexemes[stack.back()].Kind != LexemeKind::OpenParen) moveTop();
+            while (!stack.empty() && lexemes[stack.back()].Kind != LexemeKind::OpenParen)
+                moveTop();
         } else if (k == LexemeKind::CloseParen) {
             if (i + 1 < n && IsOperandKind(lexemes[i + 1].Kind)) FailLine(messages_.MsgExpression, lex.Line);
             while (!stack.empty()) {
@@ -151,16 +162,23 @@ TOperand Compiler::MakeOperand(LexemeKind kind, int index, const std::string& te
         o.Constant = Value::Real(d);
         break;
     }
-    case LexemeKind::String: o.Constant = Value::Text(text); break;
+    case LexemeKind::String:
+        o.Constant = Value::Text(text);
+        break;
     case LexemeKind::DateLiteral: {
         double day = 0;
         if (!ParseDateText(text, session_.services.now().year, day)) ThrowInvalidDate(text);
         o.Constant = Value::Date(day);
         break;
     }
-    case LexemeKind::LogicalLiteral: o.Constant = Value::Logical(text == "t"); break;
-    case LexemeKind::Variable: o.VariableIndex = index; break;
-    default: break;
+    case LexemeKind::LogicalLiteral:
+        o.Constant = Value::Logical(text == "t");
+        break;
+    case LexemeKind::Variable:
+        o.VariableIndex = index;
+        break;
+    default:
+        break;
     }
     return o;
 }
@@ -200,7 +218,8 @@ void Compiler::FinishBuilding() {
         case LexemeKind::GoTo:
             if (op.Target < 0 || op.Target > count) FailLine(messages_.MsgMismatchCase, op.Line);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     FuseAppends();

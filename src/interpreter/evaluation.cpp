@@ -1,12 +1,12 @@
 // The evaluation driver: calculator mode (every line on its own) and program mode.
 #include "interpreter/evaluation.h"
 
+#include "base/errors.h"
+#include "base/text_lines.h"
 #include "functions/dates.h"
 #include "interpreter/interpreter.h"
-#include "base/errors.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
-#include "base/text_lines.h"
 #include "interpreter/variables.h"
 
 #include <new>
@@ -14,14 +14,15 @@
 namespace quillmox {
 namespace {
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 bool IsBlank(const std::string& text) {
     for (char c : text)
         if (!IsBlankOrControl(c)) return false;
     return true;
 }
-
 
 // Line breaks of any convention become CR LF, the form the lexer reads.
 std::string NormalizeLineBreaks(const std::string& text) {
@@ -40,7 +41,6 @@ std::string NormalizeLineBreaks(const std::string& text) {
     }
     return out;
 }
-
 
 // Forgets procedure names that a run's own PROCEDURE lines registered.
 struct RegistryGuard {
@@ -105,7 +105,8 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
         result.runError = RunErrorText(failure.className, failure.message);
     }
     std::string kind;
-    result.text = FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
+    result.text =
+        FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
     result.style = StyleForKindName(kind);
     return result;
 }
@@ -115,7 +116,8 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
     // Only the end is trimmed: blank lines at the start still give their (empty) result lines,
     // so every result stays level with its line.
     std::string text = editorText;
-    while (!text.empty() && IsBlankOrControl(text.back())) text.pop_back();
+    while (!text.empty() && IsBlankOrControl(text.back()))
+        text.pop_back();
     const std::vector<std::string> lines = SplitLines(text, true);
     pane.disable();
     pane.clear();
@@ -139,7 +141,8 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
             pane.appendLine(std::string(), kStyleNormal, false);
         } else {
             pane.appendSeparator();
-            pane.appendLine(DifferenceText(session.AdatesTotal.total, session.LanguageCode), kStyleString, false);
+            pane.appendLine(DifferenceText(session.AdatesTotal.total, session.LanguageCode), kStyleString,
+                            false);
         }
     }
     pane.reformat();
@@ -189,8 +192,10 @@ EvaluationOutcome RunEvaluation(const std::string& editorText, EvaluationMode mo
     session.StopRequested.store(false);
     TVars store;
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
-    if (mode == EvaluationMode::Calculator) RunCalculator(editorText, resultBase, session, store, pane, outcome);
-    else RunProgram(editorText, session, store, pane, outcome);
+    if (mode == EvaluationMode::Calculator)
+        RunCalculator(editorText, resultBase, session, store, pane, outcome);
+    else
+        RunProgram(editorText, session, store, pane, outcome);
     return outcome;
 }
 

@@ -60,8 +60,8 @@ public:
         bool compileFailed = false;
         std::string compileError; // with the full-stop rule applied
         bool runFailed = false;
-        std::string runError;     // the run-time error text
-        std::string text;         // the shown result
+        std::string runError; // the run-time error text
+        std::string text;     // the shown result
         int style = kStyleNormal;
     };
     explicit LineByLineCalculator(TSession& session);

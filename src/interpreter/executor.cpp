@@ -1,9 +1,9 @@
 // The executor: runs a list of operations and gives the result.
 #include "interpreter/executor.h"
 
+#include "base/errors.h"
 #include "functions/function_table.h"
 #include "functions/output_text.h"
-#include "base/errors.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
@@ -19,10 +19,17 @@ inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Valu
     const double a = l.realRaw(), b = r.realRaw();
     double res;
     switch (kind) {
-    case LexemeKind::Plus: res = a + b; break;
-    case LexemeKind::Minus: res = a - b; break;
-    case LexemeKind::Times: res = a * b; break;
-    default: return false;
+    case LexemeKind::Plus:
+        res = a + b;
+        break;
+    case LexemeKind::Minus:
+        res = a - b;
+        break;
+    case LexemeKind::Times:
+        res = a * b;
+        break;
+    default:
+        return false;
     }
     if (!std::isfinite(res)) return false; // let the general path report the fault
     out = Value::Real(res);
@@ -45,21 +52,31 @@ inline int FastCompare(const Value& l, const Value& r) {
 
 ArithOp ArithOf(LexemeKind k) {
     switch (k) {
-    case LexemeKind::Minus: return ArithOp::Subtract;
-    case LexemeKind::Times: return ArithOp::Multiply;
-    case LexemeKind::Divide: return ArithOp::Divide;
-    default: return ArithOp::Add;
+    case LexemeKind::Minus:
+        return ArithOp::Subtract;
+    case LexemeKind::Times:
+        return ArithOp::Multiply;
+    case LexemeKind::Divide:
+        return ArithOp::Divide;
+    default:
+        return ArithOp::Add;
     }
 }
 
 CompareOp CompareOf(LexemeKind k) {
     switch (k) {
-    case LexemeKind::Less: return CompareOp::Less;
-    case LexemeKind::Greater: return CompareOp::Greater;
-    case LexemeKind::LessEqual: return CompareOp::LessEqual;
-    case LexemeKind::GreaterEqual: return CompareOp::GreaterEqual;
-    case LexemeKind::NotEqual: return CompareOp::NotEqual;
-    default: return CompareOp::Equal;
+    case LexemeKind::Less:
+        return CompareOp::Less;
+    case LexemeKind::Greater:
+        return CompareOp::Greater;
+    case LexemeKind::LessEqual:
+        return CompareOp::LessEqual;
+    case LexemeKind::GreaterEqual:
+        return CompareOp::GreaterEqual;
+    case LexemeKind::NotEqual:
+        return CompareOp::NotEqual;
+    default:
+        return CompareOp::Equal;
     }
 }
 
@@ -85,13 +102,17 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
     frame.Reset(operations.size());
     Value acc;
     std::array<Value, kMaxCallArguments> slots;
-    for (int i = 0; i < 10; ++i) slots[static_cast<std::size_t>(i)] = kWholeZero;
+    for (int i = 0; i < 10; ++i)
+        slots[static_cast<std::size_t>(i)] = kWholeZero;
     std::vector<Value>& results = frame.Results;
     auto value = [&](const TOperand& o) -> const Value& {
         switch (o.Kind) {
-        case LexemeKind::ResultRef: return results[static_cast<std::size_t>(o.ResultNumber - 1)];
-        case LexemeKind::Variable: return store_.ReadVariable(o.VariableIndex);
-        default: return o.Constant;
+        case LexemeKind::ResultRef:
+            return results[static_cast<std::size_t>(o.ResultNumber - 1)];
+        case LexemeKind::Variable:
+            return store_.ReadVariable(o.VariableIndex);
+        default:
+            return o.Constant;
         }
     };
 
@@ -104,7 +125,8 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         }
         const TOperInfo& op = operations[static_cast<std::size_t>(pos)];
         switch (op.Kind) {
-        case LexemeKind::ProcedureHeader: return Value();
+        case LexemeKind::ProcedureHeader:
+            return Value();
         case LexemeKind::Plus:
         case LexemeKind::Minus:
         case LexemeKind::Times:
@@ -134,8 +156,12 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             pos += 2;
             continue;
         }
-        case LexemeKind::Percent: acc = Percent(value(op.Left), value(op.Right)); break;
-        case LexemeKind::Power: acc = Power(value(op.Left), value(op.Right)); break;
+        case LexemeKind::Percent:
+            acc = Percent(value(op.Left), value(op.Right));
+            break;
+        case LexemeKind::Power:
+            acc = Power(value(op.Left), value(op.Right));
+            break;
         case LexemeKind::Equal:
         case LexemeKind::Less:
         case LexemeKind::Greater:
@@ -144,15 +170,22 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::NotEqual:
             acc = Value::Logical(Compare(CompareOf(op.Kind), value(op.Left), value(op.Right)));
             break;
-        case LexemeKind::And: acc = Bitwise(BitOp::And, value(op.Left), value(op.Right)); break;
-        case LexemeKind::Or: acc = Bitwise(BitOp::Or, value(op.Left), value(op.Right)); break;
-        case LexemeKind::Xor: acc = Bitwise(BitOp::Xor, value(op.Left), value(op.Right)); break;
+        case LexemeKind::And:
+            acc = Bitwise(BitOp::And, value(op.Left), value(op.Right));
+            break;
+        case LexemeKind::Or:
+            acc = Bitwise(BitOp::Or, value(op.Left), value(op.Right));
+            break;
+        case LexemeKind::Xor:
+            acc = Bitwise(BitOp::Xor, value(op.Left), value(op.Right));
+            break;
         case LexemeKind::FunctionCall:
         case LexemeKind::ProcedureCall: {
             const int argc = op.ArgCount;
             for (int i = 0; i < argc; ++i)
                 slots[static_cast<std::size_t>(i)] = value(op.Args[static_cast<std::size_t>(i)]);
-            for (int i = argc; i < 10; ++i) slots[static_cast<std::size_t>(i)] = kWholeZero;
+            for (int i = argc; i < 10; ++i)
+                slots[static_cast<std::size_t>(i)] = kWholeZero;
             if (op.Kind == LexemeKind::ProcedureCall) {
                 acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
             } else if (op.FunctionRow() == kOutputCall) {
@@ -165,7 +198,8 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             }
             break;
         }
-        case LexemeKind::Return: return value(op.Right);
+        case LexemeKind::Return:
+            return value(op.Right);
         case LexemeKind::Assign:
             if (op.StoresValue()) {
                 acc = value(op.Right);
@@ -185,7 +219,8 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             std::int32_t& counter = frame.Counters[static_cast<std::size_t>(pos)];
             if (counter > 0) {
                 Value next;
-                if (!FastArithmetic(LexemeKind::Plus, v, step, next)) next = Arithmetic(ArithOp::Add, v, step);
+                if (!FastArithmetic(LexemeKind::Plus, v, step, next))
+                    next = Arithmetic(ArithOp::Add, v, step);
                 v = std::move(next);
             }
             ++counter;
@@ -208,12 +243,16 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::EndFor:
         case LexemeKind::Loop:
         case LexemeKind::Exit:
-        case LexemeKind::GoTo: pos = op.Target; continue;
+        case LexemeKind::GoTo:
+            pos = op.Target;
+            continue;
         case LexemeKind::EndIf:
         case LexemeKind::DoCase:
         case LexemeKind::EndCase:
         case LexemeKind::Label:
-        case LexemeKind::LabelWhile: ++pos; continue;
+        case LexemeKind::LabelWhile:
+            ++pos;
+            continue;
         case LexemeKind::Set:
             if (op.SetOptionRow() == kSetDecimalsRow) {
                 const int decimals = value(op.Args[0]).asWhole() & 0xFF;
@@ -222,14 +261,16 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             }
             ++pos;
             continue;
-        case LexemeKind::Copy: acc = value(op.Left); break;
-        default: break;
+        case LexemeKind::Copy:
+            acc = value(op.Left);
+            break;
+        default:
+            break;
         }
         results[static_cast<std::size_t>(pos)] = acc;
         ++pos;
     }
     return acc;
 }
-
 
 } // namespace quillmox

@@ -2,9 +2,9 @@
 #include "interpreter/lexer.h"
 
 #include "base/codepage.h"
-#include "functions/function_table.h"
 #include "base/errors.h"
 #include "base/messages.h"
+#include "functions/function_table.h"
 #include "interpreter/compiler.h"
 #include "interpreter/operations.h"
 #include "interpreter/procedures.h"
@@ -14,10 +14,18 @@
 namespace quillmox {
 namespace {
 
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsWordStart(unsigned char c) { return IsLetter(c) || c == '_'; }
-bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsDigit(c); }
+bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
+}
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsWordStart(unsigned char c) {
+    return IsLetter(c) || c == '_';
+}
+bool IsWordChar(unsigned char c) {
+    return IsWordStart(c) || IsDigit(c);
+}
 
 unsigned char At(const std::string& text, std::size_t pos) {
     return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
@@ -39,7 +47,8 @@ Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compil
 
 void Lexer::Read(const std::string& text) {
     std::size_t pos = 0;
-    while (pos < text.size()) ReadItem(text, pos);
+    while (pos < text.size())
+        ReadItem(text, pos);
     CloseStatement(text.size());
 }
 
@@ -65,7 +74,9 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
         ++line_;
         pos += next == '\n' ? 2 : 1;
         return;
-    case ' ': ++pos; return;
+    case ' ':
+        ++pos;
+        return;
     case '!':
         if (next == '=') {
             EmitLexeme(LexemeKind::NotEqual, pos, 0, "<>");
@@ -76,21 +87,31 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
         }
         return;
     case '"':
-    case '\'': ReadString(text, pos); return;
-    case '%': EmitLexeme(LexemeKind::Percent, pos, 0, "%"); ++pos; return;
+    case '\'':
+        ReadString(text, pos);
+        return;
+    case '%':
+        EmitLexeme(LexemeKind::Percent, pos, 0, "%");
+        ++pos;
+        return;
     case '&':
         if (next != '&') FailLine(messages_.MsgExpression, line_);
-        while (pos < text.size() && text[pos] != '\r') ++pos;
+        while (pos < text.size() && text[pos] != '\r')
+            ++pos;
         return;
     case '(':
         EmitLexeme(LexemeKind::OpenParen, pos, 0, "(");
         ++pos;
         if (next == '+' || next == '-') EmitLexeme(LexemeKind::Number, pos, 0, "0");
         return;
-    case ')': EmitLexeme(LexemeKind::CloseParen, pos, 0, ")"); ++pos; return;
+    case ')':
+        EmitLexeme(LexemeKind::CloseParen, pos, 0, ")");
+        ++pos;
+        return;
     case '*':
         if (statementLexemes_ == 0) {
-            while (pos < text.size() && text[pos] != '\r') ++pos;
+            while (pos < text.size() && text[pos] != '\r')
+                ++pos;
         } else if (next == '*') {
             EmitLexeme(LexemeKind::Power, pos, 0, "^");
             pos += 2;
@@ -102,15 +123,23 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
     case '+':
     case '-':
         if (unarySign_) EmitLexeme(LexemeKind::Number, pos, 0, "0");
-        if (c == '+') EmitLexeme(LexemeKind::Plus, pos, 0, "+");
-        else EmitLexeme(LexemeKind::Minus, pos, 0, "-");
+        if (c == '+')
+            EmitLexeme(LexemeKind::Plus, pos, 0, "+");
+        else
+            EmitLexeme(LexemeKind::Minus, pos, 0, "-");
         ++pos;
         return;
-    case ',': EmitLexeme(LexemeKind::Comma, pos, 0, ","); ++pos; return;
-    case '.': ReadDotted(text, pos); return;
+    case ',':
+        EmitLexeme(LexemeKind::Comma, pos, 0, ",");
+        ++pos;
+        return;
+    case '.':
+        ReadDotted(text, pos);
+        return;
     case '/':
         if (next == '/') {
-            while (pos < text.size() && text[pos] != '\r') ++pos;
+            while (pos < text.size() && text[pos] != '\r')
+                ++pos;
         } else {
             EmitLexeme(LexemeKind::Divide, pos, 0, "/");
             ++pos;
@@ -129,8 +158,10 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
         }
         return;
     case '=':
-        if (statementLexemes_ == 0) EmitLexeme(LexemeKind::Assign, pos, 0, ":=");
-        else EmitLexeme(LexemeKind::Equal, pos, 0, "=");
+        if (statementLexemes_ == 0)
+            EmitLexeme(LexemeKind::Assign, pos, 0, ":=");
+        else
+            EmitLexeme(LexemeKind::Equal, pos, 0, "=");
         ++pos;
         return;
     case '>':
@@ -147,9 +178,15 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
         EmitLexeme(LexemeKind::OpenParen, pos, 0, "(");
         ++pos;
         return;
-    case '^': EmitLexeme(LexemeKind::Power, pos, 0, "^"); ++pos; return;
-    case '{': ReadDate(text, pos); return;
-    default: break;
+    case '^':
+        EmitLexeme(LexemeKind::Power, pos, 0, "^");
+        ++pos;
+        return;
+    case '{':
+        ReadDate(text, pos);
+        return;
+    default:
+        break;
     }
     if (IsDigit(c)) {
         ReadNumber(text, pos);
@@ -172,10 +209,12 @@ void Lexer::ReadString(const std::string& text, std::size_t& pos) {
 
 void Lexer::ReadNumber(const std::string& text, std::size_t& pos) {
     std::size_t start = pos;
-    while (IsDigit(At(text, pos))) ++pos;
+    while (IsDigit(At(text, pos)))
+        ++pos;
     if (At(text, pos) == '.' && IsDigit(At(text, pos + 1))) {
         ++pos;
-        while (IsDigit(At(text, pos))) ++pos;
+        while (IsDigit(At(text, pos)))
+            ++pos;
     }
     EmitLexeme(LexemeKind::Number, start, 0, text.substr(start, pos - start));
 }
@@ -183,7 +222,8 @@ void Lexer::ReadNumber(const std::string& text, std::size_t& pos) {
 void Lexer::ReadDate(const std::string& text, std::size_t& pos) {
     std::size_t start = pos;
     std::size_t end = pos + 1;
-    while (IsDigit(At(text, end)) || At(text, end) == '.') ++end;
+    while (IsDigit(At(text, end)) || At(text, end) == '.')
+        ++end;
     EmitLexeme(LexemeKind::DateLiteral, start, 0, UpperCp1251(text.substr(pos + 1, end - pos - 1)));
     pos = end < text.size() ? end + 1 : end; // the closing brace is skipped unchecked
 }
@@ -191,14 +231,20 @@ void Lexer::ReadDate(const std::string& text, std::size_t& pos) {
 void Lexer::ReadDotted(const std::string& text, std::size_t& pos) {
     std::size_t start = pos;
     std::size_t end = pos;
-    while (At(text, end) == '.' || IsLetter(At(text, end))) ++end;
+    while (At(text, end) == '.' || IsLetter(At(text, end)))
+        ++end;
     const std::string word = UpperCp1251(text.substr(start, end - start));
     pos = end;
-    if (word == ".AND." || word == QMX_CP1251(".И.")) EmitLexeme(LexemeKind::And, start, 0, "and");
-    else if (word == ".OR." || word == QMX_CP1251(".ИЛИ.")) EmitLexeme(LexemeKind::Or, start, 0, "or");
-    else if (word == ".T.") EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
-    else if (word == ".F.") EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
-    else FailLine(messages_.MsgExpression, line_);
+    if (word == ".AND." || word == QMX_CP1251(".И."))
+        EmitLexeme(LexemeKind::And, start, 0, "and");
+    else if (word == ".OR." || word == QMX_CP1251(".ИЛИ."))
+        EmitLexeme(LexemeKind::Or, start, 0, "or");
+    else if (word == ".T.")
+        EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
+    else if (word == ".F.")
+        EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
+    else
+        FailLine(messages_.MsgExpression, line_);
 }
 
 void Lexer::EmitCase(std::size_t pos) {
@@ -213,17 +259,24 @@ void Lexer::EmitCase(std::size_t pos) {
 
 void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
-    while (IsWordChar(At(text, pos))) ++pos;
+    while (IsWordChar(At(text, pos)))
+        ++pos;
     const std::string word = UpperCp1251(text.substr(start, pos - start));
-    while (At(text, pos) == ' ') ++pos;
+    while (At(text, pos) == ' ')
+        ++pos;
     const unsigned char next = At(text, pos);
 
     auto emitOperatorWord = [&]() {
-        if (word == "OR") EmitLexeme(LexemeKind::Or, start, 0, "or");
-        else if (word == "XOR") EmitLexeme(LexemeKind::Xor, start, 0, "xor");
-        else if (word == "AND") EmitLexeme(LexemeKind::And, start, 0, "and");
-        else if (word == "NOT") EmitLexeme(LexemeKind::FunctionCall, start, kNotFunctionRow, "not");
-        else return false;
+        if (word == "OR")
+            EmitLexeme(LexemeKind::Or, start, 0, "or");
+        else if (word == "XOR")
+            EmitLexeme(LexemeKind::Xor, start, 0, "xor");
+        else if (word == "AND")
+            EmitLexeme(LexemeKind::And, start, 0, "and");
+        else if (word == "NOT")
+            EmitLexeme(LexemeKind::FunctionCall, start, kNotFunctionRow, "not");
+        else
+            return false;
         return true;
     };
     auto emitTo = [&]() {
@@ -282,13 +335,11 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
 }
 
 void Lexer::ReadVariable(const std::string& text, std::size_t& pos, std::size_t start,
-                                    const std::string& word) {
-    const bool assignable =
-        (statementLexemes_ == 0 || lastKind_ == LexemeKind::For) && At(text, pos) == '=';
+                         const std::string& word) {
+    const bool assignable = (statementLexemes_ == 0 || lastKind_ == LexemeKind::For) && At(text, pos) == '=';
     int index = store_.FindVariable(word, scope_);
     if (index < 0) {
-        if (!assignable)
-            FailLine(messages_.MsgUnknownVariable + " \"" + word + "\"", line_);
+        if (!assignable) FailLine(messages_.MsgUnknownVariable + " \"" + word + "\"", line_);
         index = store_.SetVariable(word, Value::Logical(false), scope_);
     }
     EmitLexeme(LexemeKind::Variable, start, index, word);
@@ -300,7 +351,8 @@ void Lexer::ReadVariable(const std::string& text, std::size_t& pos, std::size_t 
 
 void Lexer::ReadDo(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
-    while (IsLetter(At(text, pos))) ++pos;
+    while (IsLetter(At(text, pos)))
+        ++pos;
     const std::string word = UpperCp1251(text.substr(start, pos - start));
     if (word == "CASE") {
         if (caseDepth_ >= kMaxCaseDepth) FailLine(messages_.MsgMismatchCase, line_);
@@ -320,7 +372,8 @@ void Lexer::ReadDo(const std::string& text, std::size_t& pos) {
 void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
     if (pos < text.size()) ++pos;
-    while (IsLetter(At(text, pos))) ++pos;
+    while (IsLetter(At(text, pos)))
+        ++pos;
     const std::string word = UpperCp1251(text.substr(start, pos - start));
     int row = -1;
     for (int i = 0; i < kSetOptionCount; ++i) {
@@ -330,8 +383,10 @@ void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
         }
     }
     if (row < 0) RaiseCompileError(messages_.MsgSetOperator1 + word + messages_.MsgSetOperator2);
-    while (At(text, pos) == ' ') ++pos;
-    if ((At(text, pos) == 'T' || At(text, pos) == 't') && (At(text, pos + 1) == 'O' || At(text, pos + 1) == 'o'))
+    while (At(text, pos) == ' ')
+        ++pos;
+    if ((At(text, pos) == 'T' || At(text, pos) == 't') &&
+        (At(text, pos + 1) == 'O' || At(text, pos + 1) == 'o'))
         pos += 2;
     EmitLexeme(LexemeKind::Set, start, row, SetOptionTable()[static_cast<std::size_t>(row)].OptionName);
     statementHasSet_ = true;
@@ -343,14 +398,15 @@ void Lexer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::
     if (pos < text.size() && first != '\r' && first != '\n') {
         name.push_back(static_cast<char>(first));
         ++pos;
-        while (IsLetter(At(text, pos)) || IsDigit(At(text, pos))) name.push_back(text[pos++]);
+        while (IsLetter(At(text, pos)) || IsDigit(At(text, pos)))
+            name.push_back(text[pos++]);
     }
     name = UpperCp1251(name);
     if (name.empty()) RaiseCompileError(messages_.MsgProcedureName);
     TProcs& registry = session_.procedures().Registry;
     if (registry.FindProcedure(name) >= 0)
         RaiseCompileError(messages_.MsgLine + " " + std::to_string(line_) + ", \"" + name + "\" " +
-             messages_.MsgProcedureDuplicate);
+                          messages_.MsgProcedureDuplicate);
     const int index = registry.AddProcedure(name);
     scope_ = name;
     EmitLexeme(LexemeKind::ProcedureHeader, start, index, name);
@@ -397,22 +453,46 @@ void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string 
     unarySign_ = IsComparison(kind) || kind == LexemeKind::OpenParen || kind == LexemeKind::Comma ||
                  kind == LexemeKind::Assign;
     switch (kind) {
-    case LexemeKind::If: ++ifCount_; break;
-    case LexemeKind::Else: ++elseCount_; break;
-    case LexemeKind::EndIf: ++endIfCount_; break;
-    case LexemeKind::DoCase: ++doCaseCount_; break;
-    case LexemeKind::Case: ++caseCount_; break;
-    case LexemeKind::EndCase: ++endCaseCount_; break;
-    case LexemeKind::DoWhile: ++doWhileCount_; break;
-    case LexemeKind::EndDo: ++endDoCount_; break;
-    case LexemeKind::For: ++forCount_; statementHasFor_ = true; break;
-    case LexemeKind::To: ++toCount_; break;
+    case LexemeKind::If:
+        ++ifCount_;
+        break;
+    case LexemeKind::Else:
+        ++elseCount_;
+        break;
+    case LexemeKind::EndIf:
+        ++endIfCount_;
+        break;
+    case LexemeKind::DoCase:
+        ++doCaseCount_;
+        break;
+    case LexemeKind::Case:
+        ++caseCount_;
+        break;
+    case LexemeKind::EndCase:
+        ++endCaseCount_;
+        break;
+    case LexemeKind::DoWhile:
+        ++doWhileCount_;
+        break;
+    case LexemeKind::EndDo:
+        ++endDoCount_;
+        break;
+    case LexemeKind::For:
+        ++forCount_;
+        statementHasFor_ = true;
+        break;
+    case LexemeKind::To:
+        ++toCount_;
+        break;
     case LexemeKind::Step:
         ++stepCount_;
         if (statementHasFor_) statementHasStep_ = true;
         break;
-    case LexemeKind::EndFor: ++endForCount_; break;
-    default: break;
+    case LexemeKind::EndFor:
+        ++endForCount_;
+        break;
+    default:
+        break;
     }
     if (kind == LexemeKind::EndOfStatement) {
         statementLexemes_ = 0;
@@ -438,8 +518,10 @@ void Lexer::CheckStatements(const TLexeme& lexeme) {
     if (ifCount_ < endIfCount_ || ifCount_ < elseCount_) FailLine(m.MsgMismatchIf, line);
     if (doCaseCount_ < endCaseCount_) FailLine(m.MsgMismatchCase, line);
     if (doCaseCount_ == 0 && caseCount_ + endCaseCount_ > 0) FailLine(m.MsgMismatchCase, line);
-    if (lexeme.Kind == LexemeKind::Loop && forCount_ == 0 && doWhileCount_ == 0) FailLine(m.MsgLoopOutside, line);
-    if (lexeme.Kind == LexemeKind::Exit && forCount_ == 0 && doWhileCount_ == 0) FailLine(m.MsgExitOutside, line);
+    if (lexeme.Kind == LexemeKind::Loop && forCount_ == 0 && doWhileCount_ == 0)
+        FailLine(m.MsgLoopOutside, line);
+    if (lexeme.Kind == LexemeKind::Exit && forCount_ == 0 && doWhileCount_ == 0)
+        FailLine(m.MsgExitOutside, line);
     if (endDoCount_ > 0 && doWhileCount_ == 0) FailLine(m.MsgEndDoOutside, line);
     if (forCount_ == 0) {
         if (endForCount_ > 0) FailLine(m.MsgEndForOutside, line);

@@ -5,8 +5,9 @@ namespace quillmox {
 
 int Priority(LexemeKind kind) {
     switch (kind) {
-#define QMX_KIND_PRIO(name, code, prio, role)                                                             \
-    case LexemeKind::name: return prio;
+#define QMX_KIND_PRIO(name, code, prio, role)                                                                \
+    case LexemeKind::name:                                                                                   \
+        return prio;
         QMX_LEXEME_KINDS(QMX_KIND_PRIO)
 #undef QMX_KIND_PRIO
     }
@@ -15,8 +16,9 @@ int Priority(LexemeKind kind) {
 
 const char* KindName(LexemeKind kind) {
     switch (kind) {
-#define QMX_KIND_NAME(name, code, prio, role)                                                             \
-    case LexemeKind::name: return #name;
+#define QMX_KIND_NAME(name, code, prio, role)                                                                \
+    case LexemeKind::name:                                                                                   \
+        return #name;
         QMX_LEXEME_KINDS(QMX_KIND_NAME)
 #undef QMX_KIND_NAME
     }
@@ -28,8 +30,9 @@ enum class KindRole { Compare, Binary, Other };
 
 KindRole RoleOf(LexemeKind kind) {
     switch (kind) {
-#define QMX_KIND_ROLE(name, code, prio, role)                                                             \
-    case LexemeKind::name: return KindRole::role;
+#define QMX_KIND_ROLE(name, code, prio, role)                                                                \
+    case LexemeKind::name:                                                                                   \
+        return KindRole::role;
         QMX_LEXEME_KINDS(QMX_KIND_ROLE)
 #undef QMX_KIND_ROLE
     }
@@ -37,9 +40,13 @@ KindRole RoleOf(LexemeKind kind) {
 }
 } // namespace
 
-bool IsComparison(LexemeKind kind) { return RoleOf(kind) == KindRole::Compare; }
+bool IsComparison(LexemeKind kind) {
+    return RoleOf(kind) == KindRole::Compare;
+}
 
-bool IsBinaryOperator(LexemeKind kind) { return RoleOf(kind) != KindRole::Other; }
+bool IsBinaryOperator(LexemeKind kind) {
+    return RoleOf(kind) != KindRole::Other;
+}
 
 const std::array<TSet, kSetOptionCount>& SetOptionTable() {
     static constexpr std::array<TSet, kSetOptionCount> kTable = {{

@@ -1,8 +1,8 @@
 // Compiled operations and their operands.
 #pragma once
 
-#include "interpreter/lexeme.h"
 #include "base/value.h"
+#include "interpreter/lexeme.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +32,8 @@ public:
     TOperandList& operator=(const TOperandList& other) {
         if (this != &other) {
             resize(other.size_);
-            for (std::uint32_t i = 0; i < size_; ++i) items_[i] = other.items_[i];
+            for (std::uint32_t i = 0; i < size_; ++i)
+                items_[i] = other.items_[i];
         }
         return *this;
     }
@@ -47,7 +48,8 @@ public:
     // Sets the number of arguments; existing ones are kept.
     void resize(std::size_t n) {
         std::unique_ptr<TOperand[]> grown(n ? new TOperand[n] : nullptr);
-        for (std::size_t i = 0; i < n && i < size_; ++i) grown[i] = std::move(items_[i]);
+        for (std::size_t i = 0; i < n && i < size_; ++i)
+            grown[i] = std::move(items_[i]);
         items_ = std::move(grown);
         size_ = static_cast<std::uint32_t>(n);
     }

@@ -4,9 +4,9 @@
 #include "base/codepage.h"
 #include "base/errors.h"
 #include "base/messages.h"
+#include "base/text_lines.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/session.h"
-#include "base/text_lines.h"
 
 #include <fstream>
 #include <sstream>
@@ -17,8 +17,6 @@ namespace {
 bool IsAbbreviation(const std::string& word, std::string_view full) {
     return word.size() >= 4 && word.size() <= full.size() && full.compare(0, word.size(), word) == 0;
 }
-
-
 
 // A header line begins in the first column with PROCEDURE or FUNCTION (or a start of at least
 // 4 letters of either) followed by a blank.
@@ -33,7 +31,8 @@ std::string SecondWord(const std::string& line) {
     const std::size_t first = line.find(' ');
     if (first == std::string::npos) return std::string();
     const std::size_t second = line.find(' ', first + 1);
-    return TrimBlanks(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+    return TrimBlanks(
+        line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
 }
 
 } // namespace
@@ -52,7 +51,8 @@ int TProcs::AddProcedure(const std::string& name) {
 }
 
 void TProcs::Truncate(int count) {
-    if (count >= 0 && static_cast<std::size_t>(count) < records_.size()) records_.resize(static_cast<std::size_t>(count));
+    if (count >= 0 && static_cast<std::size_t>(count) < records_.size())
+        records_.resize(static_cast<std::size_t>(count));
 }
 
 ProcedureLibrary::ProcedureLibrary() : store_(std::make_unique<TVars>()) {}
@@ -107,8 +107,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             int headers = 0;
             for (TOperInfo& op : ops) {
                 if (op.Kind == LexemeKind::ProcedureHeader) {
-                    if (++headers > 1)
-                        RaiseCompileError(m.MsgProcedureWord + entry.Name + m.MsgSecondHeader);
+                    if (++headers > 1) RaiseCompileError(m.MsgProcedureWord + entry.Name + m.MsgSecondHeader);
                     entry.Name = UpperCp1251(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                     entry.Operations.insert(entry.Operations.begin(), std::move(op));
@@ -149,13 +148,15 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
     if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) {
         const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
-        RaiseRunError("EProcedureError", CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
+        RaiseRunError("EProcedureError",
+                      CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
     }
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
     if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
     if (depth_ >= kMaxProcedureDepth)
-        RaiseRunError("EStackOverflow", CompilerMessages().MsgNestedDeeper + std::to_string(kMaxProcedureDepth));
+        RaiseRunError("EStackOverflow",
+                      CompilerMessages().MsgNestedDeeper + std::to_string(kMaxProcedureDepth));
     Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
     session.ParameterCount = count;
 
@@ -163,7 +164,8 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     std::vector<Value> saved;
     if (proc.ActiveCalls > 0) {
         saved.reserve(proc.ScopeVariables.size());
-        for (int var : proc.ScopeVariables) saved.push_back(store_->ReadVariable(var));
+        for (int var : proc.ScopeVariables)
+            saved.push_back(store_->ReadVariable(var));
     }
     const int passed = std::min(count, proc.ParamCount);
     for (int i = 0; i < passed; ++i) {
@@ -182,7 +184,8 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
         ~CallGuard() {
             --lib.depth_;
             --proc.ActiveCalls;
-            for (std::size_t i = 0; i < saved.size(); ++i) lib.store_->At(proc.ScopeVariables[i]) = saved[i];
+            for (std::size_t i = 0; i < saved.size(); ++i)
+                lib.store_->At(proc.ScopeVariables[i]) = saved[i];
             session.ParameterCount = 0;
         }
     };
@@ -194,7 +197,8 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {
     std::string text = headline + "\r\n";
-    if (!error.procedureName.empty()) text += CompilerMessages().MsgProcedureWord + error.procedureName + "\"\r\n";
+    if (!error.procedureName.empty())
+        text += CompilerMessages().MsgProcedureWord + error.procedureName + "\"\r\n";
     return text + error.message + " !!!";
 }
 

@@ -1,7 +1,7 @@
 // The colourer's passes and the style buffer that carries them out over a plain text.
 #include "mainwindow/colorizer.h"
 
-#include "quillmox/core.h"
+#include "functions/function_table.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Calling table functions by name in tests, and tables of expected results or errors.
 #pragma once
 
-#include "fake_services.h"
+#include "support/fake_services.h"
 
 #include "base/codepage.h"
 #include "functions/function_table.h"
