@@ -8,7 +8,7 @@
 namespace quillmox {
 
 // The compile-error and loader texts: member name, English, Russian (UTF-8 here; cp1251 in the
-// set). Rows with the same text in both columns are shown in Russian whatever the language.
+// set). Rows with the same text in both columns read the same in either language.
 #define QMX_MESSAGES(X)                                                                                      \
     X(MsgLine, "String", "Строка")                                                                           \
     X(MsgSetOperator1, "Operator \"", "Оператор \"")                                                         \
