@@ -1,6 +1,6 @@
 // Speed of the interpreter core: loops, compiling, calculator runs, text appends, procedures.
-#include "functions/codepage.h"
-#include "interpreter/analyzer.h"
+#include "base/codepage.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
@@ -98,8 +98,8 @@ void BM_CompileTenThousandLines(benchmark::State& state) {
     TSession session(services);
     for (auto _ : state) {
         TVars store;
-        TLexicalAnalyzer analyzer(session, store);
-        benchmark::DoNotOptimize(analyzer.CompileText(text));
+        Interpreter interpreter(session, store);
+        benchmark::DoNotOptimize(interpreter.Compile(text));
     }
     ReportPeakMemory(state, probe);
 }

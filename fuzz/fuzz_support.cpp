@@ -1,7 +1,7 @@
 // Fuzzing services, the null results pane and the run budget.
 #include "fuzz_support.h"
 
-#include "interpreter/errors.h"
+#include "base/errors.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The command-line results pane.
 #include "cli/cli_pane.h"
 
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 
 namespace quillmox {
 

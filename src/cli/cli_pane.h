@@ -1,7 +1,7 @@
 // The results pane of the command-line calculator: collects result lines for stdout.
 #pragma once
 
-#include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,7 @@
 // The interactive calculator.
+#include "quillmox/core.h"
 #include "cli/interactive.h"
 
-#include "functions/codepage.h"
-#include "interpreter/evaluation.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +68,7 @@ int RunInteractive(TSession& session, InteractiveOptions options) {
     LineByLineCalculator calc(session);
     CliPane pane(options.utf8);
     int status = 0;
-    std::printf("Quillmox %s. Type an expression and press Enter; :quit to leave.\n", "1.0.7");
+    std::printf("Quillmox %s. Type an expression and press Enter; :quit to leave.\n", kVersion);
     while (char* raw = readline("> ")) {
         std::string line = raw;
         std::free(raw);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cli/cli_pane.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 
 namespace quillmox {
 

@@ -1,11 +1,8 @@
 // quillmox-cli: evaluates calculator lines or a program from files, -e texts or standard input.
+#include "quillmox/core.h"
 #include "cli/cli_pane.h"
 #include "cli/interactive.h"
 #include "cli/program_folder.h"
-#include "functions/codepage.h"
-#include "interpreter/evaluation.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
 #include "platform/native_services.h"
 
 #include <CLI/CLI.hpp>
@@ -109,7 +106,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"utf-8", "cp1251"}));
     app.add_option("--timeout", timeout, "Stop a run that takes longer than SEC seconds")->check(CLI::NonNegativeNumber);
     app.add_option("file", file, "Text to evaluate: a file, or - for standard input");
-    app.set_version_flag("--version", "quillmox-cli 1.0.7");
+    app.set_version_flag("--version", std::string("quillmox-cli ") + kVersion);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -128,8 +125,7 @@ int main(int argc, char** argv) {
     const std::string programDir = home.empty() ? ResolveProgramDir(argv[0]) : home;
     const ProcedureLoadError loadError = session.procedures().LoadProcedures(programDir, session);
     if (loadError.failed) {
-        const std::string headline = lang == "rus" ? QMX_CP1251("Ошибка в процедурном файле Proc.prg")
-                                                   : std::string("Error in a procedural file Proc.prg");
+        const std::string& headline = MessagesFor(lang)->MsgProcedureFileHeadline;
         std::string text = ProcedureLoadErrorText(headline, loadError);
         std::erase(text, '\r');
         std::fprintf(stderr, "error: %s\n", (utf8 ? Cp1251ToUtf8(text) : text).c_str());

@@ -1,8 +1,8 @@
 // Bit operations on signed 32-bit numbers and the readers of hexadecimal, binary and octal texts.
 #include "functions/computations.h"
 
-#include "functions/codepage.h"
-#include "interpreter/errors.h"
+#include "base/codepage.h"
+#include "base/errors.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Helpers shared by the computations of the function table: text limits, stopping, whole results.
 #include "functions/computations.h"
 
-#include "interpreter/errors.h"
-#include "interpreter/session.h"
+#include "base/errors.h"
+#include "base/session_state.h"
 
 #include <limits>
 

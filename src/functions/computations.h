@@ -3,8 +3,8 @@
 #pragma once
 
 #include "functions/function_table.h"
-#include "interpreter/errors.h"
-#include "interpreter/value.h"
+#include "base/errors.h"
+#include "base/value.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // Date and time functions, and the date difference with its words in both languages.
 #include "functions/dates.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "functions/computations.h"
-#include "functions/system_services.h"
-#include "interpreter/datetime.h"
-#include "interpreter/errors.h"
+#include "base/system_services.h"
+#include "base/datetime.h"
+#include "base/errors.h"
 
 #include <algorithm>
 #include <array>

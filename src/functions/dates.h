@@ -2,7 +2,7 @@
 // words in both languages, and the check of a date text.
 #pragma once
 
-#include "interpreter/session.h"
+#include "base/session_state.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // FCREATE or FOPEN handed out (and FCLOSE has not closed) are used; any other number is refused.
 #include "functions/computations.h"
 
-#include "functions/system_services.h"
-#include "interpreter/session.h"
+#include "base/system_services.h"
+#include "base/session_state.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "functions/function_table.h"
 
 #include "functions/computations.h"
-#include "interpreter/errors.h"
+#include "base/errors.h"
 
 namespace quillmox {
 namespace {

@@ -2,7 +2,7 @@
 // argument limits, and the computation that belongs to each row.
 #pragma once
 
-#include "interpreter/value.h"
+#include "base/value.h"
 
 #include <array>
 #include <cstdint>
@@ -10,11 +10,11 @@
 
 namespace quillmox {
 
-class TSession;
+class SessionState;
 
 // What a computation sees besides its arguments.
 struct CallContext {
-    TSession& session;
+    SessionState& session;
     int argCount; // number of arguments written in the call
 };
 

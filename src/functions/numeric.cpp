@@ -2,9 +2,9 @@
 // conversions between numbers and text (VAL, STR, STRZERO).
 #include "functions/computations.h"
 
-#include "functions/system_services.h"
-#include "interpreter/errors.h"
-#include "interpreter/session.h"
+#include "base/system_services.h"
+#include "base/errors.h"
+#include "base/session_state.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 // The value-list text of the "?" statement.
 #include "functions/output_text.h"
 
-#include "functions/codepage.h"
-#include "interpreter/datetime.h"
+#include "base/codepage.h"
+#include "base/datetime.h"
 
 namespace quillmox {
 

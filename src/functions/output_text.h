@@ -1,7 +1,7 @@
 // The text the "?" statement writes for a list of values.
 #pragma once
 
-#include "interpreter/value.h"
+#include "base/value.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 // and the code-page conversions. Positions count from 1; characters are cp1251 bytes.
 #include "functions/computations.h"
 
-#include "functions/codepage.h"
-#include "functions/system_services.h"
+#include "base/codepage.h"
+#include "base/system_services.h"
 #include "functions/text_routines.h"
-#include "interpreter/errors.h"
-#include "interpreter/session.h"
+#include "base/errors.h"
+#include "base/session_state.h"
 
 #include <algorithm>
 #include <cstring>

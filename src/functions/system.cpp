@@ -2,11 +2,11 @@
 // the lock keys and the procedure parameter count.
 #include "functions/computations.h"
 
-#include "functions/codepage.h"
-#include "functions/system_services.h"
-#include "interpreter/datetime.h"
-#include "interpreter/evaluation.h"
-#include "interpreter/session.h"
+#include "base/codepage.h"
+#include "base/system_services.h"
+#include "base/datetime.h"
+#include "base/format_result.h"
+#include "base/session_state.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,7 @@ Value LockKeyFunction(CallContext& ctx, const Value* args, LockKey key) {
 }
 
 // The message text of SHOWMESSAGE: the value and its kind, in Russian in both languages.
-std::string MessageText(const TSession& session, const Value& v) {
+std::string MessageText(const SessionState& session, const Value& v) {
     switch (v.kind()) {
     case ValueKind::Int32:
     case ValueKind::Int16:

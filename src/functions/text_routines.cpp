@@ -1,37 +1,11 @@
 // Trimming, field splitting and digit reading shared across the program.
 #include "functions/text_routines.h"
 
-#include "interpreter/errors.h"
+#include "base/errors.h"
 
 #include <limits>
 
 namespace quillmox {
-namespace {
-
-bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-} // namespace
-
-std::string_view TrimControlLeft(std::string_view s) {
-    std::size_t b = 0;
-    while (b < s.size() && IsTrimmed(s[b]))
-        ++b;
-    return s.substr(b);
-}
-
-std::string_view TrimControlRight(std::string_view s) {
-    std::size_t e = s.size();
-    while (e > 0 && IsTrimmed(s[e - 1]))
-        --e;
-    return s.substr(0, e);
-}
-
-std::string_view TrimControl(std::string_view s) {
-    return TrimControlRight(TrimControlLeft(s));
-}
-
 std::string FieldOf(std::string_view s, int n, std::string_view sep) {
     s = TrimControl(s);
     if (s.empty() || n < 1) return std::string();

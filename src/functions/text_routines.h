@@ -2,16 +2,13 @@
 // window and the date calculator. All texts are cp1251 bytes.
 #pragma once
 
+#include "base/text_lines.h" // TrimControl and its one-sided forms
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quillmox {
-
-// s without the characters with codes 0 to 32 at both ends, at the start, or at the end.
-std::string_view TrimControl(std::string_view s);
-std::string_view TrimControlLeft(std::string_view s);
-std::string_view TrimControlRight(std::string_view s);
 
 // Field n (from 1) of s split at every occurrence of the one-character text sep, trimmed at both
 // ends; empty when s is empty, has fewer than n fields, or sep is not exactly one character.

@@ -1,7 +1,7 @@
 // TRANSFORM: a number laid into a picture such as 9,999.99; other kinds give their plain text.
 #include "functions/computations.h"
 
-#include "interpreter/datetime.h"
+#include "base/datetime.h"
 
 #include <charconv>
 #include <cmath>

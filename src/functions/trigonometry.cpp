@@ -2,7 +2,7 @@
 // Floating-point faults are run-time errors; results that are infinite by definition are infinity.
 #include "functions/computations.h"
 
-#include "interpreter/errors.h"
+#include "base/errors.h"
 
 #include <cmath>
 #include <limits>

@@ -1,12 +1,14 @@
 // The building pass: one operation per operator, call or statement word, with jump resolution.
-#include "interpreter/analyzer.h"
+// Each kind of statement has a step of its own; BuildItem picks it.
+#include "interpreter/compiler.h"
 
+#include "base/errors.h"
+#include "base/messages.h"
 #include "functions/function_table.h"
-#include "interpreter/errors.h"
 
 namespace quillmox {
 
-TOperand TLexicalAnalyzer::OperandOf(const PendingItem& item) const {
+TOperand Compiler::OperandOf(const PendingItem& item) const {
     if (item.resultNumber == 0) return MakeOperand(item.kind, item.index, item.text);
     TOperand o;
     o.Kind = LexemeKind::ResultRef;
@@ -16,7 +18,7 @@ TOperand TLexicalAnalyzer::OperandOf(const PendingItem& item) const {
 
 // The index of the nearest operation of kind a or b with an unresolved target, searching back
 // from index `from`; -1 when there is none.
-int TLexicalAnalyzer::SearchBack(int from, LexemeKind a, LexemeKind b) const {
+int Compiler::SearchBack(int from, LexemeKind a, LexemeKind b) const {
     for (int i = from; i >= 0; --i) {
         const TOperInfo& op = operations_[static_cast<std::size_t>(i)];
         if ((op.Kind == a || op.Kind == b) && op.Target == -1) return i;
@@ -24,226 +26,287 @@ int TLexicalAnalyzer::SearchBack(int from, LexemeKind a, LexemeKind b) const {
     return -1;
 }
 
-void TLexicalAnalyzer::BuildItem(std::size_t lexemeIndex) {
-    std::vector<PendingItem>& pending = pending_;
-    TLexeme& lex = lexemes_[lexemeIndex];
-    const LexemeKind k = lex.Kind;
-    const int line = lex.Line;
-    const MessageSet& m = *messages_;
-    auto need = [&](std::size_t count) {
-        if (pending.size() < count) FailLine(m.MsgExpression, line);
-    };
-    auto take = [&]() {
-        TOperand o = OperandOf(pending.back());
-        pending.pop_back();
-        return o;
-    };
-    auto make = [&](LexemeKind kind) {
-        TOperInfo op;
-        op.Kind = kind;
-        op.Line = line;
-        op.Index = lex.Index;
-        return op;
-    };
-    auto pushResult = [&](int number) { pending.push_back(PendingItem{LexemeKind::ResultRef, number, 0, line, {}}); };
-    const int next = static_cast<int>(operations_.size()); // index the new operation gets
+int Compiler::AppendOperation(TOperInfo op) {
+    operations_.push_back(std::move(op));
+    return static_cast<int>(operations_.size()); // the new operation's 1-based number
+}
 
-    if (IsBinaryOperator(k)) {
-        need(2);
-        TOperInfo op = make(k);
-        op.Right = take();
-        op.Left = take();
-        pushResult(AppendOperation(std::move(op)));
-        return;
-    }
+void Compiler::Need(std::size_t count, int line) const {
+    if (pending_.size() < count) FailLine(messages_.MsgExpression, line);
+}
+
+TOperand Compiler::Take() {
+    TOperand o = OperandOf(pending_.back());
+    pending_.pop_back();
+    return o;
+}
+
+TOperInfo Compiler::Make(const TLexeme& lex) const {
+    TOperInfo op;
+    op.Kind = lex.Kind;
+    op.Line = lex.Line;
+    op.Index = lex.Index;
+    return op;
+}
+
+void Compiler::PushResult(int number, int line) {
+    pending_.push_back(PendingItem{LexemeKind::ResultRef, number, 0, line, {}});
+}
+
+void Compiler::BuildItem(TLexeme& lex) {
+    const LexemeKind k = lex.Kind;
+    if (IsBinaryOperator(k)) return BuildOperator(lex);
     switch (k) {
     case LexemeKind::FunctionCall:
-    case LexemeKind::ProcedureCall: {
-        const int argc = lex.HasArguments ? lex.Separators + 1 : 0;
-        need(static_cast<std::size_t>(argc));
-        if (k == LexemeKind::FunctionCall && lex.Index < kOutputCall) {
-            const TFunction& f = FunctionRow(lex.Index);
-            if (argc < f.MinArgs) Fail(ArgumentCountError(m, line, lex.Text, true, f.MinArgs));
-            if (argc > f.MaxArgs) Fail(ArgumentCountError(m, line, lex.Text, false, f.MaxArgs));
-        }
-        if (argc > kMaxCallArguments) Fail(ArgumentCountError(m, line, lex.Text, false, kMaxCallArguments));
-        TOperInfo op = make(k);
-        op.ArgCount = static_cast<std::uint16_t>(argc);
-        op.Args.resize(static_cast<std::size_t>(argc));
-        for (int a = argc - 1; a >= 0; --a) op.Args[static_cast<std::size_t>(a)] = take();
-        pushResult(AppendOperation(std::move(op)));
-        return;
-    }
-    case LexemeKind::Assign: {
-        TOperInfo op = make(k);
-        if (lex.Index == 1) {
-            need(2);
-            op.Right = take();
-            op.Left = take();
-            // Only a variable can take a value: "b = 2 1" leaves a number where the name should be.
-            if (op.Left.Kind != LexemeKind::Variable) FailLine(m.MsgExpression, line);
-        } else {
-            need(1);
-            op.Left = take();
-            op.Right = op.Left;
-        }
-        AppendOperation(std::move(op));
-        return;
-    }
-    case LexemeKind::Return: {
-        if (pending.empty()) Fail(PositionError(m, "Ret", line, m.MsgExpression));
-        TOperInfo op = make(k);
-        op.Right = take();
-        AppendOperation(std::move(op));
-        return;
-    }
-    case LexemeKind::Set: {
-        need(1);
-        TOperInfo op = make(k);
-        op.ArgCount = 1;
-        op.Args.push_back(take());
-        AppendOperation(std::move(op));
-        return;
-    }
+    case LexemeKind::ProcedureCall:
+        return BuildCall(lex);
+    case LexemeKind::Assign:
+        return BuildAssign(lex);
+    case LexemeKind::Return:
+        return BuildReturn(lex);
+    case LexemeKind::Set:
+        return BuildSet(lex);
     case LexemeKind::ProcedureHeader:
-    case LexemeKind::Parameter: {
-        TOperInfo op = make(k);
-        op.Name = lex.Text;
-        op.Target = 0;
-        AppendOperation(std::move(op));
-        return;
-    }
+    case LexemeKind::Parameter:
+        return BuildDeclaration(lex);
     case LexemeKind::If:
     case LexemeKind::Case:
-    case LexemeKind::DoWhile: {
-        need(1);
-        TOperInfo op = make(k);
-        op.Right = take();
-        AppendOperation(std::move(op));
-        return;
-    }
-    case LexemeKind::Else: {
-        AppendOperation(make(k));
-        const int at = SearchBack(next - 1, LexemeKind::If, LexemeKind::If);
-        if (at < 0) FailLine(m.MsgMismatchIf, line);
-        operations_[static_cast<std::size_t>(at)].Target = next + 1;
-        return;
-    }
-    case LexemeKind::EndIf: {
-        AppendOperation(make(k));
-        const int at = SearchBack(next - 1, LexemeKind::Else, LexemeKind::If);
-        if (at < 0) FailLine(m.MsgMismatchIf, line);
-        operations_[static_cast<std::size_t>(at)].Target = next + 1;
-        return;
-    }
+    case LexemeKind::DoWhile:
+        return BuildCondition(lex);
+    case LexemeKind::Else:
+        return BuildElse(lex);
+    case LexemeKind::EndIf:
+        return BuildEndIf(lex);
     case LexemeKind::DoCase:
     case LexemeKind::GoTo:
     case LexemeKind::LabelWhile:
     case LexemeKind::LabelFor:
-    case LexemeKind::Exit: AppendOperation(make(k)); return;
-    case LexemeKind::Label: {
-        AppendOperation(make(k));
-        const int at = SearchBack(next - 1, LexemeKind::Case, LexemeKind::Case);
-        if (at < 0) FailLine(m.MsgMismatchCase, line);
-        operations_[static_cast<std::size_t>(at)].Target = next + 1;
+    case LexemeKind::Exit:
+        AppendOperation(Make(lex));
         return;
-    }
-    case LexemeKind::EndCase: {
-        AppendOperation(make(k));
-        const int depth = lex.Index;
-        auto isOwnDoCase = [&](const TOperInfo& op) { return op.Kind == LexemeKind::DoCase && op.Index == depth; };
-        bool resolved = false;
-        for (int i = next - 1; i >= 0 && !resolved; --i) {
-            TOperInfo& op = operations_[static_cast<std::size_t>(i)];
-            if (op.Kind == LexemeKind::Case && op.Target == -1) {
-                op.Target = next + 1;
-                resolved = true;
-            } else if (isOwnDoCase(op)) {
-                resolved = true;
-            }
-        }
-        if (!resolved) FailLine(m.MsgMismatchCase, line);
-        bool setGoTo = false, reached = false;
-        for (int i = next - 1; i >= 0; --i) {
-            TOperInfo& op = operations_[static_cast<std::size_t>(i)];
-            if (isOwnDoCase(op)) {
-                reached = true;
-                break;
-            }
-            if (op.Kind == LexemeKind::GoTo && op.Target == -1) {
-                op.Target = next + 1;
-                setGoTo = true;
-            }
-        }
-        if (!setGoTo && !reached) FailLine(m.MsgMismatchCase, line);
-        return;
-    }
+    case LexemeKind::Label:
+        return BuildCaseLabel(lex);
+    case LexemeKind::EndCase:
+        return BuildEndCase(lex);
     case LexemeKind::EndDo:
-    case LexemeKind::EndFor: {
-        const bool isFor = k == LexemeKind::EndFor;
-        const LexemeKind head = isFor ? LexemeKind::For : LexemeKind::DoWhile;
-        const LexemeKind label = isFor ? LexemeKind::LabelFor : LexemeKind::LabelWhile;
-        int labelAt = -1;
-        for (int i = next - 1; i >= 0; --i) {
-            TOperInfo& op = operations_[static_cast<std::size_t>(i)];
-            if (op.Target != -1) continue;
-            if (op.Kind == head || op.Kind == LexemeKind::Exit) {
-                op.Target = next + 1;
-            } else if (op.Kind == label) {
-                op.Target = next + 1;
-                labelAt = i;
-                break;
-            }
-        }
-        if (labelAt < 0) FailLine(m.MsgMismatchIf, line);
-        TOperInfo op = make(k);
-        // A FOR loop jumps back past its label: the label runs only when the loop is entered
-        // from above, and there it starts the iteration count afresh.
-        op.Target = isFor ? labelAt + 1 : labelAt;
-        AppendOperation(std::move(op));
-        return;
-    }
-    case LexemeKind::Loop: {
-        const int at = SearchBack(next - 1, LexemeKind::LabelWhile, LexemeKind::LabelFor);
-        if (at < 0) FailLine(m.MsgLoopOutside, line);
-        TOperInfo op = make(k);
-        const bool isFor = operations_[static_cast<std::size_t>(at)].Kind == LexemeKind::LabelFor;
-        op.Target = isFor ? at + 1 : at;
-        AppendOperation(std::move(op));
-        return;
-    }
-    case LexemeKind::For: {
-        if (pending.size() < 2) Fail(PositionError(m, "", line, LineForm(m, line, m.MsgExpression)));
-        for (std::size_t back = 1; back <= 2; ++back) {
-            const PendingItem& item = pending[pending.size() - back];
-            if (item.resultNumber > 0) continue;
-            const LexemeKind kind = item.kind;
-            if (kind != LexemeKind::Number && kind != LexemeKind::Variable) FailLine(m.MsgForError, line);
-        }
-        TOperInfo op = make(k);
-        op.Right = take();
-        op.Left = take();
-        const int labelAt = SearchBack(next - 1, LexemeKind::LabelFor, LexemeKind::LabelFor);
-        if (labelAt >= 0) operations_[static_cast<std::size_t>(labelAt)].Index = next + 1;
-        AppendOperation(std::move(op));
-        return;
-    }
+    case LexemeKind::EndFor:
+        return BuildLoopEnd(lex);
+    case LexemeKind::Loop:
+        return BuildLoop(lex);
+    case LexemeKind::For:
+        return BuildFor(lex);
     default:
         // Operands, and anything no step names, wait to be consumed.
-        pending.push_back(PendingItem{k, 0, lex.Index, line, std::move(lex.Text)});
+        pending_.push_back(PendingItem{k, 0, lex.Index, lex.Line, std::move(lex.Text)});
         return;
     }
 }
 
-void TLexicalAnalyzer::FuseAppends() {
+void Compiler::BuildOperator(const TLexeme& lex) {
+    Need(2, lex.Line);
+    TOperInfo op = Make(lex);
+    op.Right = Take();
+    op.Left = Take();
+    PushResult(AppendOperation(std::move(op)), lex.Line);
+}
+
+void Compiler::BuildCall(const TLexeme& lex) {
+    const MessageSet& m = messages_;
+    const int line = lex.Line;
+    const int argc = lex.HasArguments ? lex.Separators + 1 : 0;
+    Need(static_cast<std::size_t>(argc), line);
+    if (lex.Kind == LexemeKind::FunctionCall && lex.Index < kOutputCall) {
+        const TFunction& f = FunctionRow(lex.Index);
+        if (argc < f.MinArgs) RaiseCompileError(ArgumentCountError(m, line, lex.Text, true, f.MinArgs));
+        if (argc > f.MaxArgs) RaiseCompileError(ArgumentCountError(m, line, lex.Text, false, f.MaxArgs));
+    }
+    if (argc > kMaxCallArguments)
+        RaiseCompileError(ArgumentCountError(m, line, lex.Text, false, kMaxCallArguments));
+    TOperInfo op = Make(lex);
+    op.ArgCount = static_cast<std::uint16_t>(argc);
+    op.Args.resize(static_cast<std::size_t>(argc));
+    for (int a = argc - 1; a >= 0; --a)
+        op.Args[static_cast<std::size_t>(a)] = Take();
+    PushResult(AppendOperation(std::move(op)), line);
+}
+
+void Compiler::BuildAssign(const TLexeme& lex) {
+    TOperInfo op = Make(lex);
+    if (op.StoresValue()) {
+        Need(2, lex.Line);
+        op.Right = Take();
+        op.Left = Take();
+        // Only a variable can take a value: "b = 2 1" leaves a number where the name should be.
+        if (op.Left.Kind != LexemeKind::Variable) FailLine(messages_.MsgExpression, lex.Line);
+    } else {
+        Need(1, lex.Line);
+        op.Left = Take();
+        op.Right = op.Left;
+    }
+    AppendOperation(std::move(op));
+}
+
+void Compiler::BuildReturn(const TLexeme& lex) {
+    if (pending_.empty())
+        RaiseCompileError(PositionError(messages_, "Ret", lex.Line, messages_.MsgExpression));
+    TOperInfo op = Make(lex);
+    op.Right = Take();
+    AppendOperation(std::move(op));
+}
+
+void Compiler::BuildSet(const TLexeme& lex) {
+    Need(1, lex.Line);
+    TOperInfo op = Make(lex);
+    op.ArgCount = 1;
+    op.Args.push_back(Take());
+    AppendOperation(std::move(op));
+}
+
+// PROCEDURE name and each PARAMETERS item: the loader takes them out before a procedure runs.
+void Compiler::BuildDeclaration(const TLexeme& lex) {
+    TOperInfo op = Make(lex);
+    op.Name = lex.Text;
+    op.Target = 0;
+    AppendOperation(std::move(op));
+}
+
+// IF, CASE and DO WHILE test their condition; the target comes with the statement's end.
+void Compiler::BuildCondition(const TLexeme& lex) {
+    Need(1, lex.Line);
+    TOperInfo op = Make(lex);
+    op.Right = Take();
+    AppendOperation(std::move(op));
+}
+
+void Compiler::BuildElse(const TLexeme& lex) {
+    const int next = NextIndex();
+    AppendOperation(Make(lex));
+    const int at = SearchBack(next - 1, LexemeKind::If, LexemeKind::If);
+    if (at < 0) FailLine(messages_.MsgMismatchIf, lex.Line);
+    operations_[static_cast<std::size_t>(at)].Target = next + 1;
+}
+
+void Compiler::BuildEndIf(const TLexeme& lex) {
+    const int next = NextIndex();
+    AppendOperation(Make(lex));
+    const int at = SearchBack(next - 1, LexemeKind::Else, LexemeKind::If);
+    if (at < 0) FailLine(messages_.MsgMismatchIf, lex.Line);
+    operations_[static_cast<std::size_t>(at)].Target = next + 1;
+}
+
+// The label before a following CASE or OTHERWISE: the previous CASE's false jump lands here.
+void Compiler::BuildCaseLabel(const TLexeme& lex) {
+    const int next = NextIndex();
+    AppendOperation(Make(lex));
+    const int at = SearchBack(next - 1, LexemeKind::Case, LexemeKind::Case);
+    if (at < 0) FailLine(messages_.MsgMismatchCase, lex.Line);
+    operations_[static_cast<std::size_t>(at)].Target = next + 1;
+}
+
+// ENDCASE: the last open CASE of this DO CASE and every branch's GoTo jump past it.
+void Compiler::BuildEndCase(const TLexeme& lex) {
+    const int next = NextIndex();
+    AppendOperation(Make(lex));
+    const int depth = lex.Index;
+    auto isOwnDoCase = [&](const TOperInfo& op) {
+        return op.Kind == LexemeKind::DoCase && op.CaseDepth() == depth;
+    };
+    bool resolved = false;
+    for (int i = next - 1; i >= 0 && !resolved; --i) {
+        TOperInfo& op = operations_[static_cast<std::size_t>(i)];
+        if (op.Kind == LexemeKind::Case && op.Target == -1) {
+            op.Target = next + 1;
+            resolved = true;
+        } else if (isOwnDoCase(op)) {
+            resolved = true;
+        }
+    }
+    if (!resolved) FailLine(messages_.MsgMismatchCase, lex.Line);
+    bool setGoTo = false, reached = false;
+    for (int i = next - 1; i >= 0; --i) {
+        TOperInfo& op = operations_[static_cast<std::size_t>(i)];
+        if (isOwnDoCase(op)) {
+            reached = true;
+            break;
+        }
+        if (op.Kind == LexemeKind::GoTo && op.Target == -1) {
+            op.Target = next + 1;
+            setGoTo = true;
+        }
+    }
+    if (!setGoTo && !reached) FailLine(messages_.MsgMismatchCase, lex.Line);
+}
+
+// ENDDO and ENDFOR: the loop's head, its EXITs and its label jump past the end; the end jumps
+// back to the label.
+void Compiler::BuildLoopEnd(const TLexeme& lex) {
+    const int next = NextIndex();
+    const bool isFor = lex.Kind == LexemeKind::EndFor;
+    const LexemeKind head = isFor ? LexemeKind::For : LexemeKind::DoWhile;
+    const LexemeKind label = isFor ? LexemeKind::LabelFor : LexemeKind::LabelWhile;
+    int labelAt = -1;
+    for (int i = next - 1; i >= 0; --i) {
+        TOperInfo& op = operations_[static_cast<std::size_t>(i)];
+        if (op.Target != -1) continue;
+        if (op.Kind == head || op.Kind == LexemeKind::Exit) {
+            op.Target = next + 1;
+        } else if (op.Kind == label) {
+            op.Target = next + 1;
+            labelAt = i;
+            break;
+        }
+    }
+    if (labelAt < 0) FailLine(messages_.MsgMismatchIf, lex.Line);
+    TOperInfo op = Make(lex);
+    // A FOR loop jumps back past its label: the label runs only when the loop is entered
+    // from above, and there it starts the iteration count afresh.
+    op.Target = isFor ? labelAt + 1 : labelAt;
+    AppendOperation(std::move(op));
+}
+
+void Compiler::BuildLoop(const TLexeme& lex) {
+    const int next = NextIndex();
+    const int at = SearchBack(next - 1, LexemeKind::LabelWhile, LexemeKind::LabelFor);
+    if (at < 0) FailLine(messages_.MsgLoopOutside, lex.Line);
+    TOperInfo op = Make(lex);
+    const bool isFor = operations_[static_cast<std::size_t>(at)].Kind == LexemeKind::LabelFor;
+    op.Target = isFor ? at + 1 : at;
+    AppendOperation(std::move(op));
+}
+
+// FOR: the limit and the step (numbers or variables) are its operands; its label learns which
+// operation it starts.
+void Compiler::BuildFor(const TLexeme& lex) {
+    const MessageSet& m = messages_;
+    const int line = lex.Line;
+    const int next = NextIndex();
+    if (pending_.size() < 2)
+        RaiseCompileError(PositionError(m, "", line, LineForm(m, line, m.MsgExpression)));
+    for (std::size_t back = 1; back <= 2; ++back) {
+        const PendingItem& item = pending_[pending_.size() - back];
+        if (item.resultNumber > 0) continue;
+        if (item.kind != LexemeKind::Number && item.kind != LexemeKind::Variable)
+            FailLine(m.MsgForError, line);
+    }
+    TOperInfo op = Make(lex);
+    op.Right = Take();
+    op.Left = Take();
+    const int labelAt = SearchBack(next - 1, LexemeKind::LabelFor, LexemeKind::LabelFor);
+    if (labelAt >= 0) operations_[static_cast<std::size_t>(labelAt)].SetForOperationNumber(next + 1);
+    AppendOperation(std::move(op));
+}
+
+void Compiler::FuseAppends() {
     // "v = v + x" is one Plus feeding one Assign of the same variable. Marking the Plus lets the
     // executor append to v's text in place instead of copying the whole text every time.
     for (std::size_t i = 0; i + 1 < operations_.size(); ++i) {
         TOperInfo& plus = operations_[i];
         const TOperInfo& assign = operations_[i + 1];
         if (plus.Kind == LexemeKind::Plus && plus.Left.Kind == LexemeKind::Variable &&
-            assign.Kind == LexemeKind::Assign && assign.Index == 1 && assign.Left.Kind == LexemeKind::Variable &&
-            assign.Left.VariableIndex == plus.Left.VariableIndex && assign.Right.Kind == LexemeKind::ResultRef &&
+            assign.Kind == LexemeKind::Assign && assign.StoresValue() &&
+            assign.Left.Kind == LexemeKind::Variable &&
+            assign.Left.VariableIndex == plus.Left.VariableIndex &&
+            assign.Right.Kind == LexemeKind::ResultRef &&
             assign.Right.ResultNumber == static_cast<int>(i) + 1)
             plus.Kind = LexemeKind::AppendAssign;
     }

@@ -1,82 +1,72 @@
-// The compiler: the precedence pass that orders lexemes into postfix form and the building
-// pass that makes one operation per operator, call or statement word and resolves the jumps.
-#include "interpreter/analyzer.h"
+// The compiler: the precedence pass that orders a statement's lexemes into postfix form, and
+// the end of a text (jump checks). The building pass is in builder.cpp.
+#include "interpreter/compiler.h"
 
-#include "functions/function_table.h"
-#include "interpreter/datetime.h"
-#include "interpreter/errors.h"
+#include "base/datetime.h"
+#include "base/errors.h"
+#include "base/messages.h"
+#include "base/system_services.h"
 #include "interpreter/session.h"
-#include "functions/system_services.h"
-#include "interpreter/variables.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 namespace quillmox {
 namespace {
 
-constexpr std::array<std::uint8_t, 64> MakePriorities() {
-    std::array<std::uint8_t, 64> table{};
-#define QMX_KIND_PRIO(name, code, prio) table[code] = prio;
-    QMX_LEXEME_KINDS(QMX_KIND_PRIO)
-#undef QMX_KIND_PRIO
-    return table;
-}
-constexpr std::array<std::uint8_t, 64> kPriorities = MakePriorities();
-static_assert(kPriorities[static_cast<int>(LexemeKind::Equal)] == 7 && kPriorities[static_cast<int>(LexemeKind::Set)] == 6);
-
+// The statement words that wait on the stack until their statement ends.
 bool IsStatementStackKind(LexemeKind k) {
-    const int code = static_cast<int>(k);
-    return code >= static_cast<int>(LexemeKind::If) && code <= static_cast<int>(LexemeKind::EndFor);
+    switch (k) {
+    case LexemeKind::If:
+    case LexemeKind::Else:
+    case LexemeKind::EndIf:
+    case LexemeKind::DoCase:
+    case LexemeKind::Case:
+    case LexemeKind::EndCase:
+    case LexemeKind::DoWhile:
+    case LexemeKind::EndDo:
+    case LexemeKind::For:
+    case LexemeKind::EndFor:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool IsCall(LexemeKind k) { return k == LexemeKind::FunctionCall || k == LexemeKind::ProcedureCall; }
+bool IsCall(LexemeKind k) {
+    return k == LexemeKind::FunctionCall || k == LexemeKind::ProcedureCall;
+}
 
 } // namespace
 
-int Priority(LexemeKind kind) { return kPriorities[static_cast<int>(kind)]; }
+Compiler::Compiler(TSession& session, const MessageSet& messages) : session_(session), messages_(messages) {}
 
-const char* KindName(LexemeKind kind) {
-    switch (kind) {
-#define QMX_KIND_NAME(name, code, prio)                                                                  \
-    case LexemeKind::name: return #name;
-        QMX_LEXEME_KINDS(QMX_KIND_NAME)
-#undef QMX_KIND_NAME
-    }
-    return "?";
+void Compiler::FailLine(const std::string& message, int line) const {
+    RaiseCompileError(LineForm(messages_, line, message));
 }
 
-int TLexicalAnalyzer::CompileText(const std::string& text) {
-    // Room for the operations up front: pages of the reserve that are never written cost no
-    // memory, and the list is never copied while it grows.
-    operations_.reserve(std::min<std::size_t>(text.size() / 4 + 8, 1u << 20));
-    std::size_t pos = 0;
-    while (pos < text.size()) ReadItem(text, pos);
-    // The last statement is closed like any other, so "?" or a FOR line without a final line
-    // break still gets its ")" and its default STEP.
-    if (outPending_) EmitLexeme(LexemeKind::CloseParen, text.size(), 0, ")");
-    if (statementHasFor_ && !statementHasStep_) {
-        EmitLexeme(LexemeKind::Step, text.size(), 0, "step");
-        EmitLexeme(LexemeKind::Number, text.size(), 0, "1");
-    }
-    EmitLexeme(LexemeKind::EndOfStatement, text.size(), 0, "~");
+// Room for the operations up front: pages of the reserve that are never written cost no memory,
+// and the list is never copied while it grows.
+void Compiler::ReserveFor(std::size_t textSize) {
+    operations_.reserve(std::min<std::size_t>(textSize / 4 + 8, 1u << 20));
+}
+
+void Compiler::Finish() {
     FinishBuilding();
-    return static_cast<int>(operations_.size());
 }
 
 // Each statement is ordered and built as soon as its end is read, so a long text never holds
 // more than one statement's lexemes.
-void TLexicalAnalyzer::CompileStatement() {
-    if (KeepLexemes) LexemeLog.insert(LexemeLog.end(), lexemes_.begin(), lexemes_.end());
-    PrecedencePass();
+void Compiler::CompileStatement(std::vector<TLexeme>& statement) {
+    if (KeepLexemes) LexemeLog.insert(LexemeLog.end(), statement.begin(), statement.end());
+    PrecedencePass(statement);
     totalPostfix_ += postfix_.size();
-    for (std::size_t index : postfix_) BuildItem(index);
-    lexemes_.clear();
+    for (std::size_t index : postfix_)
+        BuildItem(statement[index]);
     postfix_.clear();
 }
 
-void TLexicalAnalyzer::PrecedencePass() {
+void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
     std::vector<std::size_t> stack;
     postfix_.clear();
     auto moveTop = [&]() {
@@ -84,17 +74,20 @@ void TLexicalAnalyzer::PrecedencePass() {
         stack.pop_back();
     };
     auto moveUntilFor = [&]() {
-        while (!stack.empty() && lexemes_[stack.back()].Kind != LexemeKind::For) moveTop();
+        while (!stack.empty() && lexemes[stack.back()].Kind != LexemeKind::For)
+            moveTop();
     };
     auto endStatement = [&]() {
         while (!stack.empty()) {
-            if (lexemes_[stack.back()].Kind == LexemeKind::OpenParen) stack.pop_back();
-            else moveTop();
+            if (lexemes[stack.back()].Kind == LexemeKind::OpenParen)
+                stack.pop_back();
+            else
+                moveTop();
         }
     };
-    const std::size_t n = lexemes_.size();
+    const std::size_t n = lexemes.size();
     for (std::size_t i = 0; i < n; ++i) {
-        TLexeme& lex = lexemes_[i];
+        TLexeme& lex = lexemes[i];
         const LexemeKind k = lex.Kind;
         if (IsOperandKind(k) || k == LexemeKind::ProcedureHeader || k == LexemeKind::Parameter ||
             k == LexemeKind::GoTo || k == LexemeKind::Label || k == LexemeKind::LabelWhile) {
@@ -103,42 +96,43 @@ void TLexicalAnalyzer::PrecedencePass() {
                    k == LexemeKind::OpenParen || IsStatementStackKind(k)) {
             if (k == LexemeKind::For) {
                 // The loop variable is the variable lexeme written right after FOR.
-                if (i + 1 >= n || lexemes_[i + 1].Kind != LexemeKind::Variable)
-                    FailLine(messages_->MsgForVariable, lex.Line);
-                lex.LoopVariable = lexemes_[i + 1].Text;
-                lex.Index = lexemes_[i + 1].Index;
+                if (i + 1 >= n || lexemes[i + 1].Kind != LexemeKind::Variable)
+                    FailLine(messages_.MsgForVariable, lex.Line);
+                lex.LoopVariable = lexemes[i + 1].Text;
+                lex.Index = lexemes[i + 1].Index;
             }
             stack.push_back(i);
         } else if (IsCall(k)) {
-            const bool empty = i + 2 < n && lexemes_[i + 1].Kind == LexemeKind::OpenParen &&
-                               lexemes_[i + 2].Kind == LexemeKind::CloseParen;
+            const bool empty = i + 2 < n && lexemes[i + 1].Kind == LexemeKind::OpenParen &&
+                               lexemes[i + 2].Kind == LexemeKind::CloseParen;
             lex.HasArguments = empty ? 0 : 1;
             stack.push_back(i);
         } else if (k == LexemeKind::Comma) {
             bool found = false;
             for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-                if (IsCall(lexemes_[*it].Kind)) {
-                    ++lexemes_[*it].Separators;
+                if (IsCall(lexemes[*it].Kind)) {
+                    ++lexemes[*it].Separators;
                     found = true;
                     break;
                 }
             }
-            if (!found) FailLine(messages_->MsgExpression, lex.Line);
-            while (!stack.empty() && lexemes_[stack.back()].Kind != LexemeKind::OpenParen) moveTop();
+            if (!found) FailLine(messages_.MsgExpression, lex.Line);
+            while (!stack.empty() && lexemes[stack.back()].Kind != LexemeKind::OpenParen)
+                moveTop();
         } else if (k == LexemeKind::CloseParen) {
-            if (i + 1 < n && IsOperandKind(lexemes_[i + 1].Kind)) FailLine(messages_->MsgExpression, lex.Line);
+            if (i + 1 < n && IsOperandKind(lexemes[i + 1].Kind)) FailLine(messages_.MsgExpression, lex.Line);
             while (!stack.empty()) {
-                if (lexemes_[stack.back()].Kind == LexemeKind::OpenParen) {
+                if (lexemes[stack.back()].Kind == LexemeKind::OpenParen) {
                     stack.pop_back();
                     break;
                 }
                 moveTop();
             }
-            if (!stack.empty() && IsCall(lexemes_[stack.back()].Kind)) moveTop();
+            if (!stack.empty() && IsCall(lexemes[stack.back()].Kind)) moveTop();
         } else if (IsBinaryOperator(k)) {
             const int prio = Priority(k);
             while (!stack.empty()) {
-                const int top = Priority(lexemes_[stack.back()].Kind);
+                const int top = Priority(lexemes[stack.back()].Kind);
                 if (top < 2 || top < prio) break;
                 moveTop();
             }
@@ -158,7 +152,7 @@ void TLexicalAnalyzer::PrecedencePass() {
     endStatement();
 }
 
-TOperand TLexicalAnalyzer::MakeOperand(LexemeKind kind, int index, const std::string& text) const {
+TOperand Compiler::MakeOperand(LexemeKind kind, int index, const std::string& text) const {
     TOperand o;
     o.Kind = kind;
     switch (kind) {
@@ -168,26 +162,28 @@ TOperand TLexicalAnalyzer::MakeOperand(LexemeKind kind, int index, const std::st
         o.Constant = Value::Real(d);
         break;
     }
-    case LexemeKind::String: o.Constant = Value::Text(text); break;
+    case LexemeKind::String:
+        o.Constant = Value::Text(text);
+        break;
     case LexemeKind::DateLiteral: {
         double day = 0;
         if (!ParseDateText(text, session_.services.now().year, day)) ThrowInvalidDate(text);
         o.Constant = Value::Date(day);
         break;
     }
-    case LexemeKind::LogicalLiteral: o.Constant = Value::Logical(text == "t"); break;
-    case LexemeKind::Variable: o.VariableIndex = index; break;
-    default: break;
+    case LexemeKind::LogicalLiteral:
+        o.Constant = Value::Logical(text == "t");
+        break;
+    case LexemeKind::Variable:
+        o.VariableIndex = index;
+        break;
+    default:
+        break;
     }
     return o;
 }
 
-int TLexicalAnalyzer::AppendOperation(TOperInfo op) {
-    operations_.push_back(std::move(op));
-    return static_cast<int>(operations_.size()); // the new operation's 1-based number
-}
-
-void TLexicalAnalyzer::FinishBuilding() {
+void Compiler::FinishBuilding() {
     // A text that is a single literal and nothing else still gives its value.
     if (totalPostfix_ == 1 && operations_.empty() && pending_.size() == 1 && pending_[0].resultNumber == 0) {
         const LexemeKind k = pending_[0].kind;
@@ -216,13 +212,14 @@ void TLexicalAnalyzer::FinishBuilding() {
         case LexemeKind::Loop:
         case LexemeKind::LabelWhile:
         case LexemeKind::LabelFor:
-            if (op.Target < 0 || op.Target > count) FailLine(messages_->MsgMismatchIf, op.Line);
+            if (op.Target < 0 || op.Target > count) FailLine(messages_.MsgMismatchIf, op.Line);
             break;
         case LexemeKind::Case:
         case LexemeKind::GoTo:
-            if (op.Target < 0 || op.Target > count) FailLine(messages_->MsgMismatchCase, op.Line);
+            if (op.Target < 0 || op.Target > count) FailLine(messages_.MsgMismatchCase, op.Line);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     FuseAppends();

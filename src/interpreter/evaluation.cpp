@@ -1,12 +1,12 @@
 // The evaluation driver: calculator mode (every line on its own) and program mode.
 #include "interpreter/evaluation.h"
 
+#include "base/errors.h"
+#include "base/text_lines.h"
 #include "functions/dates.h"
-#include "interpreter/analyzer.h"
-#include "interpreter/errors.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
-#include "interpreter/text_lines.h"
 #include "interpreter/variables.h"
 
 #include <new>
@@ -14,14 +14,15 @@
 namespace quillmox {
 namespace {
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 bool IsBlank(const std::string& text) {
     for (char c : text)
         if (!IsBlankOrControl(c)) return false;
     return true;
 }
-
 
 // Line breaks of any convention become CR LF, the form the lexer reads.
 std::string NormalizeLineBreaks(const std::string& text) {
@@ -41,7 +42,6 @@ std::string NormalizeLineBreaks(const std::string& text) {
     return out;
 }
 
-
 // Forgets procedure names that a run's own PROCEDURE lines registered.
 struct RegistryGuard {
     TProcs& registry;
@@ -55,10 +55,10 @@ struct RunFailure {
 };
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
-bool ExecuteCatching(TLexicalAnalyzer& analyzer, const std::vector<TOperInfo>& ops, TSession& session,
+bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, TSession& session,
                      RunFailure& failure) {
     try {
-        session.LastResult = analyzer.Execute(ops);
+        session.LastResult = interpreter.Run(ops);
         return true;
     } catch (const ERunError& e) {
         failure = RunFailure{e.className(), e.what()};
@@ -69,9 +69,9 @@ bool ExecuteCatching(TLexicalAnalyzer& analyzer, const std::vector<TOperInfo>& o
 }
 
 // Compiles a text; a refusal is written into the outcome.
-bool CompileCatching(TLexicalAnalyzer& analyzer, const std::string& text, EvaluationOutcome& outcome) {
+bool CompileCatching(Interpreter& interpreter, const std::string& text, EvaluationOutcome& outcome) {
     try {
-        analyzer.CompileText(text);
+        interpreter.Compile(text);
         return true;
     } catch (const ESyntaxError& e) {
         outcome.compileError = CompileErrorText(e.what());
@@ -90,24 +90,23 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
     LineByLineCalculator::LineResult result;
     std::string line = TrimBlanks(rawLine);
     if (!line.empty() && line.back() == '=') line.pop_back();
-    TLexicalAnalyzer analyzer(session, store);
-    analyzer.LineFromOutside = true;
-    analyzer.OutsideLine = index + 1;
-    analyzer.Setup.Decimals = session.Decimals;
+    Interpreter interpreter(session, store);
+    interpreter.NumberEveryLine(index + 1);
     EvaluationOutcome compile;
-    if (!CompileCatching(analyzer, line, compile)) {
+    if (!CompileCatching(interpreter, line, compile)) {
         result.compileFailed = true;
         result.compileError = compile.compileError;
         return result;
     }
-    const std::vector<TOperInfo> ops = analyzer.FetchOperations();
+    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     RunFailure failure;
-    if (!ExecuteCatching(analyzer, ops, session, failure)) {
+    if (!ExecuteCatching(interpreter, ops, session, failure)) {
         result.runFailed = true;
         result.runError = RunErrorText(failure.className, failure.message);
     }
     std::string kind;
-    result.text = FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
+    result.text =
+        FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
     result.style = StyleForKindName(kind);
     return result;
 }
@@ -117,7 +116,8 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
     // Only the end is trimmed: blank lines at the start still give their (empty) result lines,
     // so every result stays level with its line.
     std::string text = editorText;
-    while (!text.empty() && IsBlankOrControl(text.back())) text.pop_back();
+    while (!text.empty() && IsBlankOrControl(text.back()))
+        text.pop_back();
     const std::vector<std::string> lines = SplitLines(text, true);
     pane.disable();
     pane.clear();
@@ -141,7 +141,8 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
             pane.appendLine(std::string(), kStyleNormal, false);
         } else {
             pane.appendSeparator();
-            pane.appendLine(DifferenceText(session.AdatesTotal.total, session.LanguageCode), kStyleString, false);
+            pane.appendLine(DifferenceText(session.AdatesTotal.total, session.LanguageCode), kStyleString,
+                            false);
         }
     }
     pane.reformat();
@@ -150,17 +151,16 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
 
 void RunProgram(const std::string& editorText, TSession& session, TVars& store, ResultsPane& pane,
                 EvaluationOutcome& outcome) {
-    TLexicalAnalyzer analyzer(session, store);
-    analyzer.Setup.Decimals = session.Decimals;
-    if (!CompileCatching(analyzer, NormalizeLineBreaks(editorText), outcome)) return;
-    const std::vector<TOperInfo> ops = analyzer.FetchOperations();
+    Interpreter interpreter(session, store);
+    if (!CompileCatching(interpreter, NormalizeLineBreaks(editorText), outcome)) return;
+    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     RunFailure failure;
-    if (!ExecuteCatching(analyzer, ops, session, failure)) {
+    if (!ExecuteCatching(interpreter, ops, session, failure)) {
         pane.reportRunError(RunErrorText(failure.className, failure.message), -1);
         ++outcome.runErrors;
     }
     pane.clear();
-    pane.appendMultiline(analyzer.OutputLines);
+    pane.appendMultiline(interpreter.OutputLines());
     pane.reformat();
 }
 
@@ -192,8 +192,10 @@ EvaluationOutcome RunEvaluation(const std::string& editorText, EvaluationMode mo
     session.StopRequested.store(false);
     TVars store;
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
-    if (mode == EvaluationMode::Calculator) RunCalculator(editorText, resultBase, session, store, pane, outcome);
-    else RunProgram(editorText, session, store, pane, outcome);
+    if (mode == EvaluationMode::Calculator)
+        RunCalculator(editorText, resultBase, session, store, pane, outcome);
+    else
+        RunProgram(editorText, session, store, pane, outcome);
     return outcome;
 }
 

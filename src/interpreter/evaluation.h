@@ -2,7 +2,8 @@
 // results to a results pane; formats values for display.
 #pragma once
 
-#include "interpreter/value.h"
+#include "base/format_result.h"
+#include "base/value.h"
 
 #include <memory>
 #include <string>
@@ -14,16 +15,6 @@ class TSession;
 class TVars;
 
 enum class EvaluationMode { Calculator, Program };
-
-// Text styles of the results pane, by their fixed numbers.
-enum ResultStyle : int {
-    kStyleNormal = 0,
-    kStyleString = 7,
-    kStyleDate = 8,
-    kStyleNumber = 9,
-    kStyleLogical = 13,
-    kStyleError = 14,
-};
 
 // Where a run writes its results. The GUI implements it on its results pane, the CLI on stdout.
 // All texts are cp1251.
@@ -69,8 +60,8 @@ public:
         bool compileFailed = false;
         std::string compileError; // with the full-stop rule applied
         bool runFailed = false;
-        std::string runError;     // the run-time error text
-        std::string text;         // the shown result
+        std::string runError; // the run-time error text
+        std::string text;     // the shown result
         int style = kStyleNormal;
     };
     explicit LineByLineCalculator(TSession& session);
@@ -85,20 +76,5 @@ private:
     std::unique_ptr<TVars> store_;
     int count_ = 0;
 };
-
-// The display text of a value in a base, and its kind name ("Цифровой", "Символьный", "Дата",
-// "Логический", "Время" or "" in UTF-8).
-std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
-                         std::string* kindName = nullptr);
-// A number with digit groups of three, "." as the decimal point and exactly `decimals` digits
-// after it (at most 25 significant digits); no zeros are trimmed.
-std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator);
-// The results-pane style for a kind name.
-int StyleForKindName(const std::string& kindName);
-// A compile-error message as the error box shows it: a full stop is added when the message
-// ends in a character that sorts after ".".
-std::string CompileErrorText(const std::string& message);
-// "Ошибка этапа выполнения " + class name + ": " + message, in cp1251.
-std::string RunErrorText(const std::string& className, const std::string& message);
 
 } // namespace quillmox

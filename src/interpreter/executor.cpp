@@ -1,9 +1,9 @@
 // The executor: runs a list of operations and gives the result.
-#include "interpreter/analyzer.h"
+#include "interpreter/executor.h"
 
+#include "base/errors.h"
 #include "functions/function_table.h"
 #include "functions/output_text.h"
-#include "interpreter/errors.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
@@ -19,10 +19,17 @@ inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Valu
     const double a = l.realRaw(), b = r.realRaw();
     double res;
     switch (kind) {
-    case LexemeKind::Plus: res = a + b; break;
-    case LexemeKind::Minus: res = a - b; break;
-    case LexemeKind::Times: res = a * b; break;
-    default: return false;
+    case LexemeKind::Plus:
+        res = a + b;
+        break;
+    case LexemeKind::Minus:
+        res = a - b;
+        break;
+    case LexemeKind::Times:
+        res = a * b;
+        break;
+    default:
+        return false;
     }
     if (!std::isfinite(res)) return false; // let the general path report the fault
     out = Value::Real(res);
@@ -45,14 +52,33 @@ inline int FastCompare(const Value& l, const Value& r) {
 
 ArithOp ArithOf(LexemeKind k) {
     switch (k) {
-    case LexemeKind::Minus: return ArithOp::Subtract;
-    case LexemeKind::Times: return ArithOp::Multiply;
-    case LexemeKind::Divide: return ArithOp::Divide;
-    default: return ArithOp::Add;
+    case LexemeKind::Minus:
+        return ArithOp::Subtract;
+    case LexemeKind::Times:
+        return ArithOp::Multiply;
+    case LexemeKind::Divide:
+        return ArithOp::Divide;
+    default:
+        return ArithOp::Add;
     }
 }
 
-CompareOp CompareOf(LexemeKind k) { return static_cast<CompareOp>(static_cast<int>(k)); }
+CompareOp CompareOf(LexemeKind k) {
+    switch (k) {
+    case LexemeKind::Less:
+        return CompareOp::Less;
+    case LexemeKind::Greater:
+        return CompareOp::Greater;
+    case LexemeKind::LessEqual:
+        return CompareOp::LessEqual;
+    case LexemeKind::GreaterEqual:
+        return CompareOp::GreaterEqual;
+    case LexemeKind::NotEqual:
+        return CompareOp::NotEqual;
+    default:
+        return CompareOp::Equal;
+    }
+}
 
 const Value kTrue = Value::Logical(true);
 const Value kWholeZero = Value::Int32(0);
@@ -66,40 +92,27 @@ void ExecFrame::Reset(std::size_t count) {
     Counters.assign(count, 0);
 }
 
-const std::array<TSet, kSetOptionCount>& SetOptionTable() {
-    static constexpr std::array<TSet, kSetOptionCount> kTable = {{
-        {"DATE", "", "AMERICAN;ANSI;BRITISH;FRENCH;GERMAN;ITALIAN;JAPAN;USA;MDY;DMY;YMD"},
-        {"ESCAPE", "L", ""},
-        {"DECIMALS", "N", "0-8"},
-        {"EXACT", "", "ON;OFF"},
-        {"SECONDS", "L", ""},
-        {"CENTURE", "L", ""},
-        {"DEFAULT", "C", ""},
-        {"FIXED", "L", ""},
-        {"HOURS", "N", "12;24"},
-        {"CLEAR", "L", ""},
-        {"TALK", "L", ""},
-    }};
-    return kTable;
-}
-
-Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations) {
+Value Executor::Run(const std::vector<TOperInfo>& operations) {
     ExecFrame frame;
-    return Execute(operations, frame);
+    return Run(operations, frame);
 }
 
-Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
+Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
     const int count = static_cast<int>(operations.size());
     frame.Reset(operations.size());
     Value acc;
     std::array<Value, kMaxCallArguments> slots;
-    for (int i = 0; i < 10; ++i) slots[static_cast<std::size_t>(i)] = kWholeZero;
+    for (int i = 0; i < 10; ++i)
+        slots[static_cast<std::size_t>(i)] = kWholeZero;
     std::vector<Value>& results = frame.Results;
     auto value = [&](const TOperand& o) -> const Value& {
         switch (o.Kind) {
-        case LexemeKind::ResultRef: return results[static_cast<std::size_t>(o.ResultNumber - 1)];
-        case LexemeKind::Variable: return store_.ReadVariable(o.VariableIndex);
-        default: return o.Constant;
+        case LexemeKind::ResultRef:
+            return results[static_cast<std::size_t>(o.ResultNumber - 1)];
+        case LexemeKind::Variable:
+            return store_.ReadVariable(o.VariableIndex);
+        default:
+            return o.Constant;
         }
     };
 
@@ -112,7 +125,8 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
         }
         const TOperInfo& op = operations[static_cast<std::size_t>(pos)];
         switch (op.Kind) {
-        case LexemeKind::ProcedureHeader: return Value();
+        case LexemeKind::ProcedureHeader:
+            return Value();
         case LexemeKind::Plus:
         case LexemeKind::Minus:
         case LexemeKind::Times:
@@ -142,8 +156,12 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
             pos += 2;
             continue;
         }
-        case LexemeKind::Percent: acc = Percent(value(op.Left), value(op.Right)); break;
-        case LexemeKind::Power: acc = Power(value(op.Left), value(op.Right)); break;
+        case LexemeKind::Percent:
+            acc = Percent(value(op.Left), value(op.Right));
+            break;
+        case LexemeKind::Power:
+            acc = Power(value(op.Left), value(op.Right));
+            break;
         case LexemeKind::Equal:
         case LexemeKind::Less:
         case LexemeKind::Greater:
@@ -152,30 +170,38 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
         case LexemeKind::NotEqual:
             acc = Value::Logical(Compare(CompareOf(op.Kind), value(op.Left), value(op.Right)));
             break;
-        case LexemeKind::And: acc = Bitwise(BitOp::And, value(op.Left), value(op.Right)); break;
-        case LexemeKind::Or: acc = Bitwise(BitOp::Or, value(op.Left), value(op.Right)); break;
-        case LexemeKind::Xor: acc = Bitwise(BitOp::Xor, value(op.Left), value(op.Right)); break;
+        case LexemeKind::And:
+            acc = Bitwise(BitOp::And, value(op.Left), value(op.Right));
+            break;
+        case LexemeKind::Or:
+            acc = Bitwise(BitOp::Or, value(op.Left), value(op.Right));
+            break;
+        case LexemeKind::Xor:
+            acc = Bitwise(BitOp::Xor, value(op.Left), value(op.Right));
+            break;
         case LexemeKind::FunctionCall:
         case LexemeKind::ProcedureCall: {
             const int argc = op.ArgCount;
             for (int i = 0; i < argc; ++i)
                 slots[static_cast<std::size_t>(i)] = value(op.Args[static_cast<std::size_t>(i)]);
-            for (int i = argc; i < 10; ++i) slots[static_cast<std::size_t>(i)] = kWholeZero;
+            for (int i = argc; i < 10; ++i)
+                slots[static_cast<std::size_t>(i)] = kWholeZero;
             if (op.Kind == LexemeKind::ProcedureCall) {
-                acc = session_.procedures().CallProcedure(op.Index, slots.data(), argc, session_);
-            } else if (op.Index == kOutputCall) {
+                acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
+            } else if (op.FunctionRow() == kOutputCall) {
                 std::string line = ValueListText(slots.data(), argc);
                 acc = Value::Text(line);
                 OutputLines.push_back(std::move(line));
             } else {
                 CallContext ctx{session_, argc};
-                acc = CallFunction(op.Index, ctx, slots.data());
+                acc = CallFunction(op.FunctionRow(), ctx, slots.data());
             }
             break;
         }
-        case LexemeKind::Return: return value(op.Right);
+        case LexemeKind::Return:
+            return value(op.Right);
         case LexemeKind::Assign:
-            if (op.Index == 1) {
+            if (op.StoresValue()) {
                 acc = value(op.Right);
                 store_.At(op.Left.VariableIndex) = acc;
             }
@@ -189,11 +215,12 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
         case LexemeKind::For: {
             const Value limit = value(op.Left);
             const Value step = value(op.Right);
-            Value& v = store_.At(op.Index);
+            Value& v = store_.At(op.VariableIndex());
             std::int32_t& counter = frame.Counters[static_cast<std::size_t>(pos)];
             if (counter > 0) {
                 Value next;
-                if (!FastArithmetic(LexemeKind::Plus, v, step, next)) next = Arithmetic(ArithOp::Add, v, step);
+                if (!FastArithmetic(LexemeKind::Plus, v, step, next))
+                    next = Arithmetic(ArithOp::Add, v, step);
                 v = std::move(next);
             }
             ++counter;
@@ -207,7 +234,8 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
             continue;
         }
         case LexemeKind::LabelFor:
-            if (op.Index > 0) frame.Counters[static_cast<std::size_t>(op.Index - 1)] = 0;
+            if (op.ForOperationNumber() > 0)
+                frame.Counters[static_cast<std::size_t>(op.ForOperationNumber() - 1)] = 0;
             ++pos;
             continue;
         case LexemeKind::Else:
@@ -215,29 +243,34 @@ Value TLexicalAnalyzer::Execute(const std::vector<TOperInfo>& operations, ExecFr
         case LexemeKind::EndFor:
         case LexemeKind::Loop:
         case LexemeKind::Exit:
-        case LexemeKind::GoTo: pos = op.Target; continue;
+        case LexemeKind::GoTo:
+            pos = op.Target;
+            continue;
         case LexemeKind::EndIf:
         case LexemeKind::DoCase:
         case LexemeKind::EndCase:
         case LexemeKind::Label:
-        case LexemeKind::LabelWhile: ++pos; continue;
+        case LexemeKind::LabelWhile:
+            ++pos;
+            continue;
         case LexemeKind::Set:
-            if (op.Index == kSetDecimalsRow) {
+            if (op.SetOptionRow() == kSetDecimalsRow) {
                 const int decimals = value(op.Args[0]).asWhole() & 0xFF;
                 session_.Decimals = decimals;
-                Setup.Decimals = decimals;
+                Decimals = decimals;
             }
             ++pos;
             continue;
-        case LexemeKind::Copy: acc = value(op.Left); break;
-        default: break;
+        case LexemeKind::Copy:
+            acc = value(op.Left);
+            break;
+        default:
+            break;
         }
         results[static_cast<std::size_t>(pos)] = acc;
         ++pos;
     }
     return acc;
 }
-
-const Value& TLexicalAnalyzer::ReadVariableOfStore(int index) const { return store_.ReadVariable(index); }
 
 } // namespace quillmox

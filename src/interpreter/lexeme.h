@@ -6,88 +6,100 @@
 
 namespace quillmox {
 
-// Every kind once: name, code, precedence-pass priority.
-#define QMX_LEXEME_KINDS(X)                                                                              \
-    X(Equal, 0, 7)                                                                                       \
-    X(Less, 1, 7)                                                                                        \
-    X(Greater, 2, 7)                                                                                     \
-    X(LessEqual, 3, 7)                                                                                   \
-    X(GreaterEqual, 4, 7)                                                                                \
-    X(NotEqual, 5, 7)                                                                                    \
-    X(Plus, 6, 4)                                                                                        \
-    X(Minus, 7, 4)                                                                                       \
-    X(Times, 8, 5)                                                                                       \
-    X(Divide, 9, 5)                                                                                      \
-    X(Power, 10, 6)                                                                                      \
-    X(Percent, 11, 6)                                                                                    \
-    X(And, 12, 5)                                                                                        \
-    X(Or, 13, 4)                                                                                         \
-    X(Xor, 14, 4)                                                                                        \
-    X(OpenParen, 16, 1)                                                                                  \
-    X(CloseParen, 17, 2)                                                                                 \
-    X(FunctionCall, 18, 6)                                                                               \
-    X(ProcedureCall, 19, 6)                                                                              \
-    X(ProcedureHeader, 20, 0)                                                                            \
-    X(Parameter, 21, 0)                                                                                  \
-    X(Variable, 22, 0)                                                                                   \
-    X(Comma, 24, 0)                                                                                      \
-    X(Number, 25, 0)                                                                                     \
-    X(String, 26, 0)                                                                                     \
-    X(DateLiteral, 27, 0)                                                                                \
-    X(LogicalLiteral, 28, 0)                                                                             \
-    X(ResultRef, 29, 0)                                                                                  \
-    X(Copy, 30, 0)                                                                                       \
-    X(Return, 31, 0)                                                                                     \
-    X(Assign, 32, 0)                                                                                     \
-    X(If, 33, 0)                                                                                         \
-    X(Else, 34, 0)                                                                                       \
-    X(EndIf, 35, 0)                                                                                      \
-    X(DoCase, 36, 0)                                                                                     \
-    X(Case, 37, 0)                                                                                       \
-    X(EndCase, 39, 0)                                                                                    \
-    X(DoWhile, 40, 0)                                                                                    \
-    X(EndDo, 41, 0)                                                                                      \
-    X(For, 42, 0)                                                                                        \
-    X(EndFor, 43, 0)                                                                                     \
-    X(To, 44, 0)                                                                                         \
-    X(Step, 45, 0)                                                                                       \
-    X(Label, 46, 0)                                                                                      \
-    X(LabelWhile, 47, 0)                                                                                 \
-    X(LabelFor, 48, 0)                                                                                   \
-    X(Loop, 49, 0)                                                                                       \
-    X(Exit, 50, 0)                                                                                       \
-    X(GoTo, 52, 0)                                                                                       \
-    X(Set, 53, 6)                                                                                        \
-    X(EndOfStatement, 54, 0)                                                                             \
-    X(AppendAssign, 60, 0) /* internal: "v = v + text" fused for amortised appends */
+// Every kind once: name, code, precedence-pass priority, role. The role says how the precedence
+// pass and the building pass treat the kind: Compare and Binary take two operands and give a
+// result; Other kinds are handled one by one.
+//
+// The comment on each line says what the kind means as a compiled operation (TOperInfo):
+//   L = Left, R = Right, Args = call arguments, Index (see the accessors of TOperInfo),
+//   Target = 0-based operation index a jump goes to ("past X" = the operation after X).
+#define QMX_LEXEME_KINDS(X)                                                                                  \
+    X(Equal, 0, 7, Compare)          /* L = R: logical result */                                             \
+    X(Less, 1, 7, Compare)           /* L < R */                                                             \
+    X(Greater, 2, 7, Compare)        /* L > R */                                                             \
+    X(LessEqual, 3, 7, Compare)      /* L <= R */                                                            \
+    X(GreaterEqual, 4, 7, Compare)   /* L >= R */                                                            \
+    X(NotEqual, 5, 7, Compare)       /* L <> R (also written != ) */                                         \
+    X(Plus, 6, 4, Binary)            /* L + R: numbers, texts, dates */                                      \
+    X(Minus, 7, 4, Binary)           /* L - R */                                                             \
+    X(Times, 8, 5, Binary)           /* L * R */                                                             \
+    X(Divide, 9, 5, Binary)          /* L / R */                                                             \
+    X(Power, 10, 6, Binary)          /* L ^ R (also written **) */                                           \
+    X(Percent, 11, 6, Binary)        /* L % R: R percent of L */                                             \
+    X(And, 12, 5, Binary)            /* L AND R: logical or bitwise */                                       \
+    X(Or, 13, 4, Binary)             /* L OR R */                                                            \
+    X(Xor, 14, 4, Binary)            /* L XOR R */                                                           \
+    X(OpenParen, 16, 1, Other)       /* lexeme only: "(" */                                                  \
+    X(CloseParen, 17, 2, Other)      /* lexeme only: ")" */                                                  \
+    X(FunctionCall, 18, 6, Other)    /* Args = arguments; Index = function row (or kOutputCall) */           \
+    X(ProcedureCall, 19, 6, Other)   /* Args = arguments; Index = procedure number */                        \
+    X(ProcedureHeader, 20, 0, Other) /* PROCEDURE name: Name; Index = procedure; ends a run */               \
+    X(Parameter, 21, 0, Other)       /* PARAMETERS item: Name; Index = its variable */                       \
+    X(Variable, 22, 0, Other)        /* operand only: a variable (operand's VariableIndex) */                \
+    X(Comma, 24, 0, Other)           /* lexeme only: argument separator */                                   \
+    X(Number, 25, 0, Other)          /* operand only: a number literal */                                    \
+    X(String, 26, 0, Other)          /* operand only: a text literal */                                      \
+    X(DateLiteral, 27, 0, Other)     /* operand only: {dd.mm.yyyy} */                                        \
+    X(LogicalLiteral, 28, 0, Other)  /* operand only: .T. / .F. (ON / OFF after SET) */                      \
+    X(ResultRef, 29, 0, Other)       /* operand only: result of operation number ResultNumber */             \
+    X(Copy, 30, 0, Other)            /* result = L (a text that is one literal; loaded headers) */           \
+    X(Return, 31, 0, Other)          /* RETURN R: ends the run with R */                                     \
+    X(Assign, 32, 0, Other)          /* Index flag 1: variable L := R; 0: expression L, no store */          \
+    X(If, 33, 0, Other)              /* IF R: on false jump to Target (past ELSE or ENDIF) */                \
+    X(Else, 34, 0, Other)            /* jump to Target (past ENDIF) */                                       \
+    X(EndIf, 35, 0, Other)           /* no-op marker */                                                      \
+    X(DoCase, 36, 0, Other)          /* no-op marker; Index = nesting depth */                               \
+    X(Case, 37, 0, Other)            /* CASE R: on false jump to Target (next CASE or past ENDCASE) */       \
+    X(EndCase, 39, 0, Other)         /* no-op marker; Index = nesting depth */                               \
+    X(DoWhile, 40, 0, Other)         /* DO WHILE R: on false jump to Target (past ENDDO) */                  \
+    X(EndDo, 41, 0, Other)           /* jump to Target (the loop's LabelWhile) */                            \
+    X(For, 42, 0, Other)             /* FOR: L = limit, R = step, Index = loop variable; step the */         \
+                                     /* variable after the first pass, jump to Target when done */           \
+    X(EndFor, 43, 0, Other)          /* jump to Target (the loop's For) */                                   \
+    X(To, 44, 0, Other)              /* lexeme only: TO of FOR */                                            \
+    X(Step, 45, 0, Other)            /* lexeme only: STEP of FOR */                                          \
+    X(Label, 46, 0, Other)           /* no-op: where the previous CASE's false jump lands */                 \
+    X(LabelWhile, 47, 0, Other)      /* no-op: head of a DO WHILE loop */                                    \
+    X(LabelFor, 48, 0, Other)        /* entering a FOR loop: Index = 1-based number of its For, */           \
+                                     /* whose iteration count starts afresh */                               \
+    X(Loop, 49, 0, Other)            /* LOOP: jump to Target (the loop's head) */                            \
+    X(Exit, 50, 0, Other)            /* EXIT: jump to Target (past the loop's end) */                        \
+    X(GoTo, 52, 0, Other)            /* end of a CASE branch: jump to Target (past ENDCASE) */               \
+    X(Set, 53, 6, Other)             /* SET option TO Args[0]; Index = option row */                         \
+    X(EndOfStatement, 54, 0, Other)  /* lexeme only; as an operand: an empty slot */                         \
+    X(AppendAssign, 60, 0, Other)    /* built from Plus + Assign of one variable L: L := L + R, */           \
+                                     /* appending in place; the Assign after it is skipped         */
 
 enum class LexemeKind : std::uint8_t {
-#define QMX_KIND_ENUM(name, code, prio) name = code,
+#define QMX_KIND_ENUM(name, code, prio, role) name = code,
     QMX_LEXEME_KINDS(QMX_KIND_ENUM)
 #undef QMX_KIND_ENUM
 };
 
-// "none yet": the last-kind field of the lexer starts with this code.
+// "none yet": the last-kind field of the lexer starts with this kind.
 inline constexpr LexemeKind kNoLexeme = LexemeKind::Copy;
 
 // Priority of a kind in the precedence pass.
 int Priority(LexemeKind kind);
 // The kind's name, for diagnostics and tests.
 const char* KindName(LexemeKind kind);
+// The six comparisons.
+bool IsComparison(LexemeKind kind);
+// Every kind that takes a left and a right operand: the comparisons and the arithmetic and
+// logical operators.
+bool IsBinaryOperator(LexemeKind kind);
 
 inline bool IsOperandKind(LexemeKind k) {
     return k == LexemeKind::Variable || k == LexemeKind::Number || k == LexemeKind::String ||
            k == LexemeKind::DateLiteral || k == LexemeKind::LogicalLiteral;
 }
-inline bool IsBinaryOperator(LexemeKind k) { return static_cast<int>(k) <= 14; }
-inline bool IsComparison(LexemeKind k) { return static_cast<int>(k) <= 5; }
 
 struct TLexeme {
     LexemeKind Kind = LexemeKind::EndOfStatement;
-    std::string LoopVariable; // for a For lexeme: the loop variable's name
+    std::string LoopVariable;  // for a For lexeme: the loop variable's name
     std::int32_t Position = 0; // 1-based position in the text
     std::int32_t Line = 0;
-    std::int32_t Index = 0;        // function row, procedure, variable, option, depth or flag
+    std::int32_t Index = 0;        // becomes the operation's Index (see TOperInfo)
     std::int32_t ResultNumber = 0; // for a result reference: the operation's 1-based number
     std::int32_t Separators = 0;   // commas counted for a call
     std::uint8_t HasArguments = 1;

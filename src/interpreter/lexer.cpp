@@ -1,9 +1,12 @@
 // The lexer: cuts a text into lexemes, looks names up and checks the statement structure.
-#include "interpreter/analyzer.h"
+#include "interpreter/lexer.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
+#include "base/errors.h"
+#include "base/messages.h"
 #include "functions/function_table.h"
-#include "interpreter/errors.h"
+#include "interpreter/compiler.h"
+#include "interpreter/operations.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
@@ -11,10 +14,18 @@
 namespace quillmox {
 namespace {
 
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsWordStart(unsigned char c) { return IsLetter(c) || c == '_'; }
-bool IsWordChar(unsigned char c) { return IsWordStart(c) || IsDigit(c); }
+bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
+}
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsWordStart(unsigned char c) {
+    return IsLetter(c) || c == '_';
+}
+bool IsWordChar(unsigned char c) {
+    return IsWordStart(c) || IsDigit(c);
+}
 
 unsigned char At(const std::string& text, std::size_t pos) {
     return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
@@ -27,30 +38,45 @@ bool IsAbbreviation(const std::string& word, std::string_view full) {
 
 } // namespace
 
-void TLexicalAnalyzer::Fail(const std::string& message) const { throw ESyntaxError(message); }
-
-void TLexicalAnalyzer::FailLine(const std::string& message, int line) const {
-    throw ESyntaxError(LineForm(*messages_, line, message));
+void Lexer::FailLine(const std::string& message, int line) const {
+    RaiseCompileError(LineForm(messages_, line, message));
 }
 
-void TLexicalAnalyzer::ReadItem(const std::string& text, std::size_t& pos) {
-    if (LineFromOutside) line_ = OutsideLine;
+Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler)
+    : session_(session), store_(store), messages_(messages), compiler_(compiler) {}
+
+void Lexer::Read(const std::string& text) {
+    std::size_t pos = 0;
+    while (pos < text.size())
+        ReadItem(text, pos);
+    CloseStatement(text.size());
+}
+
+// A statement ends: "?" gets its closing ")", a FOR line without STEP its default step 1.
+void Lexer::CloseStatement(std::size_t pos) {
+    if (outPending_) EmitLexeme(LexemeKind::CloseParen, pos, 0, ")");
+    if (statementHasFor_ && !statementHasStep_) {
+        EmitLexeme(LexemeKind::Step, pos, 0, "step");
+        EmitLexeme(LexemeKind::Number, pos, 0, "1");
+    }
+    EmitLexeme(LexemeKind::EndOfStatement, pos, 0, "~");
+}
+
+void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
+    if (fixedLine_) line_ = fixedLineNumber_;
     const unsigned char c = At(text, pos);
     const unsigned char next = At(text, pos + 1);
     if (pos == 0 && (c == '+' || c == '-')) EmitLexeme(LexemeKind::Number, pos, 0, "0");
 
     switch (c) {
     case '\r':
-        if (outPending_) EmitLexeme(LexemeKind::CloseParen, pos, 0, ")");
-        if (statementHasFor_ && !statementHasStep_) {
-            EmitLexeme(LexemeKind::Step, pos, 0, "step");
-            EmitLexeme(LexemeKind::Number, pos, 0, "1");
-        }
-        EmitLexeme(LexemeKind::EndOfStatement, pos, 0, "~");
+        CloseStatement(pos);
         ++line_;
         pos += next == '\n' ? 2 : 1;
         return;
-    case ' ': ++pos; return;
+    case ' ':
+        ++pos;
+        return;
     case '!':
         if (next == '=') {
             EmitLexeme(LexemeKind::NotEqual, pos, 0, "<>");
@@ -61,21 +87,31 @@ void TLexicalAnalyzer::ReadItem(const std::string& text, std::size_t& pos) {
         }
         return;
     case '"':
-    case '\'': ReadString(text, pos); return;
-    case '%': EmitLexeme(LexemeKind::Percent, pos, 0, "%"); ++pos; return;
+    case '\'':
+        ReadString(text, pos);
+        return;
+    case '%':
+        EmitLexeme(LexemeKind::Percent, pos, 0, "%");
+        ++pos;
+        return;
     case '&':
-        if (next != '&') FailLine(messages_->MsgExpression, line_);
-        while (pos < text.size() && text[pos] != '\r') ++pos;
+        if (next != '&') FailLine(messages_.MsgExpression, line_);
+        while (pos < text.size() && text[pos] != '\r')
+            ++pos;
         return;
     case '(':
         EmitLexeme(LexemeKind::OpenParen, pos, 0, "(");
         ++pos;
         if (next == '+' || next == '-') EmitLexeme(LexemeKind::Number, pos, 0, "0");
         return;
-    case ')': EmitLexeme(LexemeKind::CloseParen, pos, 0, ")"); ++pos; return;
+    case ')':
+        EmitLexeme(LexemeKind::CloseParen, pos, 0, ")");
+        ++pos;
+        return;
     case '*':
         if (statementLexemes_ == 0) {
-            while (pos < text.size() && text[pos] != '\r') ++pos;
+            while (pos < text.size() && text[pos] != '\r')
+                ++pos;
         } else if (next == '*') {
             EmitLexeme(LexemeKind::Power, pos, 0, "^");
             pos += 2;
@@ -87,15 +123,23 @@ void TLexicalAnalyzer::ReadItem(const std::string& text, std::size_t& pos) {
     case '+':
     case '-':
         if (unarySign_) EmitLexeme(LexemeKind::Number, pos, 0, "0");
-        if (c == '+') EmitLexeme(LexemeKind::Plus, pos, 0, "+");
-        else EmitLexeme(LexemeKind::Minus, pos, 0, "-");
+        if (c == '+')
+            EmitLexeme(LexemeKind::Plus, pos, 0, "+");
+        else
+            EmitLexeme(LexemeKind::Minus, pos, 0, "-");
         ++pos;
         return;
-    case ',': EmitLexeme(LexemeKind::Comma, pos, 0, ","); ++pos; return;
-    case '.': ReadDotted(text, pos); return;
+    case ',':
+        EmitLexeme(LexemeKind::Comma, pos, 0, ",");
+        ++pos;
+        return;
+    case '.':
+        ReadDotted(text, pos);
+        return;
     case '/':
         if (next == '/') {
-            while (pos < text.size() && text[pos] != '\r') ++pos;
+            while (pos < text.size() && text[pos] != '\r')
+                ++pos;
         } else {
             EmitLexeme(LexemeKind::Divide, pos, 0, "/");
             ++pos;
@@ -114,8 +158,10 @@ void TLexicalAnalyzer::ReadItem(const std::string& text, std::size_t& pos) {
         }
         return;
     case '=':
-        if (statementLexemes_ == 0) EmitLexeme(LexemeKind::Assign, pos, 0, ":=");
-        else EmitLexeme(LexemeKind::Equal, pos, 0, "=");
+        if (statementLexemes_ == 0)
+            EmitLexeme(LexemeKind::Assign, pos, 0, ":=");
+        else
+            EmitLexeme(LexemeKind::Equal, pos, 0, "=");
         ++pos;
         return;
     case '>':
@@ -132,9 +178,15 @@ void TLexicalAnalyzer::ReadItem(const std::string& text, std::size_t& pos) {
         EmitLexeme(LexemeKind::OpenParen, pos, 0, "(");
         ++pos;
         return;
-    case '^': EmitLexeme(LexemeKind::Power, pos, 0, "^"); ++pos; return;
-    case '{': ReadDate(text, pos); return;
-    default: break;
+    case '^':
+        EmitLexeme(LexemeKind::Power, pos, 0, "^");
+        ++pos;
+        return;
+    case '{':
+        ReadDate(text, pos);
+        return;
+    default:
+        break;
     }
     if (IsDigit(c)) {
         ReadNumber(text, pos);
@@ -144,50 +196,59 @@ void TLexicalAnalyzer::ReadItem(const std::string& text, std::size_t& pos) {
         ReadWord(text, pos);
         return;
     }
-    FailLine(messages_->MsgExpression, line_);
+    FailLine(messages_.MsgExpression, line_);
 }
 
-void TLexicalAnalyzer::ReadString(const std::string& text, std::size_t& pos) {
+void Lexer::ReadString(const std::string& text, std::size_t& pos) {
     const char delimiter = text[pos];
     std::size_t close = text.find(delimiter, pos + 1);
-    if (close == std::string::npos) FailLine(messages_->MsgExpression, line_);
+    if (close == std::string::npos) FailLine(messages_.MsgExpression, line_);
     EmitLexeme(LexemeKind::String, pos, 0, text.substr(pos + 1, close - pos - 1));
     pos = close + 1;
 }
 
-void TLexicalAnalyzer::ReadNumber(const std::string& text, std::size_t& pos) {
+void Lexer::ReadNumber(const std::string& text, std::size_t& pos) {
     std::size_t start = pos;
-    while (IsDigit(At(text, pos))) ++pos;
+    while (IsDigit(At(text, pos)))
+        ++pos;
     if (At(text, pos) == '.' && IsDigit(At(text, pos + 1))) {
         ++pos;
-        while (IsDigit(At(text, pos))) ++pos;
+        while (IsDigit(At(text, pos)))
+            ++pos;
     }
     EmitLexeme(LexemeKind::Number, start, 0, text.substr(start, pos - start));
 }
 
-void TLexicalAnalyzer::ReadDate(const std::string& text, std::size_t& pos) {
+void Lexer::ReadDate(const std::string& text, std::size_t& pos) {
     std::size_t start = pos;
     std::size_t end = pos + 1;
-    while (IsDigit(At(text, end)) || At(text, end) == '.') ++end;
+    while (IsDigit(At(text, end)) || At(text, end) == '.')
+        ++end;
     EmitLexeme(LexemeKind::DateLiteral, start, 0, UpperCp1251(text.substr(pos + 1, end - pos - 1)));
     pos = end < text.size() ? end + 1 : end; // the closing brace is skipped unchecked
 }
 
-void TLexicalAnalyzer::ReadDotted(const std::string& text, std::size_t& pos) {
+void Lexer::ReadDotted(const std::string& text, std::size_t& pos) {
     std::size_t start = pos;
     std::size_t end = pos;
-    while (At(text, end) == '.' || IsLetter(At(text, end))) ++end;
+    while (At(text, end) == '.' || IsLetter(At(text, end)))
+        ++end;
     const std::string word = UpperCp1251(text.substr(start, end - start));
     pos = end;
-    if (word == ".AND." || word == QMX_CP1251(".И.")) EmitLexeme(LexemeKind::And, start, 0, "and");
-    else if (word == ".OR." || word == QMX_CP1251(".ИЛИ.")) EmitLexeme(LexemeKind::Or, start, 0, "or");
-    else if (word == ".T.") EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
-    else if (word == ".F.") EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
-    else FailLine(messages_->MsgExpression, line_);
+    if (word == ".AND." || word == QMX_CP1251(".И."))
+        EmitLexeme(LexemeKind::And, start, 0, "and");
+    else if (word == ".OR." || word == QMX_CP1251(".ИЛИ."))
+        EmitLexeme(LexemeKind::Or, start, 0, "or");
+    else if (word == ".T.")
+        EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
+    else if (word == ".F.")
+        EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
+    else
+        FailLine(messages_.MsgExpression, line_);
 }
 
-void TLexicalAnalyzer::EmitCase(std::size_t pos) {
-    if (caseDepth_ == 0) FailLine(messages_->MsgMismatchCase, line_); // no DO CASE is open
+void Lexer::EmitCase(std::size_t pos) {
+    if (caseDepth_ == 0) FailLine(messages_.MsgMismatchCase, line_); // no DO CASE is open
     if (casesAtDepth_[static_cast<std::size_t>(caseDepth_)] > 0) {
         EmitLexeme(LexemeKind::GoTo, pos, 0, "GoTo");
         EmitLexeme(LexemeKind::Label, pos, 0, "Label");
@@ -196,19 +257,26 @@ void TLexicalAnalyzer::EmitCase(std::size_t pos) {
     EmitLexeme(LexemeKind::Case, pos, caseCount_ + 1, "case");
 }
 
-void TLexicalAnalyzer::ReadWord(const std::string& text, std::size_t& pos) {
+void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
-    while (IsWordChar(At(text, pos))) ++pos;
+    while (IsWordChar(At(text, pos)))
+        ++pos;
     const std::string word = UpperCp1251(text.substr(start, pos - start));
-    while (At(text, pos) == ' ') ++pos;
+    while (At(text, pos) == ' ')
+        ++pos;
     const unsigned char next = At(text, pos);
 
     auto emitOperatorWord = [&]() {
-        if (word == "OR") EmitLexeme(LexemeKind::Or, start, 0, "or");
-        else if (word == "XOR") EmitLexeme(LexemeKind::Xor, start, 0, "xor");
-        else if (word == "AND") EmitLexeme(LexemeKind::And, start, 0, "and");
-        else if (word == "NOT") EmitLexeme(LexemeKind::FunctionCall, start, kNotFunctionRow, "not");
-        else return false;
+        if (word == "OR")
+            EmitLexeme(LexemeKind::Or, start, 0, "or");
+        else if (word == "XOR")
+            EmitLexeme(LexemeKind::Xor, start, 0, "xor");
+        else if (word == "AND")
+            EmitLexeme(LexemeKind::And, start, 0, "and");
+        else if (word == "NOT")
+            EmitLexeme(LexemeKind::FunctionCall, start, kNotFunctionRow, "not");
+        else
+            return false;
         return true;
     };
     auto emitTo = [&]() {
@@ -226,7 +294,7 @@ void TLexicalAnalyzer::ReadWord(const std::string& text, std::size_t& pos) {
         if (row >= 0) return EmitLexeme(LexemeKind::FunctionCall, start, row, word);
         const int proc = session_.procedures().Registry.FindProcedure(word);
         if (proc >= 0) return EmitLexeme(LexemeKind::ProcedureCall, start, proc, word);
-        Fail(messages_->MsgFunction1 + word + messages_->MsgFunction2);
+        RaiseCompileError(messages_.MsgFunction1 + word + messages_.MsgFunction2);
     }
 
     if (statementHasSet_ && word == "ON") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
@@ -258,7 +326,7 @@ void TLexicalAnalyzer::ReadWord(const std::string& text, std::size_t& pos) {
     if (IsAbbreviation(word, "PARAMETERS")) return ReadParameters(text, pos, start);
     if (word == "CASE") return EmitCase(start);
     if (IsAbbreviation(word, "OTHERWISE")) {
-        if (caseDepth_ == 0) FailLine(messages_->MsgMismatchCase, line_);
+        if (caseDepth_ == 0) FailLine(messages_.MsgMismatchCase, line_);
         EmitLexeme(LexemeKind::GoTo, start, 0, "GoTo");
         EmitLexeme(LexemeKind::Label, start, 0, "Label");
         return;
@@ -266,15 +334,13 @@ void TLexicalAnalyzer::ReadWord(const std::string& text, std::size_t& pos) {
     ReadVariable(text, pos, start, word);
 }
 
-void TLexicalAnalyzer::ReadVariable(const std::string& text, std::size_t& pos, std::size_t start,
-                                    const std::string& word) {
-    const bool assignable =
-        (statementLexemes_ == 0 || lastKind_ == LexemeKind::For) && At(text, pos) == '=';
-    int index = store_.FindVariable(word, CurrentScope);
+void Lexer::ReadVariable(const std::string& text, std::size_t& pos, std::size_t start,
+                         const std::string& word) {
+    const bool assignable = (statementLexemes_ == 0 || lastKind_ == LexemeKind::For) && At(text, pos) == '=';
+    int index = store_.FindVariable(word, scope_);
     if (index < 0) {
-        if (!assignable)
-            FailLine(messages_->MsgUnknownVariable + " \"" + word + "\"", line_);
-        index = store_.SetVariable(word, Value::Logical(false), CurrentScope);
+        if (!assignable) FailLine(messages_.MsgUnknownVariable + " \"" + word + "\"", line_);
+        index = store_.SetVariable(word, Value::Logical(false), scope_);
     }
     EmitLexeme(LexemeKind::Variable, start, index, word);
     if (assignable) {
@@ -283,12 +349,13 @@ void TLexicalAnalyzer::ReadVariable(const std::string& text, std::size_t& pos, s
     }
 }
 
-void TLexicalAnalyzer::ReadDo(const std::string& text, std::size_t& pos) {
+void Lexer::ReadDo(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
-    while (IsLetter(At(text, pos))) ++pos;
+    while (IsLetter(At(text, pos)))
+        ++pos;
     const std::string word = UpperCp1251(text.substr(start, pos - start));
     if (word == "CASE") {
-        if (caseDepth_ >= kMaxCaseDepth) FailLine(messages_->MsgMismatchCase, line_);
+        if (caseDepth_ >= kMaxCaseDepth) FailLine(messages_.MsgMismatchCase, line_);
         ++caseDepth_;
         casesAtDepth_[static_cast<std::size_t>(caseDepth_)] = 0;
         EmitLexeme(LexemeKind::DoCase, start, caseDepth_, "DoCase");
@@ -299,13 +366,14 @@ void TLexicalAnalyzer::ReadDo(const std::string& text, std::size_t& pos) {
         EmitLexeme(LexemeKind::DoWhile, start, 0, "DoWhile");
         return;
     }
-    Fail(DoWordError(word));
+    RaiseCompileError(DoWordError(messages_, word));
 }
 
-void TLexicalAnalyzer::ReadSetOption(const std::string& text, std::size_t& pos) {
+void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
     if (pos < text.size()) ++pos;
-    while (IsLetter(At(text, pos))) ++pos;
+    while (IsLetter(At(text, pos)))
+        ++pos;
     const std::string word = UpperCp1251(text.substr(start, pos - start));
     int row = -1;
     for (int i = 0; i < kSetOptionCount; ++i) {
@@ -314,34 +382,37 @@ void TLexicalAnalyzer::ReadSetOption(const std::string& text, std::size_t& pos) 
             break;
         }
     }
-    if (row < 0) Fail(messages_->MsgSetOperator1 + word + messages_->MsgSetOperator2);
-    while (At(text, pos) == ' ') ++pos;
-    if ((At(text, pos) == 'T' || At(text, pos) == 't') && (At(text, pos + 1) == 'O' || At(text, pos + 1) == 'o'))
+    if (row < 0) RaiseCompileError(messages_.MsgSetOperator1 + word + messages_.MsgSetOperator2);
+    while (At(text, pos) == ' ')
+        ++pos;
+    if ((At(text, pos) == 'T' || At(text, pos) == 't') &&
+        (At(text, pos + 1) == 'O' || At(text, pos + 1) == 'o'))
         pos += 2;
     EmitLexeme(LexemeKind::Set, start, row, SetOptionTable()[static_cast<std::size_t>(row)].OptionName);
     statementHasSet_ = true;
 }
 
-void TLexicalAnalyzer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::size_t start) {
+void Lexer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::size_t start) {
     std::string name;
     const unsigned char first = At(text, pos);
     if (pos < text.size() && first != '\r' && first != '\n') {
         name.push_back(static_cast<char>(first));
         ++pos;
-        while (IsLetter(At(text, pos)) || IsDigit(At(text, pos))) name.push_back(text[pos++]);
+        while (IsLetter(At(text, pos)) || IsDigit(At(text, pos)))
+            name.push_back(text[pos++]);
     }
     name = UpperCp1251(name);
-    if (name.empty()) Fail(messages_->MsgProcedureName);
+    if (name.empty()) RaiseCompileError(messages_.MsgProcedureName);
     TProcs& registry = session_.procedures().Registry;
     if (registry.FindProcedure(name) >= 0)
-        Fail(messages_->MsgLine + " " + std::to_string(line_) + ", \"" + name + "\" " +
-             messages_->MsgProcedureDuplicate);
+        RaiseCompileError(messages_.MsgLine + " " + std::to_string(line_) + ", \"" + name + "\" " +
+                          messages_.MsgProcedureDuplicate);
     const int index = registry.AddProcedure(name);
-    CurrentScope = name;
+    scope_ = name;
     EmitLexeme(LexemeKind::ProcedureHeader, start, index, name);
 }
 
-void TLexicalAnalyzer::ReadParameters(const std::string& text, std::size_t& pos, std::size_t start) {
+void Lexer::ReadParameters(const std::string& text, std::size_t& pos, std::size_t start) {
     std::string list;
     if (pos < text.size() && text[pos] != '\r') list.push_back(text[pos++]);
     while (IsLetter(At(text, pos)) || IsDigit(At(text, pos)) || At(text, pos) == ' ' || At(text, pos) == ',')
@@ -353,20 +424,20 @@ void TLexicalAnalyzer::ReadParameters(const std::string& text, std::size_t& pos,
         std::string item = list.substr(itemStart, i - itemStart);
         itemStart = i + 1;
         std::size_t b = item.find_first_not_of(' ');
-        if (b == std::string::npos) Fail(messages_->MsgParameters);
+        if (b == std::string::npos) RaiseCompileError(messages_.MsgParameters);
         item = item.substr(b, item.find_last_not_of(' ') - b + 1);
-        const int index = store_.SetVariable(item, Value::Logical(false), CurrentScope);
+        const int index = store_.SetVariable(item, Value::Logical(false), scope_);
         EmitLexeme(LexemeKind::Parameter, start, index, item);
     }
 }
 
-void TLexicalAnalyzer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string text) {
+void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string text) {
     const bool operand = IsOperandKind(kind);
     if ((operand && lastKind_ == LexemeKind::FunctionCall) ||
         (kind == LexemeKind::FunctionCall && IsOperandKind(lastKind_)))
-        FailLine(messages_->MsgExpression, line_);
+        FailLine(messages_.MsgExpression, line_);
     if (kind == LexemeKind::FunctionCall && index == kOutputCall) {
-        if (statementLexemes_ > 0) FailLine(messages_->MsgExpression, line_);
+        if (statementLexemes_ > 0) FailLine(messages_.MsgExpression, line_);
         outPending_ = true;
     }
 
@@ -382,22 +453,46 @@ void TLexicalAnalyzer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, s
     unarySign_ = IsComparison(kind) || kind == LexemeKind::OpenParen || kind == LexemeKind::Comma ||
                  kind == LexemeKind::Assign;
     switch (kind) {
-    case LexemeKind::If: ++ifCount_; break;
-    case LexemeKind::Else: ++elseCount_; break;
-    case LexemeKind::EndIf: ++endIfCount_; break;
-    case LexemeKind::DoCase: ++doCaseCount_; break;
-    case LexemeKind::Case: ++caseCount_; break;
-    case LexemeKind::EndCase: ++endCaseCount_; break;
-    case LexemeKind::DoWhile: ++doWhileCount_; break;
-    case LexemeKind::EndDo: ++endDoCount_; break;
-    case LexemeKind::For: ++forCount_; statementHasFor_ = true; break;
-    case LexemeKind::To: ++toCount_; break;
+    case LexemeKind::If:
+        ++ifCount_;
+        break;
+    case LexemeKind::Else:
+        ++elseCount_;
+        break;
+    case LexemeKind::EndIf:
+        ++endIfCount_;
+        break;
+    case LexemeKind::DoCase:
+        ++doCaseCount_;
+        break;
+    case LexemeKind::Case:
+        ++caseCount_;
+        break;
+    case LexemeKind::EndCase:
+        ++endCaseCount_;
+        break;
+    case LexemeKind::DoWhile:
+        ++doWhileCount_;
+        break;
+    case LexemeKind::EndDo:
+        ++endDoCount_;
+        break;
+    case LexemeKind::For:
+        ++forCount_;
+        statementHasFor_ = true;
+        break;
+    case LexemeKind::To:
+        ++toCount_;
+        break;
     case LexemeKind::Step:
         ++stepCount_;
         if (statementHasFor_) statementHasStep_ = true;
         break;
-    case LexemeKind::EndFor: ++endForCount_; break;
-    default: break;
+    case LexemeKind::EndFor:
+        ++endForCount_;
+        break;
+    default:
+        break;
     }
     if (kind == LexemeKind::EndOfStatement) {
         statementLexemes_ = 0;
@@ -411,17 +506,22 @@ void TLexicalAnalyzer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, s
         ++statementLexemes_;
     }
     CheckStatements(lexemes_.back());
-    if (kind == LexemeKind::EndOfStatement) CompileStatement();
+    if (kind == LexemeKind::EndOfStatement) {
+        compiler_.CompileStatement(lexemes_);
+        lexemes_.clear();
+    }
 }
 
-void TLexicalAnalyzer::CheckStatements(const TLexeme& lexeme) {
-    const MessageSet& m = *messages_;
+void Lexer::CheckStatements(const TLexeme& lexeme) {
+    const MessageSet& m = messages_;
     const int line = lexeme.Line;
     if (ifCount_ < endIfCount_ || ifCount_ < elseCount_) FailLine(m.MsgMismatchIf, line);
     if (doCaseCount_ < endCaseCount_) FailLine(m.MsgMismatchCase, line);
     if (doCaseCount_ == 0 && caseCount_ + endCaseCount_ > 0) FailLine(m.MsgMismatchCase, line);
-    if (lexeme.Kind == LexemeKind::Loop && forCount_ == 0 && doWhileCount_ == 0) FailLine(m.MsgLoopOutside, line);
-    if (lexeme.Kind == LexemeKind::Exit && forCount_ == 0 && doWhileCount_ == 0) FailLine(m.MsgExitOutside, line);
+    if (lexeme.Kind == LexemeKind::Loop && forCount_ == 0 && doWhileCount_ == 0)
+        FailLine(m.MsgLoopOutside, line);
+    if (lexeme.Kind == LexemeKind::Exit && forCount_ == 0 && doWhileCount_ == 0)
+        FailLine(m.MsgExitOutside, line);
     if (endDoCount_ > 0 && doWhileCount_ == 0) FailLine(m.MsgEndDoOutside, line);
     if (forCount_ == 0) {
         if (endForCount_ > 0) FailLine(m.MsgEndForOutside, line);

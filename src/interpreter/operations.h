@@ -1,9 +1,10 @@
 // Compiled operations and their operands.
 #pragma once
 
+#include "base/value.h"
 #include "interpreter/lexeme.h"
-#include "interpreter/value.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,7 +32,8 @@ public:
     TOperandList& operator=(const TOperandList& other) {
         if (this != &other) {
             resize(other.size_);
-            for (std::uint32_t i = 0; i < size_; ++i) items_[i] = other.items_[i];
+            for (std::uint32_t i = 0; i < size_; ++i)
+                items_[i] = other.items_[i];
         }
         return *this;
     }
@@ -46,7 +48,8 @@ public:
     // Sets the number of arguments; existing ones are kept.
     void resize(std::size_t n) {
         std::unique_ptr<TOperand[]> grown(n ? new TOperand[n] : nullptr);
-        for (std::size_t i = 0; i < n && i < size_; ++i) grown[i] = std::move(items_[i]);
+        for (std::size_t i = 0; i < n && i < size_; ++i)
+            grown[i] = std::move(items_[i]);
         items_ = std::move(grown);
         size_ = static_cast<std::uint32_t>(n);
     }
@@ -90,15 +93,44 @@ struct TOperInfo {
     std::uint16_t ArgCount = 0;
     std::int32_t Target = -1; // jump target: 0-based operation index
     std::int32_t Counter = 0; // FOR iterations (the executor keeps its own per run)
-    std::int32_t Index = 0;   // function row, procedure, loop variable, option row, flag or depth
+    std::int32_t Index = 0;   // meaning depends on Kind: read it through the accessors below
     std::int32_t Line = 0;    // source line the operation came from
     TOperand Left;
     TOperand Right;
     TOperandList Args;  // call arguments in the order written
     TOptionalText Name; // ProcedureHeader / Parameter
+
+    // The meanings of Index, one per kind family.
+    // FunctionCall: the function table row, or kOutputCall for "?".
+    int FunctionRow() const { return Index; }
+    // ProcedureCall, ProcedureHeader: the procedure's number in the registry.
+    int ProcedureNumber() const { return Index; }
+    // For, Parameter: the variable's index in the store.
+    int VariableIndex() const { return Index; }
+    // Set: the row of the SET option table.
+    int SetOptionRow() const { return Index; }
+    // Assign: true for "name = value", false for a bare expression whose value is only shown.
+    bool StoresValue() const { return Index == kAssignStores; }
+    // DoCase, EndCase: the nesting depth of the DO CASE.
+    int CaseDepth() const { return Index; }
+    // LabelFor: the 1-based number of the loop's For operation (0 while unresolved).
+    int ForOperationNumber() const { return Index; }
+    void SetForOperationNumber(int number) { Index = number; }
+
+    static constexpr std::int32_t kAssignStores = 1;
 };
 static_assert(sizeof(TOperInfo) <= 96, "operations stay small: a long program holds many");
 
 inline constexpr int kMaxCallArguments = 30; // the executor's argument slots
+
+// One row of the SET option table.
+struct TSet {
+    const char* OptionName;
+    const char* ValueKind;
+    const char* AllowedValues;
+};
+inline constexpr int kSetOptionCount = 11;
+inline constexpr int kSetDecimalsRow = 2;
+const std::array<TSet, kSetOptionCount>& SetOptionTable();
 
 } // namespace quillmox

@@ -1,10 +1,12 @@
 // User procedures: loading Proc.prg, the name registry and the call.
 #include "interpreter/procedures.h"
 
-#include "functions/codepage.h"
-#include "interpreter/errors.h"
+#include "base/codepage.h"
+#include "base/errors.h"
+#include "base/messages.h"
+#include "base/text_lines.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/session.h"
-#include "interpreter/text_lines.h"
 
 #include <fstream>
 #include <sstream>
@@ -15,8 +17,6 @@ namespace {
 bool IsAbbreviation(const std::string& word, std::string_view full) {
     return word.size() >= 4 && word.size() <= full.size() && full.compare(0, word.size(), word) == 0;
 }
-
-
 
 // A header line begins in the first column with PROCEDURE or FUNCTION (or a start of at least
 // 4 letters of either) followed by a blank.
@@ -31,7 +31,8 @@ std::string SecondWord(const std::string& line) {
     const std::size_t first = line.find(' ');
     if (first == std::string::npos) return std::string();
     const std::size_t second = line.find(' ', first + 1);
-    return TrimBlanks(line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+    return TrimBlanks(
+        line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
 }
 
 } // namespace
@@ -50,7 +51,8 @@ int TProcs::AddProcedure(const std::string& name) {
 }
 
 void TProcs::Truncate(int count) {
-    if (count >= 0 && static_cast<std::size_t>(count) < records_.size()) records_.resize(static_cast<std::size_t>(count));
+    if (count >= 0 && static_cast<std::size_t>(count) < records_.size())
+        records_.resize(static_cast<std::size_t>(count));
 }
 
 ProcedureLibrary::ProcedureLibrary() : store_(std::make_unique<TVars>()) {}
@@ -62,7 +64,7 @@ ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDi
         // No file, no procedures: names of an earlier load must not outlive their procedures.
         Loaded.clear();
         Registry.ClearProcedures();
-        interpreter_.reset();
+        executor_.reset();
         return ProcedureLoadError{};
     }
     std::ostringstream bytes;
@@ -74,7 +76,7 @@ ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDi
 
 ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSession& session) {
     Loaded.clear();
-    interpreter_.reset();
+    executor_.reset();
     store_ = std::make_unique<TVars>();
     Registry.ClearProcedures();
 
@@ -95,19 +97,17 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
 
     ProcedureLoadError error;
     std::string compiling;
+    const MessageSet& m = CompilerMessages();
     try {
         for (Algoritms& entry : Loaded) {
             compiling = entry.Name;
-            TLexicalAnalyzer analyzer(session, *store_);
-            analyzer.ProcedureMode = true;
-            analyzer.CompileText(entry.Source);
-            std::vector<TOperInfo> ops = analyzer.FetchOperations();
+            Interpreter interpreter(session, *store_);
+            interpreter.Compile(entry.Source);
+            std::vector<TOperInfo> ops = interpreter.TakeOperations();
             int headers = 0;
             for (TOperInfo& op : ops) {
                 if (op.Kind == LexemeKind::ProcedureHeader) {
-                    if (++headers > 1)
-                        throw ESyntaxError("Procedure \"" + entry.Name +
-                                           "\" holds a second PROCEDURE or FUNCTION statement");
+                    if (++headers > 1) RaiseCompileError(m.MsgProcedureWord + entry.Name + m.MsgSecondHeader);
                     entry.Name = UpperCp1251(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                     entry.Operations.insert(entry.Operations.begin(), std::move(op));
@@ -115,7 +115,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
                 }
                 if (op.Kind == LexemeKind::Parameter) {
                     if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
-                        throw ESyntaxError(analyzer.Messages().MsgParameters);
+                        RaiseCompileError(m.MsgParameters);
                     entry.ParamNames.push_back(op.Name.str());
                     op.Kind = LexemeKind::Copy;
                 }
@@ -141,22 +141,22 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (Algoritms& entry : Loaded)
             if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
     }
-    interpreter_ = std::make_unique<TLexicalAnalyzer>(session, *store_);
-    interpreter_->ProcedureMode = true;
+    executor_ = std::make_unique<Executor>(session, *store_);
     return error;
 }
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !interpreter_) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) {
         const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
-        throw ERunError("EProcedureError", "Procedure \"" + name + "\" is not loaded");
+        RaiseRunError("EProcedureError",
+                      CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
     }
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
     if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
     if (depth_ >= kMaxProcedureDepth)
-        throw ERunError("EStackOverflow",
-                        "Procedure calls nested deeper than " + std::to_string(kMaxProcedureDepth));
+        RaiseRunError("EStackOverflow",
+                      CompilerMessages().MsgNestedDeeper + std::to_string(kMaxProcedureDepth));
     Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
     session.ParameterCount = count;
 
@@ -164,15 +164,15 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     std::vector<Value> saved;
     if (proc.ActiveCalls > 0) {
         saved.reserve(proc.ScopeVariables.size());
-        for (int var : proc.ScopeVariables) saved.push_back(store_->ReadVariable(var));
+        for (int var : proc.ScopeVariables)
+            saved.push_back(store_->ReadVariable(var));
     }
     const int passed = std::min(count, proc.ParamCount);
     for (int i = 0; i < passed; ++i) {
         const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
         if (var >= 0) store_->At(var) = args[i];
     }
-    if (depth_ == 0) interpreter_->OutputLines.clear();
-    interpreter_->CurrentScope = proc.Name;
+    if (depth_ == 0) executor_->OutputLines.clear();
     if (frames_.size() <= static_cast<std::size_t>(depth_)) frames_.push_back(std::make_unique<ExecFrame>());
     ExecFrame& frame = *frames_[static_cast<std::size_t>(depth_)];
 
@@ -184,19 +184,21 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
         ~CallGuard() {
             --lib.depth_;
             --proc.ActiveCalls;
-            for (std::size_t i = 0; i < saved.size(); ++i) lib.store_->At(proc.ScopeVariables[i]) = saved[i];
+            for (std::size_t i = 0; i < saved.size(); ++i)
+                lib.store_->At(proc.ScopeVariables[i]) = saved[i];
             session.ParameterCount = 0;
         }
     };
     ++depth_;
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, saved, session};
-    return interpreter_->Execute(proc.Operations, frame);
+    return executor_->Run(proc.Operations, frame);
 }
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {
     std::string text = headline + "\r\n";
-    if (!error.procedureName.empty()) text += "Procedure \"" + error.procedureName + "\"\r\n";
+    if (!error.procedureName.empty())
+        text += CompilerMessages().MsgProcedureWord + error.procedureName + "\"\r\n";
     return text + error.message + " !!!";
 }
 

@@ -2,7 +2,7 @@
 // variable store and the call.
 #pragma once
 
-#include "interpreter/analyzer.h"
+#include "interpreter/executor.h"
 #include "interpreter/operations.h"
 #include "interpreter/variables.h"
 
@@ -79,7 +79,7 @@ public:
 
 private:
     std::unique_ptr<TVars> store_;
-    std::unique_ptr<TLexicalAnalyzer> interpreter_;
+    std::unique_ptr<Executor> executor_;             // runs the calls
     std::vector<std::unique_ptr<ExecFrame>> frames_; // one per call depth, reused
     int depth_ = 0;
 };

@@ -1,7 +1,7 @@
 // The variable store.
 #include "interpreter/variables.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 namespace quillmox {
 

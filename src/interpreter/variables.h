@@ -1,7 +1,7 @@
 // The variable store: named values, by scope, addressed by index while a text runs.
 #pragma once
 
-#include "interpreter/value.h"
+#include "base/value.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +23,9 @@ public:
     // Writes value into the variable (upper-casing name and scope), creating it when missing.
     int SetVariable(std::string_view name, const Value& value, std::string_view scope);
     const Value& ReadVariable(int index) const { return vars_[static_cast<std::size_t>(index)].Content; }
-    void WriteVariable(int index, const Value& value) { vars_[static_cast<std::size_t>(index)].Content = value; }
+    void WriteVariable(int index, const Value& value) {
+        vars_[static_cast<std::size_t>(index)].Content = value;
+    }
     Value& At(int index) { return vars_[static_cast<std::size_t>(index)].Content; }
     const TVariables& Record(int index) const { return vars_[static_cast<std::size_t>(index)]; }
     int Count() const { return static_cast<int>(vars_.size()); }

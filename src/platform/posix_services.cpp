@@ -2,7 +2,7 @@
 // advisory flock locks for the sharing modes.
 #include "platform/posix_services.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <cerrno>
 #include <chrono>

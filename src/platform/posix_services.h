@@ -2,7 +2,7 @@
 // the terminal bell), lock keys through X11 when a display is there, files on descriptors.
 #pragma once
 
-#include "functions/system_services.h"
+#include "base/system_services.h"
 #include "platform/x11_keys.h"
 
 namespace quillmox {

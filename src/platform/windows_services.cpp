@@ -2,7 +2,7 @@
 // RtlGetVersion, GlobalMemoryStatusEx, GetDiskFreeSpaceEx, and files through CreateFile.
 #include "platform/windows_services.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <algorithm>
 #include <cstdint>

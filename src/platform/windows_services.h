@@ -2,7 +2,7 @@
 // files, the system's version, memory and disk space, and files on the system's handles.
 #pragma once
 
-#include "functions/system_services.h"
+#include "base/system_services.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // CapsLock and NumLock through the X11 keyboard extension, when a display can be reached.
 #pragma once
 
-#include "functions/system_services.h"
+#include "base/system_services.h"
 
 #include <memory>
 

@@ -1,7 +1,8 @@
 // Reading Config.si: the tolerant line reader, the pair parser and the rules applied after them.
 #include "settings/config.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
+#include "base/text_lines.h"
 
 #include <cerrno>
 #include <charconv>
@@ -183,32 +184,6 @@ void ApplyFontSection(ReaderState& state, FontSection section) {
     state.model.Font(section) = state.info;
 }
 
-// Cuts the text into lines at CR, LF or CR LF; a line end at the very end adds no empty line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
-std::string_view TrimControls(std::string_view line) {
-    while (!line.empty() && static_cast<unsigned char>(line.front()) <= 32)
-        line.remove_prefix(1);
-    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 32)
-        line.remove_suffix(1);
-    return line;
-}
-
 // The font section a tag line opens, or nothing for a closing tag or any other section.
 std::optional<FontSection> SectionOfTag(std::string_view tag) {
     if (tag.size() >= 2 && tag[1] == '\\') return std::nullopt;
@@ -256,8 +231,8 @@ void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model,
     work.Encoding = state.encoding;
 
     std::optional<FontSection> section;
-    for (const std::string_view rawLine : SplitLines(text)) {
-        const std::string_view line = TrimControls(rawLine);
+    for (const std::string& rawLine : SplitLines(std::string(text), false)) {
+        const std::string_view line = TrimControl(rawLine);
         if (!line.empty() && line.front() == '<') {
             section = SectionOfTag(line);
             continue;

@@ -1,7 +1,7 @@
 // Writing Config.si: the fixed 31-line layout, the choice of encoding and the safe replacement.
 #include "settings/config.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <cerrno>
 #include <cstring>

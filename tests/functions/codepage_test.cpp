@@ -1,5 +1,5 @@
 // Code page 1251: the UTF-8 codec, case mapping and the conversions to and from code page 866.
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <gtest/gtest.h>
 

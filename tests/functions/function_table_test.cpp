@@ -1,13 +1,19 @@
 // The function table: every row described and computable, the quoted descriptions, name lookup.
-#include "functions/function_table.h"
+#include "function_test_support.h"
+
+#include "base/messages.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/variables.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
-namespace quillmox {
+namespace quillmox::testing {
 namespace {
 
 TEST(FunctionTable, EveryRowHasItsComputationAndDescriptions) {
@@ -33,31 +39,102 @@ TEST(FunctionTable, EveryRowHasItsComputationAndDescriptions) {
     }
 }
 
-TEST(FunctionTable, QuotedDescriptionsAreExact) {
-    struct Row {
-        int index;
-        const char* ru;
-        const char* en;
-    };
-    const Row rows[] = {
-        {0, "Наибольшее значение из заданного списка",
-         "Returns the expression with the highest ASCII or numeric value or the latest date"},
-        {19, "Текущее значение системной  даты", "Returns the current system date"},
-        {41, "Число в символьную строку с заменой левых пробелов на \"0\"",
-         "Converts a number into zero-padded right justified string with decimals digits following the "
-         "decimal point"},
-        {67, "Константа \"e\" в степени \xD1\x85",
-         "Returns the value of e^x where x is a specified numeric expression"},
-        {73, "Версия ОС", "Returns the name and version number of the operating"},
-        {79, "Натуральный логарифм", "Returns the log base <expN1> of <expN2>"},
-        {122, "Перевести шестнадцатеричное число в десятичную систему", "To decimalize a sexadecimal number"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.index);
-        EXPECT_STREQ(FunctionRow(r.index).DescriptionRu, r.ru);
-        EXPECT_STREQ(FunctionRow(r.index).DescriptionEn, r.en);
+// Every name and alias leads back to its own row, unless an earlier row already answers to it
+// (the first row whose name or 4-letter start matches wins).
+TEST(FunctionTable, EveryNameFindsTheFirstRowAnsweringToIt) {
+    for (int i = 0; i < kFunctionCount; ++i) {
+        const TFunction& f = FunctionRow(i);
+        for (const char* name : {f.Name, f.Alias}) {
+            if (*name == '\0') continue;
+            SCOPED_TRACE(name);
+            const int found = FindFunction(name);
+            ASSERT_GE(found, 0);
+            EXPECT_LE(found, i);
+            if (found != i) {
+                EXPECT_TRUE(MatchesTableName(name, FunctionRow(found).Name) ||
+                            MatchesTableName(name, FunctionRow(found).Alias));
+            }
+        }
     }
-    EXPECT_STREQ(FunctionRow(0).Syntax, "<выр1>,<выр2>[,<выр3>...]");
+    EXPECT_EQ(FindFunction(""), -1);
+    EXPECT_EQ(FindFunction("NOSUCHFUNCTION"), -1);
+}
+
+// "NAME(1,1,...)" with count arguments; "NAME()" for none.
+std::string CallText(const std::string& name, int count) {
+    std::string text = name + "(";
+    for (int a = 0; a < count; ++a)
+        text += a ? ",1" : "1";
+    return text + ")";
+}
+
+std::string CompileError(const std::string& text) {
+    FakeSystemServices services;
+    TSession session(services);
+    TVars store;
+    Interpreter interpreter(session, store);
+    try {
+        interpreter.Compile(text);
+    } catch (const ESyntaxError& e) {
+        return e.what();
+    } catch (const ERunError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The compiler holds every call to its row's argument limits: one too few or one too many is
+// refused with the row's limit in the message; the limits themselves are accepted.
+TEST(FunctionTable, CallsOutsideTheArgumentLimitsAreRefused) {
+    const MessageSet& m = CompilerMessages();
+    for (int i = 0; i < kFunctionCount; ++i) {
+        const TFunction& f = FunctionRow(i);
+        if (FindFunction(f.Name) != i || i == kNotFunctionRow) continue; // NOT is read as an operator
+        SCOPED_TRACE(f.Name);
+        EXPECT_EQ(CompileError(CallText(f.Name, f.MinArgs)), "");
+        if (f.MinArgs > 0) {
+            EXPECT_EQ(CompileError(CallText(f.Name, f.MinArgs - 1)),
+                      ArgumentCountError(m, 1, f.Name, true, f.MinArgs));
+        }
+        if (f.MaxArgs < kMaxCallArguments) {
+            EXPECT_EQ(CompileError(CallText(f.Name, f.MaxArgs)), "");
+            EXPECT_EQ(CompileError(CallText(f.Name, f.MaxArgs + 1)),
+                      ArgumentCountError(m, 1, f.Name, false, f.MaxArgs));
+        }
+    }
+}
+
+// Every row computes: called with its fewest arguments, each a number, a text or a date, it
+// gives a value or fails with a run-time error, never anything else. Runs in a folder of its
+// own, since the file functions act on real files.
+TEST(FunctionTable, EveryRowComputesOrFailsCleanly) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillmox_table_test";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const Value samples[] = {Value::Int32(1), Value::Text("1"), Value::Date(45000)};
+    for (int i = 0; i < kFunctionCount; ++i) {
+        const TFunction& f = FunctionRow(i);
+        SCOPED_TRACE(f.Name);
+        int computed = 0;
+        for (const Value& sample : samples) {
+            FakeSystemServices services;
+            TSession session(services);
+            std::array<Value, kMaxCallArguments> args;
+            args.fill(Value::Int32(0));
+            for (int a = 0; a < f.MinArgs; ++a)
+                args[static_cast<std::size_t>(a)] = sample;
+            CallContext ctx{session, f.MinArgs};
+            try {
+                CallFunction(i, ctx, args.data());
+                ++computed;
+            } catch (const ERunError&) {
+            }
+        }
+        EXPECT_GT(computed, 0) << "no argument kind gives a value";
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FunctionTable, NamesAbbreviateToExactlyFourLetters) {
@@ -74,4 +151,4 @@ TEST(FunctionTable, NamesAbbreviateToExactlyFourLetters) {
 }
 
 } // namespace
-} // namespace quillmox
+} // namespace quillmox::testing

@@ -1,12 +1,12 @@
 // Calling table functions by name in tests, and tables of expected results or errors.
 #pragma once
 
-#include "fake_services.h"
+#include "support/fake_services.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "functions/function_table.h"
-#include "interpreter/datetime.h"
-#include "interpreter/errors.h"
+#include "base/datetime.h"
+#include "base/errors.h"
 #include "interpreter/session.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The shared text routines: trimming, fields, digits and blanks.
 #include "functions/text_routines.h"
 
-#include "interpreter/errors.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #if defined(_WIN32)
 #include "platform/windows_services.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <gtest/gtest.h>
 

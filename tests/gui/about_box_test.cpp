@@ -4,7 +4,7 @@
 #include "gui/dialogs/about_info.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "main_window_fixture.h"
 
 #include <QAction>

@@ -1,13 +1,10 @@
 // The function help window: the rows of its groups, the insertion texts of its links, and the
 // window itself opening groups and inserting calls and statements into the main editor.
-#include "functions/codepage.h"
-#include "functions/function_table.h"
+#include "quillmox/core.h"
 #include "gui/dialogs/function_help_entries.h"
 #include "gui/dialogs/function_help_window.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
 #include "main_window_fixture.h"
 
 #include <QAction>

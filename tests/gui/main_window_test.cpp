@@ -6,7 +6,7 @@
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 #include "main_window_fixture.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,7 +1,7 @@
 // Program files: encodings and line breaks kept on a round trip, RelativeName, and the main
 // window's New, Open, Save, Save as, Proc.prg editing and the question on closing, with failures
 // reported and nothing lost.
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 #include "gui/app/program_files.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"

@@ -1,6 +1,6 @@
 // How results are shown: bases, decimals, digit groups, kinds and styles.
-#include "functions/codepage.h"
-#include "interpreter/datetime.h"
+#include "base/codepage.h"
+#include "base/datetime.h"
 #include "interpreter/evaluation.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Texts the fuzz targets found faults with. Each must be refused (or run cleanly) in calculator
 // mode, in program mode and as the body of a procedure from the procedures file.
-#include "interpreter/datetime.h"
+#include "base/datetime.h"
 #include "interpreter/procedures.h"
 #include "support/recording_pane.h"
 

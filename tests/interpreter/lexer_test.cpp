@@ -1,7 +1,7 @@
 // The lexer: which lexemes a text gives, with their texts and indexes.
-#include "functions/codepage.h"
-#include "interpreter/analyzer.h"
-#include "interpreter/errors.h"
+#include "base/codepage.h"
+#include "base/errors.h"
+#include "interpreter/interpreter.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
 #include "support/fake_services.h"
@@ -13,18 +13,18 @@ namespace {
 
 // "Kind:Text" of every lexeme of a text, blank-separated; "!message" when the text is refused.
 std::string Lex(const std::string& utf8, TVars* store = nullptr) {
-    TestServices services;
+    FakeSystemServices services;
     TSession session(services);
     TVars own;
-    TLexicalAnalyzer analyzer(session, store ? *store : own);
-    analyzer.KeepLexemes = true;
+    Interpreter interpreter(session, store ? *store : own);
+    interpreter.KeepLexemes();
     try {
-        analyzer.CompileText(Utf8ToCp1251(utf8));
+        interpreter.Compile(Utf8ToCp1251(utf8));
     } catch (const ESyntaxError& e) {
         return "!" + Cp1251ToUtf8(e.what());
     }
     std::string out;
-    for (const TLexeme& l : analyzer.LexemeLog) {
+    for (const TLexeme& l : interpreter.LexemeLog()) {
         if (!out.empty()) out += ' ';
         out += std::string(KindName(l.Kind)) + ":" + Cp1251ToUtf8(l.Text);
     }
@@ -38,33 +38,43 @@ struct LexCase {
 
 class Lexer : public ::testing::TestWithParam<LexCase> {};
 
-TEST_P(Lexer, Gives) { EXPECT_EQ(Lex(GetParam().text), GetParam().lexemes) << GetParam().text; }
+TEST_P(Lexer, Gives) {
+    EXPECT_EQ(Lex(GetParam().text), GetParam().lexemes) << GetParam().text;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Items, Lexer,
     ::testing::Values(
         LexCase{"-5+2", "Number:0 Minus:- Number:5 Plus:+ Number:2 EndOfStatement:~"},
-        LexCase{"2*(-3)", "Number:2 Times:* OpenParen:( Number:0 Minus:- Number:3 CloseParen:) EndOfStatement:~"},
-        LexCase{"x = 1\r\nx > -1", "Variable:X Assign::= Number:1 EndOfStatement:~ Variable:X Greater:> Number:0 "
-                                   "Minus:- Number:1 EndOfStatement:~"},
-        LexCase{"1 != 2 <> 3 <= 4 >= 5", "Number:1 NotEqual:<> Number:2 NotEqual:<> Number:3 LessEqual:<= Number:4 "
-                                        "GreaterEqual:>= Number:5 EndOfStatement:~"},
-        LexCase{"2 ** 3 ^ 4 % 5", "Number:2 Power:^ Number:3 Power:^ Number:4 Percent:% Number:5 EndOfStatement:~"},
+        LexCase{"2*(-3)",
+                "Number:2 Times:* OpenParen:( Number:0 Minus:- Number:3 CloseParen:) EndOfStatement:~"},
+        LexCase{"x = 1\r\nx > -1",
+                "Variable:X Assign::= Number:1 EndOfStatement:~ Variable:X Greater:> Number:0 "
+                "Minus:- Number:1 EndOfStatement:~"},
+        LexCase{"1 != 2 <> 3 <= 4 >= 5",
+                "Number:1 NotEqual:<> Number:2 NotEqual:<> Number:3 LessEqual:<= Number:4 "
+                "GreaterEqual:>= Number:5 EndOfStatement:~"},
+        LexCase{"2 ** 3 ^ 4 % 5",
+                "Number:2 Power:^ Number:3 Power:^ Number:4 Percent:% Number:5 EndOfStatement:~"},
         LexCase{"'a\"b' + \"c'd\"", "String:a\"b Plus:+ String:c'd EndOfStatement:~"},
         LexCase{"{1.2.24}", "DateLiteral:1.2.24 EndOfStatement:~"},
-        LexCase{".t. .AND. .f. .или. .T. .И. .F.", "LogicalLiteral:t And:and LogicalLiteral:f Or:or "
-                                                  "LogicalLiteral:t And:and LogicalLiteral:f EndOfStatement:~"},
+        LexCase{".t. .AND. .f. .или. .T. .И. .F.",
+                "LogicalLiteral:t And:and LogicalLiteral:f Or:or "
+                "LogicalLiteral:t And:and LogicalLiteral:f EndOfStatement:~"},
         LexCase{"1.5.AND.2", "Number:1.5 And:and Number:2 EndOfStatement:~"},
-        LexCase{"* comment\r\n2 * 3 && c // d", "EndOfStatement:~ Number:2 Times:* Number:3 EndOfStatement:~"},
+        LexCase{"* comment\r\n2 * 3 && c // d",
+                "EndOfStatement:~ Number:2 Times:* Number:3 EndOfStatement:~"},
         LexCase{"subs('abc', 2)", "FunctionCall:SUBS OpenParen:( String:abc Comma:, Number:2 CloseParen:) "
                                   "EndOfStatement:~"},
         LexCase{"!(.T.)", "FunctionCall:not OpenParen:( LogicalLiteral:t CloseParen:) EndOfStatement:~"},
         LexCase{"? 1", "FunctionCall:out OpenParen:( Number:1 CloseParen:) EndOfStatement:~"},
         LexCase{"?\r\n", "FunctionCall:out OpenParen:( CloseParen:) EndOfStatement:~ EndOfStatement:~"},
-        LexCase{"FOR i = 1 TO 3\r\nENDFOR", "For:for Variable:I Assign::= Number:1 LabelFor:LabelFor To:to Number:3 "
-                                           "Step:step Number:1 EndOfStatement:~ EndFor:endfor EndOfStatement:~"},
-        LexCase{"DO WHIL .T.\r\nENDD", "LabelWhile:LabelWhile DoWhile:DoWhile LogicalLiteral:t EndOfStatement:~ "
-                                       "EndDo:enddo EndOfStatement:~"},
+        LexCase{"FOR i = 1 TO 3\r\nENDFOR",
+                "For:for Variable:I Assign::= Number:1 LabelFor:LabelFor To:to Number:3 "
+                "Step:step Number:1 EndOfStatement:~ EndFor:endfor EndOfStatement:~"},
+        LexCase{"DO WHIL .T.\r\nENDD",
+                "LabelWhile:LabelWhile DoWhile:DoWhile LogicalLiteral:t EndOfStatement:~ "
+                "EndDo:enddo EndOfStatement:~"},
         LexCase{"DO CASE\r\nCASE 1\r\nCASE 2\r\nOTHE\r\nENDC",
                 "DoCase:DoCase EndOfStatement:~ Case:case Number:1 EndOfStatement:~ GoTo:GoTo Label:Label "
                 "Case:case Number:2 EndOfStatement:~ GoTo:GoTo Label:Label EndOfStatement:~ EndCase:endcase "
@@ -80,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"endf = 1", "Variable:ENDF Assign::= Number:1 EndOfStatement:~"},
         LexCase{"x = 1\r\n-5", "!String 2, Error in expression"},
         LexCase{"NOT .T.", "!String 1, Error in expression"},
-        LexCase{"1 # 2", "!String 1, Error in expression"},
-        LexCase{"5.", "!String 1, Error in expression"},
+        LexCase{"1 # 2", "!String 1, Error in expression"}, LexCase{"5.", "!String 1, Error in expression"},
         LexCase{"DO", "!Оператор \"\" не определен"}));
 
 TEST(LexerNames, FunctionLookupAbbreviations) {
@@ -89,8 +98,12 @@ TEST(LexerNames, FunctionLookupAbbreviations) {
         const char* text;
         const char* name;
     };
-    const C cases[] = {{"SUBSTR('abc', 1)", "SUBSTR"}, {"Subs('abc', 1)", "SUBS"}, {"trim('a')", "TRIM"},
-                       {"TG(1)", "TG"},                {"LN(1)", "LN"},           {"LOG1(1)", "LOG1"},
+    const C cases[] = {{"SUBSTR('abc', 1)", "SUBSTR"},
+                       {"Subs('abc', 1)", "SUBS"},
+                       {"trim('a')", "TRIM"},
+                       {"TG(1)", "TG"},
+                       {"LN(1)", "LN"},
+                       {"LOG1(1)", "LOG1"},
                        {"ARCC(0)", "ARCC"}};
     for (const C& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,7 +1,7 @@
 // The text the "?" statement writes for a list of values.
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "functions/output_text.h"
-#include "interpreter/datetime.h"
+#include "base/datetime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Values: conversions, the operator class table, comparisons and the variable store.
-#include "interpreter/datetime.h"
-#include "interpreter/errors.h"
-#include "interpreter/value.h"
+#include "base/datetime.h"
+#include "base/errors.h"
+#include "base/value.h"
 #include "interpreter/variables.h"
 
 #include <gtest/gtest.h>

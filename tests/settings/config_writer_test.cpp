@@ -1,7 +1,7 @@
 // The writer of Config.si: the exact layout, round trips, encodings and failures reported.
 #include "config_test_support.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The interface texts: both languages complete, lists placed, spot checks of exact texts.
 #include "settings/interface_texts.h"
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <gtest/gtest.h>
 

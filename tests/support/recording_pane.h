@@ -1,7 +1,7 @@
 // A results pane that records what a run writes, and helpers that run texts through it.
 #pragma once
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/session.h"
 #include "support/fake_services.h"
@@ -22,12 +22,15 @@ public:
     void disable() override { enabled = false; }
     void enable() override { enabled = true; }
     void appendLine(const std::string& text, int style, bool continueParagraph) override {
-        if (continueParagraph && !lines.empty()) lines.back() = PaneLine{lines.back().text + Cp1251ToUtf8(text), style};
-        else lines.push_back(PaneLine{Cp1251ToUtf8(text), style});
+        if (continueParagraph && !lines.empty())
+            lines.back() = PaneLine{lines.back().text + Cp1251ToUtf8(text), style};
+        else
+            lines.push_back(PaneLine{Cp1251ToUtf8(text), style});
     }
     void appendSeparator() override { lines.push_back(PaneLine{"<separator>", 0}); }
     void appendMultiline(const std::vector<std::string>& texts) override {
-        for (const auto& t : texts) lines.push_back(PaneLine{Cp1251ToUtf8(t), 0});
+        for (const auto& t : texts)
+            lines.push_back(PaneLine{Cp1251ToUtf8(t), 0});
     }
     void reportRunError(const std::string& text, int line) override {
         errors.push_back(Cp1251ToUtf8(text));
@@ -42,7 +45,7 @@ public:
 
 // A session with test services, decimals 2 and "," as digit-group separator.
 struct Harness {
-    TestServices services;
+    FakeSystemServices services;
     TSession session{services};
     RecordingPane pane;
     EvaluationOutcome outcome;
@@ -54,7 +57,8 @@ struct Harness {
         pane.errorLines.clear();
         outcome = RunEvaluation(Utf8ToCp1251(utf8), mode, base, session, pane);
         std::vector<std::string> texts;
-        for (const auto& l : pane.lines) texts.push_back(l.text);
+        for (const auto& l : pane.lines)
+            texts.push_back(l.text);
         return texts;
     }
     // The result of a one-line calculator text, or "error: <message>" when it is refused, or

@@ -1,8 +1,7 @@
 // The worker-thread run, the busy indicator and the input held back meanwhile.
 #include "gui/app/evaluation_runner.h"
 
-#include "functions/codepage.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 
 #include <QApplication>
 #include <QEventLoop>

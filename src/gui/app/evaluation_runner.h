@@ -2,7 +2,7 @@
 // indicator with a Stop button appears; Stop (or Esc) asks the run to end.
 #pragma once
 
-#include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 
 #include <QFrame>
 #include <QObject>

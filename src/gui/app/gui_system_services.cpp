@@ -1,7 +1,7 @@
 // Message box, beep, wave files and the Insert key for the window program.
 #include "gui/app/gui_system_services.h"
 
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Reading and writing program files and the names they show.
 #include "gui/app/program_files.h"
 
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gui/app/owner_window.h"
+#include "quillmox/version.h"
 #include <string>
 
 #include "gui/dialogs/about_info.h"
@@ -19,7 +20,7 @@ class QUrl;
 namespace quillmox {
 
 // The version written after the calculator's title.
-inline constexpr const char* kVersionText = " v 1.0.7";
+inline constexpr const char* kVersionText = " v " QUILLMOX_VERSION_TEXT;
 // Where the e-mail link writes to.
 inline constexpr const char* kContactAddress = "quillmox@example.org";
 

@@ -1,11 +1,11 @@
 // The date calculator's texts and placement.
 #include "gui/dialogs/date_calculation.h"
 
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 #include "functions/dates.h"
 #include "functions/text_routines.h"
 #include "gui/editor/text_styles.h"
-#include "interpreter/datetime.h"
+#include "base/datetime.h"
 
 #include <exception>
 

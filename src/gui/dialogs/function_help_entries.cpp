@@ -1,10 +1,8 @@
 // The rows of the function help window's groups and the insertion texts of its links.
 #include "gui/dialogs/function_help_entries.h"
 
-#include "functions/codepage.h"
-#include "functions/function_table.h"
+#include "quillmox/core.h"
 #include "gui/app/utf8_text.h"
-#include "interpreter/procedures.h"
 
 #include <algorithm>
 

@@ -8,8 +8,7 @@
 #include "gui/dialogs/key_preview.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/text_styles.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QGuiApplication>

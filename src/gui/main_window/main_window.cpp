@@ -2,7 +2,7 @@
 // (show, activation, keys seen before any control, resizing and closing).
 #include "gui/main_window/main_window.h"
 
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/app/program_dir.h"
@@ -12,7 +12,6 @@
 #include "gui/main_window/site_link.h"
 #include "gui/main_window/window_layout.h"
 #include "gui/printing/print_document.h"
-#include "interpreter/session.h"
 
 #include <QAction>
 #include <QApplication>

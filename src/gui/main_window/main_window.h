@@ -9,7 +9,7 @@
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/actions.h"
 #include "gui/main_window/results_view.h"
-#include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 #include "settings/config.h"
 #include "settings/interface_texts.h"
 

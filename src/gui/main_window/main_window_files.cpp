@@ -5,7 +5,7 @@
 #include "gui/app/program_files.h"
 #include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QApplication>

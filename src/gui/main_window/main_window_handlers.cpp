@@ -2,7 +2,7 @@
 // panel and the scrolling that keeps results level with their lines.
 #include "gui/app/utf8_text.h"
 
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/desktop/on_top.h"
 #include "gui/editor/code_editor.h"
@@ -10,8 +10,6 @@
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
 
 #include <QAction>
 #include <QApplication>

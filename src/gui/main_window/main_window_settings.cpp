@@ -9,7 +9,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
 #include "gui/main_window/window_layout.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QFileInfo>

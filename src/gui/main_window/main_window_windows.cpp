@@ -7,8 +7,7 @@
 #include "gui/editor/find_replace.h"
 #include "gui/printing/print_document.h"
 #include "gui/printing/print_preview.h"
-#include "interpreter/procedures.h"
-#include "interpreter/session.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 

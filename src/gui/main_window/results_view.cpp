@@ -1,7 +1,7 @@
 // The results pane and the recording ResultsPane replayed into it.
 #include "gui/main_window/results_view.h"
 
-#include "functions/codepage.h"
+#include "quillmox/core.h"
 
 #include <QHelpEvent>
 #include <QScrollBar>

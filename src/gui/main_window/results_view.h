@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gui/editor/text_styles.h"
-#include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 
 #include <QString>
 #include <QTextEdit>

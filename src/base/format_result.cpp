@@ -1,7 +1,7 @@
 // How values are shown: decimal with digit groups, hexadecimal, octal and binary.
-#include "functions/codepage.h"
-#include "interpreter/datetime.h"
-#include "interpreter/evaluation.h"
+#include "base/codepage.h"
+#include "base/datetime.h"
+#include "base/format_result.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,9 @@
 // Values: construction, conversions and the operator tables of the language.
-#include "interpreter/value.h"
+#include "base/value.h"
 
-#include "interpreter/datetime.h"
-#include "interpreter/errors.h"
+#include "base/datetime.h"
+#include "base/errors.h"
+#include "base/text_lines.h"
 
 #include <charconv>
 #include <cmath>
@@ -44,7 +45,7 @@ const char* VariantTypeName(ValueKind k) {
 }
 
 [[noreturn]] void CannotConvert(const Value& v, const char* target) {
-    throw ERunError("EVariantTypeCastError", std::string("Could not convert variant of type (") +
+    RaiseRunError("EVariantTypeCastError", std::string("Could not convert variant of type (") +
                                                  VariantTypeName(v.kind()) + ") into type (" + target + ")");
 }
 
@@ -68,15 +69,6 @@ bool EqualsNoCase(std::string_view a, const char* b) {
         if (c != b[i]) return false;
     }
     return true;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
 }
 
 // How a binary +, -, *, / combines two operand classes.
@@ -305,7 +297,7 @@ bool Value::asLogical() const {
     case ValueKind::Real:
         return d_ != 0.0;
     case ValueKind::Character: {
-        std::string_view t = TrimBlanks(text_->s);
+        std::string_view t = TrimControl(text_->s);
         if (EqualsNoCase(t, "TRUE")) return true;
         if (EqualsNoCase(t, "FALSE")) return false;
         double d = 0;
@@ -531,7 +523,7 @@ std::string GeneralNumberText(double v) {
 }
 
 bool ParseNumber(std::string_view text, double& out) {
-    std::string_view t = TrimBlanks(text);
+    std::string_view t = TrimControl(text);
     if (t.empty()) return false;
     std::size_t i = 0;
     std::string buf;

@@ -1,5 +1,5 @@
 // Code page 1251 tables and the UTF-8 codec used at the edges of the core.
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 #include <array>
 #include <cstdint>

@@ -25,14 +25,19 @@ private:
     std::string className_;
 };
 
-[[noreturn]] void ThrowZeroDivide();            // "Floating point division by zero"
-[[noreturn]] void ThrowInvalidOp();             // "Invalid floating point operation"
-[[noreturn]] void ThrowOverflow();              // "Floating point overflow"
-[[noreturn]] void ThrowRangeError();            // "Range check error"
+// The one way to refuse a text: raises ESyntaxError with the composed message.
+[[noreturn]] void RaiseCompileError(const std::string& message);
+// The one way to fail a run: raises ERunError of a class with its message.
+[[noreturn]] void RaiseRunError(const std::string& className, const std::string& message);
+
+[[noreturn]] void ThrowZeroDivide(); // "Floating point division by zero"
+[[noreturn]] void ThrowInvalidOp();  // "Invalid floating point operation"
+[[noreturn]] void ThrowOverflow();   // "Floating point overflow"
+[[noreturn]] void ThrowRangeError(); // "Range check error"
 [[noreturn]] void ThrowConvertError(const std::string& message);
 [[noreturn]] void ThrowInvalidInteger(const std::string& text); // "'%s' is not a valid integer value"
 [[noreturn]] void ThrowInvalidDate(const std::string& text);    // "'%s' is not a valid date"
-[[noreturn]] void ThrowStopped();               // a run stopped by the user or a time limit
+[[noreturn]] void ThrowStopped();                               // a run stopped by the user or a time limit
 
 // The longest text a run builds (sums of texts, function results); beyond it the step fails
 // instead of exhausting the machine's memory. 1 GiB unless lowered: tests and the fuzz targets

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "functions/codepage.h"
+#include "base/codepage.h"
 
 namespace quillmox {
 

@@ -1,5 +1,5 @@
 // Calendar arithmetic for day numbers and the fixed date and time texts.
-#include "interpreter/datetime.h"
+#include "base/datetime.h"
 
 #include <algorithm>
 #include <cmath>

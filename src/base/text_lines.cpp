@@ -1,5 +1,5 @@
 // Line cutting and blank trimming.
-#include "interpreter/text_lines.h"
+#include "base/text_lines.h"
 
 namespace quillmox {
 
@@ -24,6 +24,32 @@ std::string TrimBlanks(const std::string& s) {
     const std::size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return std::string();
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+namespace {
+
+bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+} // namespace
+
+std::string_view TrimControlLeft(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size() && IsTrimmed(s[b]))
+        ++b;
+    return s.substr(b);
+}
+
+std::string_view TrimControlRight(std::string_view s) {
+    std::size_t e = s.size();
+    while (e > 0 && IsTrimmed(s[e - 1]))
+        --e;
+    return s.substr(0, e);
+}
+
+std::string_view TrimControl(std::string_view s) {
+    return TrimControlRight(TrimControlLeft(s));
 }
 
 } // namespace quillmox

@@ -1,0 +1,41 @@
+# Fails when a core folder includes a header from a folder above it or outside the core, or
+# includes Qt. Run as: cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+#   base        <- nothing
+#   functions   <- base
+#   settings    <- base
+#   interpreter <- base, functions
+# (the arrow reads "may include"; every folder may include itself and the standard library).
+set(allowed_base base)
+set(allowed_functions base functions)
+set(allowed_settings base settings)
+set(allowed_interpreter base functions interpreter)
+set(project_folders base functions settings interpreter quillmox cli platform mainwindow gui)
+
+set(failures "")
+foreach(folder base functions settings interpreter)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
+    string(APPEND failures "missing core folder src/${folder}\n")
+    continue()
+  endif()
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.inc)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${includes})
+      if(line MATCHES "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]*|qt[a-z]*/)")
+        string(APPEND failures "${file}: Qt in the core: ${line}\n")
+      elseif(line MATCHES "#[ \t]*include[ \t]*\"([A-Za-z_]+)/")
+        set(target ${CMAKE_MATCH_1})
+        list(FIND project_folders ${target} known)
+        list(FIND allowed_${folder} ${target} ok)
+        if(known GREATER_EQUAL 0 AND ok EQUAL -1)
+          string(APPEND failures "${file}: src/${folder} may not include ${target}/: ${line}\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "Core layering broken:\n${failures}")
+endif()
+message(STATUS "Core layering holds")

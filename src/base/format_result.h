@@ -1,0 +1,40 @@
+// How values are shown in the results pane: their texts, their kind names and styles, and the
+// texts of the two error families.
+#pragma once
+
+#include "base/value.h"
+
+#include <string>
+
+namespace quillmox {
+
+// Text styles of the results pane and the colouring editor, by their fixed numbers (the
+// numbers of the colour settings in Config.si).
+enum ResultStyle : int {
+    kStyleNormal = 0,
+    kStyleString = 7,
+    kStyleDate = 8,
+    kStyleNumber = 9,
+    kStyleOperator = 10,   // editor: statement words
+    kStyleFunction = 11,   // editor: function names
+    kStyleArithmetic = 12, // editor: operators and brackets
+    kStyleLogical = 13,
+    kStyleError = 14,
+};
+
+// The display text of a value in a base, and its kind name ("Цифровой", "Символьный", "Дата",
+// "Логический", "Время" or "" in UTF-8).
+std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
+                         std::string* kindName = nullptr);
+// A number with digit groups of three, "." as the decimal point and exactly `decimals` digits
+// after it (at most 25 significant digits); no zeros are trimmed.
+std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator);
+// The results-pane style for a kind name.
+int StyleForKindName(const std::string& kindName);
+// A compile-error message as the error box shows it: a full stop is added when the message
+// ends in a character that sorts after ".".
+std::string CompileErrorText(const std::string& message);
+// "Ошибка этапа выполнения " + class name + ": " + message, in cp1251.
+std::string RunErrorText(const std::string& className, const std::string& message);
+
+} // namespace quillmox

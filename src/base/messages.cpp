@@ -1,0 +1,60 @@
+// The message table of the core and its composed forms.
+#include "base/messages.h"
+
+#include "base/codepage.h"
+
+namespace quillmox {
+namespace {
+
+MessageSet MakeEnglish() {
+    auto c = [](const char* utf8) { return Utf8ToCp1251(utf8); };
+    MessageSet m;
+#define QMX_MESSAGE_ENGLISH(name, english, russian) m.name = c(english);
+    QMX_MESSAGES(QMX_MESSAGE_ENGLISH)
+#undef QMX_MESSAGE_ENGLISH
+    return m;
+}
+
+MessageSet MakeRussian() {
+    auto c = [](const char* utf8) { return Utf8ToCp1251(utf8); };
+    MessageSet m;
+#define QMX_MESSAGE_RUSSIAN(name, english, russian) m.name = c(russian);
+    QMX_MESSAGES(QMX_MESSAGE_RUSSIAN)
+#undef QMX_MESSAGE_RUSSIAN
+    return m;
+}
+
+} // namespace
+
+const MessageSet* MessagesFor(const std::string& code) {
+    static const MessageSet english = MakeEnglish();
+    static const MessageSet russian = MakeRussian();
+    if (code == "eng") return &english;
+    if (code == "rus") return &russian;
+    return nullptr;
+}
+
+const MessageSet& CompilerMessages() {
+    return *MessagesFor("eng");
+}
+
+std::string LineForm(const MessageSet& m, int line, const std::string& message) {
+    return m.MsgLine + " " + std::to_string(line) + ", " + message;
+}
+
+std::string PositionError(const MessageSet& m, const std::string& place, int line,
+                          const std::string& message) {
+    return "*" + place + "  ." + LineForm(m, line, message);
+}
+
+std::string ArgumentCountError(const MessageSet& m, int line, const std::string& name, bool tooFew,
+                               int limit) {
+    return m.MsgLine + " " + std::to_string(line) + m.MsgArgumentFunction + name +
+           (tooFew ? m.MsgArgumentsFewer : m.MsgArgumentsMore) + std::to_string(limit);
+}
+
+std::string DoWordError(const MessageSet& m, const std::string& word) {
+    return m.MsgDoWord1 + word + m.MsgDoWord2;
+}
+
+} // namespace quillmox

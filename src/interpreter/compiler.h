@@ -1,0 +1,93 @@
+// The compiler: takes the lexer's statements one at a time, orders each into postfix form (the
+// precedence pass) and builds one operation per operator, call or statement word (the building
+// pass), resolving the jumps of IF, DO CASE, DO WHILE and FOR as their ends arrive.
+#pragma once
+
+#include "interpreter/lexeme.h"
+#include "interpreter/operations.h"
+
+#include <string>
+#include <vector>
+
+namespace quillmox {
+
+class TSession;
+struct MessageSet;
+
+class Compiler {
+public:
+    // session: the clock that completes date literals without a year.
+    Compiler(TSession& session, const MessageSet& messages);
+
+    // Room for the operations of a text of that many characters.
+    void ReserveFor(std::size_t textSize);
+    // Orders and builds one statement (its lexemes end with EndOfStatement). Throws ESyntaxError,
+    // or ERunError for an invalid date literal.
+    void CompileStatement(std::vector<TLexeme>& statement);
+    // After the last statement: checks that every jump has its target and fuses appends.
+    void Finish();
+
+    const std::vector<TOperInfo>& Operations() const { return operations_; }
+    std::vector<TOperInfo> TakeOperations() { return std::move(operations_); }
+
+    // When set, every statement's lexemes are copied to LexemeLog before they are compiled
+    // (statements are dropped once built otherwise); for tests and diagnostics.
+    bool KeepLexemes = false;
+    std::vector<TLexeme> LexemeLog;
+
+private:
+    // A postfix item not consumed yet: an operand lexeme's data, or (resultNumber > 0) the
+    // result of an operation.
+    struct PendingItem {
+        LexemeKind kind;
+        int resultNumber;
+        int index;
+        int line;
+        std::string text;
+    };
+
+    // Precedence pass (compiler.cpp).
+    void PrecedencePass(std::vector<TLexeme>& lexemes);
+    // Building pass (builder.cpp), one step per kind of lexeme.
+    void BuildItem(TLexeme& lex);
+    void BuildOperator(const TLexeme& lex);
+    void BuildCall(const TLexeme& lex);
+    void BuildAssign(const TLexeme& lex);
+    void BuildReturn(const TLexeme& lex);
+    void BuildSet(const TLexeme& lex);
+    void BuildDeclaration(const TLexeme& lex);
+    void BuildCondition(const TLexeme& lex);
+    void BuildElse(const TLexeme& lex);
+    void BuildEndIf(const TLexeme& lex);
+    void BuildCaseLabel(const TLexeme& lex);
+    void BuildEndCase(const TLexeme& lex);
+    void BuildLoopEnd(const TLexeme& lex);
+    void BuildLoop(const TLexeme& lex);
+    void BuildFor(const TLexeme& lex);
+    void FinishBuilding();
+    void FuseAppends();
+
+    // Helpers of the building pass.
+    void Need(std::size_t count, int line) const;
+    TOperand Take();
+    TOperInfo Make(const TLexeme& lex) const;
+    void PushResult(int number, int line);
+    TOperand OperandOf(const PendingItem& item) const;
+    TOperand MakeOperand(LexemeKind kind, int index, const std::string& text) const;
+    int SearchBack(int from, LexemeKind a, LexemeKind b) const;
+    int AppendOperation(TOperInfo op);
+    int NextIndex() const { return static_cast<int>(operations_.size()); }
+    [[noreturn]] void FailLine(const std::string& message, int line) const;
+
+    TSession& session_;
+    const MessageSet& messages_;
+    std::vector<TOperInfo> operations_;
+    std::vector<std::size_t> postfix_; // indexes into the current statement
+    // Items before the current one that no operation has consumed yet. Every operation consumes
+    // the items right before it, so a stack gives the same operations as rescanning the postfix
+    // list from its start after each one, in linear time; it may carry items across statements.
+    std::vector<PendingItem> pending_;
+    std::size_t totalPostfix_ = 0;
+};
+
+} // namespace quillmox

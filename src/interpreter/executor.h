@@ -1,0 +1,44 @@
+// The executor: runs a list of compiled operations against a variable store and gives the
+// result. It knows nothing of texts or lexemes; everything it needs is in the operations.
+#pragma once
+
+#include "base/value.h"
+#include "interpreter/operations.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillmox {
+
+class TSession;
+class TVars;
+
+// Per-run state of an execution: each operation's last result and FOR counter. A procedure
+// call gets a frame of its own, so recursion does not overwrite its callers' intermediate results.
+struct ExecFrame {
+    std::vector<Value> Results;
+    std::vector<std::int32_t> Counters;
+    void Reset(std::size_t count);
+};
+
+class Executor {
+public:
+    Executor(TSession& session, TVars& store) : session_(session), store_(store) {}
+
+    // Runs operations on the store; returns the result (the last computed value, or RETURN's).
+    // Throws ERunError.
+    Value Run(const std::vector<TOperInfo>& operations);
+    Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame);
+
+    // The lines "?" wrote, in order.
+    std::vector<std::string> OutputLines;
+    // The decimals SET DECIMALS chose last (also written to the session).
+    int Decimals = 2;
+
+private:
+    TSession& session_;
+    TVars& store_;
+};
+
+} // namespace quillmox

@@ -1,0 +1,22 @@
+// Lexer, compiler and executor of one text wired together.
+#include "interpreter/interpreter.h"
+
+#include "base/messages.h"
+#include "interpreter/lexer.h"
+
+namespace quillmox {
+
+Interpreter::Interpreter(TSession& session, TVars& store)
+    : session_(session), store_(store), messages_(CompilerMessages()), compiler_(session, messages_),
+      executor_(session, store) {}
+
+int Interpreter::Compile(const std::string& text) {
+    compiler_.ReserveFor(text.size());
+    Lexer lexer(session_, store_, messages_, compiler_);
+    if (fixedLine_ > 0) lexer.NumberEveryLine(fixedLine_);
+    lexer.Read(text);
+    compiler_.Finish();
+    return static_cast<int>(compiler_.Operations().size());
+}
+
+} // namespace quillmox

@@ -1,0 +1,53 @@
+// The interpreter of one text: the lexer and the compiler turn it into operations, the executor
+// runs them. The evaluation driver and the procedure loader use this; the front ends use the
+// public header quillmox/core.h instead.
+#pragma once
+
+#include "base/value.h"
+#include "interpreter/compiler.h"
+#include "interpreter/executor.h"
+#include "interpreter/lexeme.h"
+#include "interpreter/operations.h"
+
+#include <string>
+#include <vector>
+
+namespace quillmox {
+
+class TSession;
+class TVars;
+struct MessageSet;
+
+class Interpreter {
+public:
+    // store: the variable store the text is compiled against and run on.
+    Interpreter(TSession& session, TVars& store);
+
+    // Every lexeme gets this line number (a calculator line evaluated on its own).
+    void NumberEveryLine(int line) { fixedLine_ = line; }
+    // Keeps a copy of every lexeme in LexemeLog(); for tests and diagnostics.
+    void KeepLexemes() { compiler_.KeepLexemes = true; }
+    const std::vector<TLexeme>& LexemeLog() const { return compiler_.LexemeLog; }
+
+    // Lexes and compiles the text (once per object); returns the number of operations. Throws
+    // ESyntaxError, or ERunError for an invalid date literal.
+    int Compile(const std::string& text);
+    std::vector<TOperInfo> TakeOperations() { return compiler_.TakeOperations(); }
+
+    // Runs operations on the store; throws ERunError.
+    Value Run(const std::vector<TOperInfo>& operations) { return executor_.Run(operations); }
+    // The lines "?" wrote.
+    const std::vector<std::string>& OutputLines() const { return executor_.OutputLines; }
+
+    const MessageSet& Messages() const { return messages_; }
+
+private:
+    TSession& session_;
+    TVars& store_;
+    const MessageSet& messages_;
+    Compiler compiler_;
+    Executor executor_;
+    int fixedLine_ = 0;
+};
+
+} // namespace quillmox

@@ -1,0 +1,80 @@
+// The lexer: cuts a text into lexemes, looks names up (functions, procedures, variables, SET
+// options), checks that statements open and close in order, and hands every finished statement
+// to the compiler.
+#pragma once
+
+#include "interpreter/lexeme.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace quillmox {
+
+class Compiler;
+class TSession;
+class TVars;
+struct MessageSet;
+
+class Lexer {
+public:
+    // Names are looked up in the session's procedures and in store; new variables (assignment
+    // targets, parameters) are added to store under the current scope.
+    Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler);
+
+    // Every lexeme gets this line number instead of counting line breaks (a calculator line).
+    void NumberEveryLine(int line) {
+        fixedLine_ = true;
+        fixedLineNumber_ = line;
+    }
+    // Reads the whole text, passing each statement to the compiler as soon as it ends; the
+    // last statement is closed even without a final line break. Throws ESyntaxError.
+    void Read(const std::string& text);
+
+private:
+    void ReadItem(const std::string& text, std::size_t& pos);
+    void CloseStatement(std::size_t pos);
+    void EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string text);
+    void ReadWord(const std::string& text, std::size_t& pos);
+    void ReadVariable(const std::string& text, std::size_t& pos, std::size_t start, const std::string& word);
+    void ReadString(const std::string& text, std::size_t& pos);
+    void ReadNumber(const std::string& text, std::size_t& pos);
+    void ReadDate(const std::string& text, std::size_t& pos);
+    void ReadDotted(const std::string& text, std::size_t& pos);
+    void ReadDo(const std::string& text, std::size_t& pos);
+    void ReadSetOption(const std::string& text, std::size_t& pos);
+    void ReadProcedureHeader(const std::string& text, std::size_t& pos, std::size_t start);
+    void ReadParameters(const std::string& text, std::size_t& pos, std::size_t start);
+    void EmitCase(std::size_t pos);
+    void CheckStatements(const TLexeme& lexeme);
+    [[noreturn]] void FailLine(const std::string& message, int line) const;
+
+    static constexpr int kMaxCaseDepth = 10;
+
+    TSession& session_;
+    TVars& store_;
+    const MessageSet& messages_;
+    Compiler& compiler_;
+    std::vector<TLexeme> lexemes_; // the statement being read
+    std::string scope_;            // upper-cased procedure being read; empty outside one
+
+    int line_ = 1;
+    bool fixedLine_ = false;
+    int fixedLineNumber_ = 0;
+    int statementLexemes_ = 0;
+    LexemeKind lastKind_ = kNoLexeme;
+    bool unarySign_ = false;
+    bool outPending_ = false;
+    bool statementHasFor_ = false;
+    bool statementHasStep_ = false;
+    bool statementHasSet_ = false;
+    // Statement counters.
+    int ifCount_ = 0, elseCount_ = 0, endIfCount_ = 0;
+    int doCaseCount_ = 0, caseCount_ = 0, endCaseCount_ = 0;
+    int doWhileCount_ = 0, endDoCount_ = 0;
+    int forCount_ = 0, toCount_ = 0, stepCount_ = 0, endForCount_ = 0;
+    int caseDepth_ = 0;
+    std::array<int, kMaxCaseDepth + 1> casesAtDepth_{};
+};
+
+} // namespace quillmox

@@ -1,0 +1,68 @@
+// Facts about the kinds of lexemes and operations, all taken from their one table.
+#include "interpreter/operations.h"
+
+namespace quillmox {
+
+int Priority(LexemeKind kind) {
+    switch (kind) {
+#define QMX_KIND_PRIO(name, code, prio, role)                                                                \
+    case LexemeKind::name:                                                                                   \
+        return prio;
+        QMX_LEXEME_KINDS(QMX_KIND_PRIO)
+#undef QMX_KIND_PRIO
+    }
+    return 0;
+}
+
+const char* KindName(LexemeKind kind) {
+    switch (kind) {
+#define QMX_KIND_NAME(name, code, prio, role)                                                                \
+    case LexemeKind::name:                                                                                   \
+        return #name;
+        QMX_LEXEME_KINDS(QMX_KIND_NAME)
+#undef QMX_KIND_NAME
+    }
+    return "?";
+}
+
+namespace {
+enum class KindRole { Compare, Binary, Other };
+
+KindRole RoleOf(LexemeKind kind) {
+    switch (kind) {
+#define QMX_KIND_ROLE(name, code, prio, role)                                                                \
+    case LexemeKind::name:                                                                                   \
+        return KindRole::role;
+        QMX_LEXEME_KINDS(QMX_KIND_ROLE)
+#undef QMX_KIND_ROLE
+    }
+    return KindRole::Other;
+}
+} // namespace
+
+bool IsComparison(LexemeKind kind) {
+    return RoleOf(kind) == KindRole::Compare;
+}
+
+bool IsBinaryOperator(LexemeKind kind) {
+    return RoleOf(kind) != KindRole::Other;
+}
+
+const std::array<TSet, kSetOptionCount>& SetOptionTable() {
+    static constexpr std::array<TSet, kSetOptionCount> kTable = {{
+        {"DATE", "", "AMERICAN;ANSI;BRITISH;FRENCH;GERMAN;ITALIAN;JAPAN;USA;MDY;DMY;YMD"},
+        {"ESCAPE", "L", ""},
+        {"DECIMALS", "N", "0-8"},
+        {"EXACT", "", "ON;OFF"},
+        {"SECONDS", "L", ""},
+        {"CENTURE", "L", ""},
+        {"DEFAULT", "C", ""},
+        {"FIXED", "L", ""},
+        {"HOURS", "N", "12;24"},
+        {"CLEAR", "L", ""},
+        {"TALK", "L", ""},
+    }};
+    return kTable;
+}
+
+} // namespace quillmox
