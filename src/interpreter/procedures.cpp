@@ -4,6 +4,7 @@
 #include "functions/codepage.h"
 #include "interpreter/errors.h"
 #include "interpreter/session.h"
+#include "interpreter/side_effects.h"
 #include "interpreter/text_lines.h"
 
 #include <fstream>
@@ -141,6 +142,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (Algoritms& entry : Loaded)
             if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
     }
+    MarkSideEffectFreeProcedures(Loaded);
     interpreter_ = std::make_unique<TLexicalAnalyzer>(session, *store_);
     interpreter_->ProcedureMode = true;
     return error;
