@@ -251,7 +251,8 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
     {"OS", "", "", "", "Версия ОС", "Returns the name and version number of the operating", "", 4, 0, 0, 0,
      ComputeOs},
     // 74
-    {"BEEP", "", "", "", "Звуковой сигнал", "Play sound file *.wav", "", 4, 0, 0, 1, ComputeBeep, kSideEffects},
+    {"BEEP", "", "", "", "Звуковой сигнал", "Play sound file *.wav", "", 4, 0, 0, 1, ComputeBeep,
+     kSideEffects},
     // 75
     {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "To display a simple message box with an OK button", "",
      4, 0, 1, 1, ComputeShowMessage, kSideEffects},
@@ -372,7 +373,8 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      ComputeFCreate, kSideEffects},
     // 113
     {"FPUTS", "", "", "", "Запись строки в файл с переводом строки",
-     "Writes a character string followed by a line break to a file", "", 4, 0, 2, 2, ComputeFPuts, kSideEffects},
+     "Writes a character string followed by a line break to a file", "", 4, 0, 2, 2, ComputeFPuts,
+     kSideEffects},
     // 114
     {"FWRITE", "", "", "", "Запись строки в файл", "Writes a character string to a file", "", 4, 0, 2, 2,
      ComputeFWrite, kSideEffects},
