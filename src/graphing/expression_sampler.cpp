@@ -36,6 +36,8 @@ struct ExpressionSampler::Private {
         std::vector<TOperInfo> operations;
         ExecFrame frame;
         bool dates = false;
+        bool whole = true;
+        bool anyNumber = false;
     };
 
     TSession session;
@@ -136,12 +138,19 @@ double ExpressionSampler::evaluate(int curve, double x) {
         return result.dateRaw();
     }
     if (!result.isNumeric()) return kNoValue;
+    c.whole = c.whole && result.isWhole();
+    c.anyNumber = true;
     const double y = result.asNumber();
     return std::isfinite(y) ? y : kNoValue;
 }
 
 bool ExpressionSampler::resultIsDate(int curve) const {
     return d_->curves[static_cast<std::size_t>(curve)].dates;
+}
+
+bool ExpressionSampler::resultIsWhole(int curve) const {
+    const Private::Curve& c = d_->curves[static_cast<std::size_t>(curve)];
+    return c.anyNumber && c.whole && !c.dates;
 }
 
 ConstantResult ExpressionSampler::evaluateConstant(const std::string& text) {

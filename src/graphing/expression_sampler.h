@@ -57,6 +57,8 @@ public:
     double evaluate(int curve, double x);
     // True once the expression gave a date.
     bool resultIsDate(int curve) const;
+    // True while every value the expression gave was a whole number (and it gave one).
+    bool resultIsWhole(int curve) const;
     // Evaluates a text without X (a range end).
     ConstantResult evaluateConstant(const std::string& text);
 

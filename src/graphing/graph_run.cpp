@@ -81,6 +81,7 @@ GraphResult GraphRun::run() {
                     SampleCurve([&sampler, index](double x) { return sampler.evaluate(index, x); },
                                 result.grid, options, shouldStop);
                 curve.valuesAreDates = sampler.resultIsDate(index);
+                curve.valuesAreWhole = sampler.resultIsWhole(index);
             }
             result.curves.push_back(std::move(curve));
         }

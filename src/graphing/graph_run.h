@@ -36,6 +36,7 @@ struct GraphCurve {
     CompiledExpression compiled; // curve < 0: refused, samples empty
     SampledCurve samples;
     bool valuesAreDates = false;
+    bool valuesAreWhole = false; // every value was a whole number, shown without decimals
 };
 
 struct GraphResult {

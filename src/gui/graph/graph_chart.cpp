@@ -1,0 +1,174 @@
+// Building the chart's series and axes from a computed graph.
+#include "gui/graph/graph_chart.h"
+
+#include "gui/graph/graph_colours.h"
+
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPen>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillmox {
+namespace {
+
+constexpr double kMillisecondsPerDay = 86400000.0;
+const QDate kDayZero(1899, 12, 30); // day number 0 of the calculator's dates
+
+} // namespace
+
+// A date-time axis labels its milliseconds in local time: a day number maps to that day's local
+// midnight plus its fraction, so the labels show the calculator's dates.
+double AxisScale::toChart(double value) const {
+    if (!dates) return value;
+    const double day = std::floor(value);
+    const QDateTime midnight(kDayZero.addDays(static_cast<qint64>(day)), QTime(0, 0), Qt::LocalTime);
+    return static_cast<double>(midnight.toMSecsSinceEpoch()) + (value - day) * kMillisecondsPerDay;
+}
+
+double AxisScale::fromChart(double coordinate) const {
+    if (!dates) return coordinate;
+    const QDateTime at =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(coordinate)), Qt::LocalTime);
+    return static_cast<double>(kDayZero.daysTo(at.date())) +
+           at.time().msecsSinceStartOfDay() / kMillisecondsPerDay;
+}
+
+GraphChart::GraphChart() {
+    legend()->setAlignment(Qt::AlignBottom);
+    setMargins(QMargins(4, 4, 4, 4));
+    replaceAxes(false, false);
+}
+
+void GraphChart::replaceAxes(bool xDates, bool yDates) {
+    const auto makeAxis = [](bool dates) -> QAbstractAxis* {
+        if (dates) {
+            auto* axis = new QDateTimeAxis;
+            axis->setFormat(QStringLiteral("dd.MM.yyyy"));
+            axis->setTickCount(6);
+            return axis;
+        }
+        auto* axis = new QValueAxis;
+        axis->setLabelFormat(QStringLiteral("%.6g"));
+        axis->setTickCount(9);
+        return axis;
+    };
+    if (xAxis_ && xScale_.dates == xDates && yAxis_ && yScale_.dates == yDates) return;
+    for (QAbstractAxis* axis : axes()) {
+        removeAxis(axis);
+        delete axis;
+    }
+    xScale_.dates = xDates;
+    yScale_.dates = yDates;
+    xAxis_ = makeAxis(xDates);
+    yAxis_ = makeAxis(yDates);
+    addAxis(xAxis_, Qt::AlignBottom);
+    addAxis(yAxis_, Qt::AlignLeft);
+    setXRange(-10, 10);
+    setYRange(-1, 1);
+}
+
+ValueRange GraphChart::rangeOf(const QAbstractAxis* axis, const AxisScale& scale) {
+    if (const auto* values = qobject_cast<const QValueAxis*>(axis)) return {values->min(), values->max()};
+    const auto* dates = static_cast<const QDateTimeAxis*>(axis);
+    return {scale.fromChart(static_cast<double>(dates->min().toMSecsSinceEpoch())),
+            scale.fromChart(static_cast<double>(dates->max().toMSecsSinceEpoch()))};
+}
+
+void GraphChart::setRangeOf(QAbstractAxis* axis, const AxisScale& scale, double low, double high) {
+    if (auto* values = qobject_cast<QValueAxis*>(axis)) {
+        values->setRange(low, high);
+        return;
+    }
+    static_cast<QDateTimeAxis*>(axis)->setRange(
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(scale.toChart(low))), Qt::LocalTime),
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(scale.toChart(high))),
+                                       Qt::LocalTime));
+}
+
+ValueRange GraphChart::xRange() const {
+    return rangeOf(xAxis_, xScale_);
+}
+ValueRange GraphChart::yRange() const {
+    return rangeOf(yAxis_, yScale_);
+}
+void GraphChart::setXRange(double low, double high) {
+    setRangeOf(xAxis_, xScale_, low, high);
+}
+void GraphChart::setYRange(double low, double high) {
+    setRangeOf(yAxis_, yScale_, low, high);
+}
+
+const std::vector<QLineSeries*>& GraphChart::seriesOf(int curve) const {
+    return series_[static_cast<std::size_t>(curve)];
+}
+
+QColor GraphChart::colourOf(int curve) const {
+    return colours_[static_cast<std::size_t>(curve)];
+}
+
+void GraphChart::showResult(const GraphResult& result, const QStringList& labels, const QColor& numberColour,
+                            bool keepY) {
+    const ValueRange keptY = yRange();
+    removeAllSeries();
+    series_.assign(result.curves.size(), {});
+    colours_.assign(result.curves.size(), QColor());
+    result_ = result;
+
+    // The Y axis shows dates when every curve with values gives dates.
+    bool anyValues = false, allDates = true;
+    std::vector<double> values;
+    for (const GraphCurve& curve : result.curves) {
+        if (curve.samples.segments.empty()) continue;
+        anyValues = true;
+        allDates = allDates && curve.valuesAreDates;
+        for (const auto& segment : curve.samples.segments)
+            for (const PlotPoint& p : segment)
+                values.push_back(p.y);
+    }
+    const bool keep = keepY && yScale_.dates == (anyValues && allDates);
+    replaceAxes(result.datesOfX, anyValues && allDates);
+    setXRange(result.from, result.to);
+    const ValueRange y = keep ? keptY : RobustRange(values);
+    setYRange(y.low, y.high);
+
+    // Values far beyond the visible band are drawn at a bounded distance: raster painting of
+    // coordinates near a pole (1e15) would break, and the lines' visible parts barely move.
+    const double reach = 50 * (y.high - y.low);
+    for (std::size_t c = 0; c < result.curves.size(); ++c) {
+        const GraphCurve& curve = result.curves[c];
+        const QColor colour = CurveColour(numberColour, static_cast<int>(c));
+        colours_[c] = colour;
+        if (curve.compiled.curve < 0) continue;
+        std::size_t pieces = std::max<std::size_t>(curve.samples.segments.size(), 1); // one for the legend
+        for (std::size_t s = 0; s < pieces; ++s) {
+            auto* series = new QLineSeries;
+            series->setName(c < static_cast<std::size_t>(labels.size()) ? labels[static_cast<int>(c)]
+                                                                        : QString());
+            QPen pen(colour);
+            pen.setWidthF(2);
+            series->setPen(pen);
+            if (s < curve.samples.segments.size()) {
+                QList<QPointF> points;
+                points.reserve(static_cast<qsizetype>(curve.samples.segments[s].size()));
+                for (const PlotPoint& p : curve.samples.segments[s])
+                    points.append(QPointF(xScale_.toChart(p.x),
+                                          yScale_.toChart(std::clamp(p.y, y.low - reach, y.high + reach))));
+                series->replace(points);
+            }
+            addSeries(series);
+            series->attachAxis(xAxis_);
+            series->attachAxis(yAxis_);
+            if (s > 0)
+                for (QLegendMarker* marker : legend()->markers(series))
+                    marker->setVisible(false);
+            series_[c].push_back(series);
+        }
+    }
+}
+
+} // namespace quillmox
