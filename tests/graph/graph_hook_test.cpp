@@ -74,7 +74,7 @@ private slots:
         context.settingsPath = home.filePath(QStringLiteral("Quillmox.ini"));
         InterfaceLanguage language = InterfaceLanguage::Russian;
         QAction* action = AttachGraphWindow(
-            &main, view, editor, context, [&language] { return language; },
+            &main, view, editor, [context] { return context; }, [&language] { return language; },
             [] { return QColor(Qt::darkBlue); });
         QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F6));
         QVERIFY(view->actions().contains(action));
@@ -123,7 +123,8 @@ private slots:
         context.services = &services;
         context.settingsPath = home.filePath(QStringLiteral("Quillmox.ini"));
         AttachGraphWindow(
-            &main, view, editor, context, [] { return InterfaceLanguage::English; }, [] { return QColor(); });
+            &main, view, editor, [context] { return context; }, [] { return InterfaceLanguage::English; },
+            [] { return QColor(); });
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 

@@ -21,13 +21,13 @@ bool IsWordCharacter(QChar c) {
 // there are any and otherwise showing the last graph's.
 class GraphLauncher : public QObject {
 public:
-    GraphLauncher(QWidget* owner, GraphContext context, std::function<InterfaceLanguage()> language,
-                  std::function<QColor()> numberColour)
-        : QObject(owner), owner_(owner), context_(std::move(context)), language_(std::move(language)),
+    GraphLauncher(QWidget* owner, std::function<GraphContext()> makeContext,
+                  std::function<InterfaceLanguage()> language, std::function<QColor()> numberColour)
+        : QObject(owner), owner_(owner), makeContext_(std::move(makeContext)), language_(std::move(language)),
           numberColour_(std::move(numberColour)) {}
 
     void open(const QStringList& expressions) {
-        if (!window_) window_ = new GraphWindow(context_, owner_);
+        if (!window_) window_ = new GraphWindow(makeContext_(), owner_);
         window_->setLanguage(language_());
         window_->setNumberColour(numberColour_());
         window_->show();
@@ -43,7 +43,7 @@ public:
 
 private:
     QWidget* owner_;
-    GraphContext context_;
+    std::function<GraphContext()> makeContext_;
     std::function<InterfaceLanguage()> language_;
     std::function<QColor()> numberColour_;
     QPointer<GraphWindow> window_;
@@ -85,11 +85,12 @@ QStringList ExpressionsAt(const QTextCursor& cursor) {
     return lines;
 }
 
-QAction* AttachGraphWindow(QWidget* owner, QMenu* viewMenu, QPlainTextEdit* editor, GraphContext context,
+QAction* AttachGraphWindow(QWidget* owner, QMenu* viewMenu, QPlainTextEdit* editor,
+                           std::function<GraphContext()> makeContext,
                            std::function<InterfaceLanguage()> language,
                            std::function<QColor()> numberColour) {
     auto* launcher =
-        new GraphLauncher(owner, std::move(context), std::move(language), std::move(numberColour));
+        new GraphLauncher(owner, std::move(makeContext), std::move(language), std::move(numberColour));
     auto* action = new QAction(launcher->text(GraphText::MenuGraph), owner);
     action->setObjectName(QStringLiteral("ViewGraph"));
     action->setShortcut(QKeySequence(Qt::Key_F6));

@@ -25,8 +25,10 @@ bool MentionsX(const QString& line);
 QStringList ExpressionsAt(const QTextCursor& cursor);
 
 // Adds the graph action (F6) to viewMenu and the context-menu entry to editor; the window is made
-// on first use with context. language and numberColour are asked each time the window is shown.
-QAction* AttachGraphWindow(QWidget* owner, QMenu* viewMenu, QPlainTextEdit* editor, GraphContext context,
+// on first use with the context makeContext gives then (the main window may still be setting
+// itself up when this is called). language and numberColour are asked each time it is shown.
+QAction* AttachGraphWindow(QWidget* owner, QMenu* viewMenu, QPlainTextEdit* editor,
+                           std::function<GraphContext()> makeContext,
                            std::function<InterfaceLanguage()> language, std::function<QColor()> numberColour);
 
 } // namespace quillmox
