@@ -168,6 +168,18 @@ TEST(RobustRange, IgnoresFarOutliersButKeepsNearExtremes) {
     EXPECT_LE(r.low, -1.0);
     EXPECT_GT(r.low, -1.2);
 
+    // A pole of one curve does not cut the peaks of another.
+    std::vector<double> tangent, wave;
+    for (int i = 0; i <= 2000; ++i) {
+        tangent.push_back(std::tan(i / 100.0));
+        wave.push_back(std::sin(i / 100.0) * i / 100.0);
+    }
+    r = RobustRangeOfCurves({tangent, wave});
+    EXPECT_GE(r.high, 19.0);
+    EXPECT_LE(r.high, 25.0);
+    EXPECT_LE(r.low, -17.0);
+    EXPECT_GE(r.low, -23.0);
+
     r = RobustRange({5, 5, 5});
     EXPECT_LT(r.low, 5);
     EXPECT_GT(r.high, 5);

@@ -54,7 +54,18 @@ void GraphChart::replaceAxes(bool xDates, bool yDates) {
         }
         auto* axis = new QValueAxis;
         axis->setLabelFormat(QStringLiteral("%.6g"));
-        axis->setTickCount(9);
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        // Ticks at round values (1, 2 or 5 times a power of ten), about eight across any range.
+        QObject::connect(axis, &QValueAxis::rangeChanged, axis, [axis](qreal low, qreal high) {
+            const double raw = (high - low) / 8;
+            if (!(raw > 0) || !std::isfinite(raw)) return;
+            const double power = std::pow(10.0, std::floor(std::log10(raw)));
+            double step = 10 * power;
+            for (double factor : {5.0, 2.0, 1.0})
+                if (raw <= factor * power) step = factor * power;
+            axis->setTickInterval(step);
+        });
         return axis;
     };
     if (xAxis_ && xScale_.dates == xDates && yAxis_ && yScale_.dates == yDates) return;
@@ -121,19 +132,18 @@ void GraphChart::showResult(const GraphResult& result, const QStringList& labels
 
     // The Y axis shows dates when every curve with values gives dates.
     bool anyValues = false, allDates = true;
-    std::vector<double> values;
+    std::vector<std::vector<double>> values;
     for (const GraphCurve& curve : result.curves) {
         if (curve.samples.segments.empty()) continue;
         anyValues = true;
         allDates = allDates && curve.valuesAreDates;
-        for (const auto& segment : curve.samples.segments)
-            for (const PlotPoint& p : segment)
-                values.push_back(p.y);
+        // The grid's values are spread evenly over X; the points added near poles are not.
+        values.push_back(curve.samples.gridValues);
     }
     const bool keep = keepY && yScale_.dates == (anyValues && allDates);
     replaceAxes(result.datesOfX, anyValues && allDates);
     setXRange(result.from, result.to);
-    const ValueRange y = keep ? keptY : RobustRange(values);
+    const ValueRange y = keep ? keptY : RobustRangeOfCurves(values);
     setYRange(y.low, y.high);
 
     // Values far beyond the visible band are drawn at a bounded distance: raster painting of

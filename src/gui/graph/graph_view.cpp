@@ -110,8 +110,10 @@ QString GraphView::crosshairText() const {
         if (curve.compiled.curve < 0 || curve.samples.gridValues.size() <= index) continue;
         const double v = curve.samples.gridValues[index];
         const QString value = std::isfinite(v) ? valueText_(static_cast<int>(c), v) : QStringLiteral("—");
-        lines << QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2")
-                     .arg(graph()->colourOf(static_cast<int>(c)).name(), value.toHtmlEscaped());
+        const QString name = graph()->seriesOf(static_cast<int>(c)).front()->name();
+        lines << QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2: <b>%3</b>")
+                     .arg(graph()->colourOf(static_cast<int>(c)).name(), name.toHtmlEscaped(),
+                          value.toHtmlEscaped());
     }
     return lines.join(QStringLiteral("<br>"));
 }
