@@ -4,6 +4,7 @@
 #include "gui/graph/graph_chart.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -24,7 +25,12 @@ public:
     GraphLauncher(QWidget* owner, std::function<GraphContext()> makeContext,
                   std::function<InterfaceLanguage()> language, std::function<QColor()> numberColour)
         : QObject(owner), owner_(owner), makeContext_(std::move(makeContext)), language_(std::move(language)),
-          numberColour_(std::move(numberColour)) {}
+          numberColour_(std::move(numberColour)) {
+        // A computation uses the owner's system services: it ends before the owner goes.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (window_) window_->stopAndWait();
+        });
+    }
 
     void open(const QStringList& expressions) {
         if (!window_) window_ = new GraphWindow(makeContext_(), owner_);

@@ -52,6 +52,10 @@ GraphWindow::GraphWindow(GraphContext context, QWidget* parent)
 }
 
 GraphWindow::~GraphWindow() {
+    stopAndWait();
+}
+
+void GraphWindow::stopAndWait() {
     pending_.reset();
     if (thread_) {
         run_->stop();
@@ -221,6 +225,8 @@ void GraphWindow::compute(GraphRequest request, bool keepY) {
         return;
     }
     if (!context_.services) return;
+    decimals_ = request.environment.decimals;
+    thousandsSeparator_ = request.environment.thousandsSeparator;
     shownLabels_.clear();
     for (const std::string& expression : request.expressions)
         shownLabels_ << FromCp1251(expression);
@@ -292,15 +298,12 @@ void GraphWindow::showResult(const GraphResult& result, bool keepY) {
 }
 
 QString GraphWindow::xText(double x) const {
-    const GraphEnvironment environment = context_.environment ? context_.environment() : GraphEnvironment{};
     if (chart_->result().datesOfX)
-        return FromCp1251(
-            FormatResult(Value::Date(x), 10, environment.decimals, environment.thousandsSeparator));
+        return FromCp1251(FormatResult(Value::Date(x), 10, decimals_, thousandsSeparator_));
     return FromCp1251(GeneralNumberText(x));
 }
 
 QString GraphWindow::valueText(int curve, double value) const {
-    const GraphEnvironment environment = context_.environment ? context_.environment() : GraphEnvironment{};
     const int base = context_.resultBase ? context_.resultBase() : 10;
     const GraphCurve& c = chart_->result().curves[static_cast<std::size_t>(curve)];
     Value shown = Value::Real(value);
@@ -308,7 +311,7 @@ QString GraphWindow::valueText(int curve, double value) const {
         shown = Value::Date(value);
     else if (c.valuesAreWhole && std::abs(value) < 9.2e18)
         shown = Value::Int64(std::llround(value));
-    return FromCp1251(FormatResult(shown, base, environment.decimals, environment.thousandsSeparator));
+    return FromCp1251(FormatResult(shown, base, decimals_, thousandsSeparator_));
 }
 
 bool GraphWindow::exportTo(const QString& path) {

@@ -52,6 +52,8 @@ public:
     // Plots what the window holds: its expressions over its range, Y fitted to the values.
     void plot();
     void stop();
+    // Stops a running computation and waits until its thread has ended (before what it uses goes).
+    void stopAndWait();
     void setLanguage(InterfaceLanguage language);
     void setNumberColour(const QColor& colour) { context_.numberColour = colour; }
 
@@ -111,6 +113,9 @@ private:
     std::unique_ptr<GraphRequest> pending_;
     bool pendingKeepY_ = false;
     QStringList shownLabels_;
+    // How the editor showed numbers when the shown graph was asked for.
+    int decimals_ = 2;
+    char thousandsSeparator_ = ',';
 };
 
 } // namespace quillmox
