@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScatterSeries>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,9 +69,9 @@ private:
         return shown.wait(20000);
     }
 
-    static int pointCount(const std::vector<QLineSeries*>& series) {
+    static int pointCount(const std::vector<QXYSeries*>& series) {
         int count = 0;
-        for (const QLineSeries* s : series)
+        for (const QXYSeries* s : series)
             count += static_cast<int>(s->count());
         return count;
     }
@@ -133,7 +134,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(plotAndWait(*window, {expression}, from, to));
         QCOMPARE(window->statusText(), QString());
-        const std::vector<QLineSeries*>& series = window->chart()->seriesOf(0);
+        const std::vector<QXYSeries*>& series = window->chart()->seriesOf(0);
         QCOMPARE(static_cast<int>(series.size()), pieces);
         QVERIFY2(pointCount(series) >= 2000, qPrintable(QString::number(pointCount(series))));
         const bool xDates =
@@ -151,6 +152,16 @@ private slots:
         };
         QTRY_COMPARE(legendEntries(), 1);
         QCOMPARE(series.front()->name(), expression);
+    }
+
+    void curveOfThousandsOfBreaksIsDrawnAsDots() {
+        auto window = makeWindow();
+        QVERIFY(window);
+        QVERIFY(plotAndWait(*window, {"X*100 - INT(X*100)"}, "0", "10")); // a saw of 1,000 teeth
+        const std::vector<QXYSeries*>& series = window->chart()->seriesOf(0);
+        QCOMPARE(static_cast<int>(series.size()), 1);
+        QVERIFY(qobject_cast<QScatterSeries*>(series.front()));
+        QVERIFY(pointCount(series) >= 2000);
     }
 
     void severalCurvesShareTheLegendAndColourFamily() {

@@ -8,6 +8,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
+#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -17,7 +18,8 @@ namespace quillmox {
 namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
-const QDate kDayZero(1899, 12, 30); // day number 0 of the calculator's dates
+constexpr std::size_t kMostPieces = 400; // line series per curve
+const QDate kDayZero(1899, 12, 30);      // day number 0 of the calculator's dates
 
 } // namespace
 
@@ -114,7 +116,7 @@ void GraphChart::setYRange(double low, double high) {
     setRangeOf(yAxis_, yScale_, low, high);
 }
 
-const std::vector<QLineSeries*>& GraphChart::seriesOf(int curve) const {
+const std::vector<QXYSeries*>& GraphChart::seriesOf(int curve) const {
     return series_[static_cast<std::size_t>(curve)];
 }
 
@@ -154,22 +156,40 @@ void GraphChart::showResult(const GraphResult& result, const QStringList& labels
         const QColor colour = CurveColour(numberColour, static_cast<int>(c));
         colours_[c] = colour;
         if (curve.compiled.curve < 0) continue;
-        std::size_t pieces = std::max<std::size_t>(curve.samples.segments.size(), 1); // one for the legend
+        // A curve broken into very many pieces (a step function with thousands of steps) is drawn
+        // as dots: thousands of line series would stall the view, and joining them would draw risers.
+        const bool dots = curve.samples.segments.size() > kMostPieces;
+        const std::size_t pieces = dots ? 1 : std::max<std::size_t>(curve.samples.segments.size(), 1);
         for (std::size_t s = 0; s < pieces; ++s) {
-            auto* series = new QLineSeries;
+            QXYSeries* series = nullptr;
+            if (dots) {
+                auto* scatter = new QScatterSeries;
+                scatter->setMarkerSize(3);
+                scatter->setBorderColor(colour);
+                scatter->setColor(colour);
+                series = scatter;
+            } else {
+                series = new QLineSeries;
+                QPen pen(colour);
+                pen.setWidthF(2);
+                series->setPen(pen);
+            }
             series->setName(c < static_cast<std::size_t>(labels.size()) ? labels[static_cast<int>(c)]
                                                                         : QString());
-            QPen pen(colour);
-            pen.setWidthF(2);
-            series->setPen(pen);
-            if (s < curve.samples.segments.size()) {
-                QList<QPointF> points;
-                points.reserve(static_cast<qsizetype>(curve.samples.segments[s].size()));
+            QList<QPointF> points;
+            const auto add = [&](double px, double py) {
+                points.append(QPointF(xScale_.toChart(px),
+                                      yScale_.toChart(std::clamp(py, y.low - reach, y.high + reach))));
+            };
+            if (dots) { // the grid's points: the many added at the breaks would only slow the drawing
+                for (std::size_t i = 0; i < result.grid.size() && i < curve.samples.gridValues.size(); ++i)
+                    if (std::isfinite(curve.samples.gridValues[i]))
+                        add(result.grid[i], curve.samples.gridValues[i]);
+            } else if (s < curve.samples.segments.size()) {
                 for (const PlotPoint& p : curve.samples.segments[s])
-                    points.append(QPointF(xScale_.toChart(p.x),
-                                          yScale_.toChart(std::clamp(p.y, y.low - reach, y.high + reach))));
-                series->replace(points);
+                    add(p.x, p.y);
             }
+            series->replace(points);
             addSeries(series);
             series->attachAxis(xAxis_);
             series->attachAxis(yAxis_);

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class QLineSeries;
+class QXYSeries;
 class QAbstractAxis;
 
 namespace quillmox {
@@ -42,8 +42,9 @@ public:
     const AxisScale& xScale() const { return xScale_; }
     const AxisScale& yScale() const { return yScale_; }
 
-    // The series drawing curve `curve` of the result, one per continuous piece.
-    const std::vector<QLineSeries*>& seriesOf(int curve) const;
+    // The series drawing curve `curve` of the result: a line per continuous piece, or one series
+    // of dots for a curve of very many pieces.
+    const std::vector<QXYSeries*>& seriesOf(int curve) const;
     QColor colourOf(int curve) const;
 
 private:
@@ -56,7 +57,7 @@ private:
     AxisScale yScale_;
     QAbstractAxis* xAxis_ = nullptr;
     QAbstractAxis* yAxis_ = nullptr;
-    std::vector<std::vector<QLineSeries*>> series_;
+    std::vector<std::vector<QXYSeries*>> series_;
     std::vector<QColor> colours_;
 };
 
