@@ -32,6 +32,7 @@ GraphResult Plot(TestServices& services, std::vector<std::string> expressions, s
 }
 
 struct ExpressionCase {
+    const char* name;
     const char* expression;
     const char* from;
     const char* to;
@@ -60,18 +61,20 @@ TEST_P(DialectCurves, SegmentsAndKinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialectCurves,
-    ::testing::Values(ExpressionCase{"SIN(X)*X", "0", "10", 1, false},
-                      ExpressionCase{"TAN(X)", "-5", "5", 5, false},     // four poles
-                      ExpressionCase{"TG(X) =", "0", "3", 2, false},     // a calculator line's "="
-                      ExpressionCase{"INT(X)", "-2.5", "2.5", 5, false}, // four steps (INT truncates)
-                      ExpressionCase{"1/X", "-1", "1", 2, false},        // division by zero at 0 only
-                      ExpressionCase{"SQRT(X)", "-1", "1", 1, false},    // no value below 0
-                      ExpressionCase{"LOG(X)", "-1", "0", 0, false},     // no value anywhere
-                      ExpressionCase{"42", "0", "1", 1, false},
-                      ExpressionCase{"IIF(X > 0, 1, 'text')", "-1", "1", 1, false},
-                      ExpressionCase{"DOW(X)", "{01.01.2024}", "{01.03.2024}", 61, false}, // a step a day
-                      ExpressionCase{"X + 30", "{01.01.2024}", "{01.02.2024}", 1, true},
-                      ExpressionCase{"Y = X * 2", "0", "1", 1, false}));
+    ::testing::Values(
+        ExpressionCase{"SinTimesX", "SIN(X)*X", "0", "10", 1, false},
+        ExpressionCase{"TanPoles", "TAN(X)", "-5", "5", 5, false},     // four poles
+        ExpressionCase{"TgWithEquals", "TG(X) =", "0", "3", 2, false}, // a calculator line's "="
+        ExpressionCase{"IntSteps", "INT(X)", "-2.5", "2.5", 5, false}, // four steps (INT truncates)
+        ExpressionCase{"ReciprocalError", "1/X", "-1", "1", 2, false}, // division by zero at 0 only
+        ExpressionCase{"SqrtDomain", "SQRT(X)", "-1", "1", 1, false},  // no value below 0
+        ExpressionCase{"LogNowhere", "LOG(X)", "-1", "0", 0, false},   // no value anywhere
+        ExpressionCase{"Constant", "42", "0", "1", 1, false},
+        ExpressionCase{"TextSometimes", "IIF(X > 0, 1, 'text')", "-1", "1", 1, false},
+        ExpressionCase{"DowOverDates", "DOW(X)", "{01.01.2024}", "{01.03.2024}", 61, false}, // a step a day
+        ExpressionCase{"DatePlusDays", "X + 30", "{01.01.2024}", "{01.02.2024}", 1, true},
+        ExpressionCase{"Assignment", "Y = X * 2", "0", "1", 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphRun, DateRangeGivesDayNumbersOfX) {
     TestServices services;
