@@ -1,8 +1,15 @@
 // The main window's action list, its four menus, the toolbar and the result-base menu.
 #include "mainwindow/tform1.h"
 
+#include "functions/codepage.h"
+#include "gui/graph/graph_hook.h"
+#include "interpreter/session.h"
+#include "mainwindow/gui_system_services.h"
+#include "mainwindow/syntax_edit.h"
+
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -164,6 +171,27 @@ void TForm1::CreateMenus() {
     MenuView->addActions({ViewAction, ViewNumber});
     MenuView->addSeparator();
     MenuView->addActions({ViewSetUp, ViewSintax});
+    // View › Graph (F6) and the editor's context-menu entry on a line with X; the graph's settings
+    // go to Quillmox.ini beside Config.si.
+    AttachGraphWindow(
+        this, MenuView, rve,
+        [this] {
+            return GraphContext{services_.get(),
+                                [this] {
+                                    return GraphEnvironment{Utf8ToCp1251(rve->toPlainText().toStdString()),
+                                                            Utf8ToCp1251(ProgramDir.toStdString()),
+                                                            session_->Decimals, session_->LanguageCode,
+                                                            session_->ThousandsSeparator};
+                                },
+                                [this] { return ResultBase; },
+                                [this](const QString& text) {
+                                    if (!rve->isReadOnly()) rve->insertPlainText(text);
+                                },
+                                rvs.textColor(kStyleNumber),
+                                QDir(ProgramDir).filePath(QStringLiteral("Quillmox.ini"))};
+        },
+        [this] { return ViewEnglish->isChecked() ? InterfaceLanguage::English : InterfaceLanguage::Russian; },
+        [this] { return rvs.textColor(kStyleNumber); });
 
     MenuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
