@@ -4,15 +4,17 @@
 #   functions   <- base
 #   settings    <- base
 #   interpreter <- base, functions
+#   graphing    <- base, functions, interpreter, quillmox (graphs of expressions, no Qt)
 # (the arrow reads "may include"; every folder may include itself and the standard library).
 set(allowed_base base)
 set(allowed_functions base functions)
 set(allowed_settings base settings)
 set(allowed_interpreter base functions interpreter)
-set(project_folders base functions settings interpreter quillmox cli platform mainwindow gui)
+set(allowed_graphing base functions interpreter quillmox graphing)
+set(project_folders base functions settings interpreter graphing quillmox cli platform gui)
 
 set(failures "")
-foreach(folder base functions settings interpreter)
+foreach(folder base functions settings interpreter graphing)
   if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
     string(APPEND failures "missing core folder src/${folder}\n")
     continue()

@@ -45,7 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # (Qt's platform and SVG plugins, libX11 for the lock keys) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(QUILLMOX_GUI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libqt6charts6")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libx11-6")
 else()
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libx11-6")

@@ -240,21 +240,22 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      1, ComputeNot},
     // 70
     {"CAPSLOCK", "", "", "", "Состояние клавиши CapsLock", "Returns or sets the state of the CapsLock key",
-     "", 4, 0, 0, 1, ComputeCapsLock},
+     "", 4, 0, 0, 1, ComputeCapsLock, kSideEffects},
     // 71
     {"NUMLOCK", "", "", "", "Состояние клавиши NumLock", "Returns or sets the state of the NumLock key", "",
-     4, 0, 0, 1, ComputeNumLock},
+     4, 0, 0, 1, ComputeNumLock, kSideEffects},
     // 72
     {"INSMODE", "", "", "", "Режим вставки или замены", "Returns or sets the insert mode", "", 4, 0, 0, 1,
-     ComputeInsMode},
+     ComputeInsMode, kSideEffects},
     // 73
     {"OS", "", "", "", "Версия ОС", "Returns the name and version number of the operating", "", 4, 0, 0, 0,
      ComputeOs},
     // 74
-    {"BEEP", "", "", "", "Звуковой сигнал", "Play sound file *.wav", "", 4, 0, 0, 1, ComputeBeep},
+    {"BEEP", "", "", "", "Звуковой сигнал", "Play sound file *.wav", "", 4, 0, 0, 1, ComputeBeep,
+     kSideEffects},
     // 75
     {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "To display a simple message box with an OK button", "",
-     4, 0, 1, 1, ComputeShowMessage},
+     4, 0, 1, 1, ComputeShowMessage, kSideEffects},
     // 76
     {"MEMORY", "", "", "", "Объем оперативной памяти в килобайтах",
      "Returns the amount of physical memory in kilobytes", "", 4, 0, 0, 1, ComputeMemory},
@@ -369,22 +370,23 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      ComputeFactor},
     // 112
     {"FCREATE", "", "", "", "Создание файла", "Creates a file and returns its handle", "", 4, 1, 1, 1,
-     ComputeFCreate},
+     ComputeFCreate, kSideEffects},
     // 113
     {"FPUTS", "", "", "", "Запись строки в файл с переводом строки",
-     "Writes a character string followed by a line break to a file", "", 4, 0, 2, 2, ComputeFPuts},
+     "Writes a character string followed by a line break to a file", "", 4, 0, 2, 2, ComputeFPuts,
+     kSideEffects},
     // 114
     {"FWRITE", "", "", "", "Запись строки в файл", "Writes a character string to a file", "", 4, 0, 2, 2,
-     ComputeFWrite},
+     ComputeFWrite, kSideEffects},
     // 115
     {"FCLOSE", "", "", "", "Закрытие файла", "Closes a file opened by FOPEN or FCREATE", "", 4, 0, 1, 1,
-     ComputeFClose},
+     ComputeFClose, kSideEffects},
     // 116
     {"FSEEK", "", "", "", "Перемещение указателя файла", "Moves the file pointer of an open file", "", 4, 0,
-     2, 2, ComputeFSeek},
+     2, 2, ComputeFSeek, kSideEffects},
     // 117
     {"FOPEN", "", "", "", "Открытие файла", "Opens an existing file and returns its handle", "", 4, 0, 1, 2,
-     ComputeFOpen},
+     ComputeFOpen, kSideEffects},
     // 118
     {"ANSITOOEM", "WINTODOS", "", "", "Перевод строки из кодировки Windows в DOS",
      "Converts a character string from the Windows (ANSI) code page to the DOS (OEM) code page", "", 2, 0, 1,
@@ -398,7 +400,7 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Returns the number of parameters passed to the running procedure", "", 4, 0, 0, 0, ComputeParameters},
     // 121
     {"ADATES", "", "", "", "Количество лет, месяцев, дней между двумя датами",
-     "Amount of years, months, days between two dates", "", 3, 0, 2, 2, ComputeAdates},
+     "Amount of years, months, days between two dates", "", 3, 0, 2, 2, ComputeAdates, kSideEffects},
     // 122
     {"HEX", "", "", "", "Перевести шестнадцатеричное число в десятичную систему",
      "To decimalize a sexadecimal number", "", 1, 0, 1, 1, ComputeHex},

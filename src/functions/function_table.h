@@ -34,7 +34,12 @@ struct TFunction {
     std::uint16_t MinArgs;
     std::uint16_t MaxArgs;
     ComputeFn Compute;
+    // True when a call can change something outside the interpreter's variables: files, sounds,
+    // message boxes, lock keys, the editor's insert mode or the run-wide ADATES total. Graphs and
+    // other evaluations the user did not ask for run only rows where this is false.
+    bool SideEffects = false;
 };
+inline constexpr bool kSideEffects = true;
 
 inline constexpr int kFunctionCount = 125;
 inline constexpr int kNotFunctionRow = 69; // NOT and "!"

@@ -33,9 +33,15 @@ public:
     // ESyntaxError, or ERunError for an invalid date literal.
     int Compile(const std::string& text);
     std::vector<TOperInfo> TakeOperations() { return compiler_.TakeOperations(); }
+    // The compiled operations, before they are taken.
+    const std::vector<TOperInfo>& Operations() const { return compiler_.Operations(); }
 
     // Runs operations on the store; throws ERunError.
     Value Run(const std::vector<TOperInfo>& operations) { return executor_.Run(operations); }
+    // Runs operations with per-run state the caller keeps, so the same operations can run many times.
+    Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) { return executor_.Run(operations, frame); }
+    // Forgets what "?" wrote so far.
+    void ClearOutput() { executor_.OutputLines.clear(); }
     // The lines "?" wrote.
     const std::vector<std::string>& OutputLines() const { return executor_.OutputLines; }
 

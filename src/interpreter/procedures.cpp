@@ -7,6 +7,7 @@
 #include "base/text_lines.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/session.h"
+#include "interpreter/side_effects.h"
 
 #include <fstream>
 #include <sstream>
@@ -141,6 +142,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (Algoritms& entry : Loaded)
             if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
     }
+    MarkSideEffectFreeProcedures(Loaded);
     executor_ = std::make_unique<Executor>(session, *store_);
     return error;
 }

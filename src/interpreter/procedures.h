@@ -51,6 +51,7 @@ struct Algoritms {
     std::vector<int> ParamVariables;
     std::vector<int> ScopeVariables;
     int ActiveCalls = 0; // calls of this procedure currently running
+    bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading)
 };
 
 // Why loading the procedures file failed.

@@ -1,8 +1,14 @@
 // The main window's action list, its four menus, the toolbar and the result-base menu.
 #include "gui/main_window/main_window.h"
 
+#include "gui/app/gui_system_services.h"
+#include "gui/editor/code_editor.h"
+#include "gui/graph/graph_hook.h"
+#include "quillmox/core.h"
+
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -164,6 +170,29 @@ void MainWindow::CreateMenus() {
     viewMenu_->addActions({action(ActionId::ShowToolBar), action(ActionId::ShowKeypad)});
     viewMenu_->addSeparator();
     viewMenu_->addActions({action(ActionId::ProgramSettings), action(ActionId::ColourSettings)});
+    // View › Graph (F6) and the editor's context-menu entry on a line with X; the graph's settings
+    // go to Quillmox.ini beside Config.si.
+    AttachGraphWindow(
+        this, viewMenu_, editor_,
+        [this] {
+            return GraphContext{services_.get(),
+                                [this] {
+                                    return GraphEnvironment{Utf8ToCp1251(editor_->toPlainText().toStdString()),
+                                                            Utf8ToCp1251(ProgramDir.toStdString()),
+                                                            session_->Decimals, session_->LanguageCode,
+                                                            session_->ThousandsSeparator};
+                                },
+                                [this] { return ResultBase; },
+                                [this](const QString& text) {
+                                    if (!editor_->isReadOnly()) editor_->insertPlainText(text);
+                                },
+                                textStyles_.textColor(kStyleNumber),
+                                QDir(ProgramDir).filePath(QStringLiteral("Quillmox.ini"))};
+        },
+        [this] {
+            return action(ActionId::English)->isChecked() ? InterfaceLanguage::English : InterfaceLanguage::Russian;
+        },
+        [this] { return textStyles_.textColor(kStyleNumber); });
 
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("MenuHelp"));

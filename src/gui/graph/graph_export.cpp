@@ -1,0 +1,64 @@
+// Export and printing: the view rendered onto an image, an SVG generator or a printer.
+#include "gui/graph/graph_export.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QWidget>
+
+namespace quillmox {
+
+GraphFileFormat GraphFileFormatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg")) return GraphFileFormat::Svg;
+    if (suffix == QLatin1String("pdf")) return GraphFileFormat::Pdf;
+    return GraphFileFormat::Png;
+}
+
+bool PrintGraph(QWidget* view, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSize size = view->size();
+    const double scale = std::min(page.width() / size.width(), page.height() / size.height());
+    painter.translate((page.width() - size.width() * scale) / 2, (page.height() - size.height() * scale) / 2);
+    painter.scale(scale, scale);
+    view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return painter.end();
+}
+
+bool ExportGraph(QWidget* view, const QString& path, GraphFileFormat format) {
+    switch (format) {
+    case GraphFileFormat::Png: {
+        QImage image(view->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        return image.save(path, "PNG");
+    }
+    case GraphFileFormat::Svg: {
+        QSvgGenerator generator;
+        generator.setFileName(path);
+        generator.setSize(view->size());
+        generator.setViewBox(QRect(QPoint(0, 0), view->size()));
+        QPainter painter;
+        if (!painter.begin(&generator)) return false;
+        view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return painter.end() && QFileInfo(path).size() > 0;
+    }
+    case GraphFileFormat::Pdf: {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return PrintGraph(view, printer) && QFileInfo(path).size() > 0;
+    }
+    }
+    return false;
+}
+
+} // namespace quillmox

@@ -1,0 +1,24 @@
+// Whether compiled operations can change anything outside the interpreter's own variables:
+// the judgement that lets graphs run user expressions and procedures unasked.
+#pragma once
+
+#include "interpreter/operations.h"
+
+#include <string>
+#include <vector>
+
+namespace quillmox {
+
+struct Algoritms;
+
+// The name of the first function, procedure or statement in operations that may have side
+// effects (a marked row of the function table, SET, a procedure not known to be free of them),
+// or "" when there is none. loaded: the procedures a call may reach.
+std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded);
+
+// Sets SideEffectFree on every loaded procedure whose body, and everything it calls in turn,
+// has no side effect. Procedures that call each other are free together when nothing else is
+// in the way.
+void MarkSideEffectFreeProcedures(std::vector<Algoritms>& loaded);
+
+} // namespace quillmox
