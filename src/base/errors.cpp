@@ -6,8 +6,8 @@
 
 namespace quillmox {
 
-void RaiseCompileError(const std::string& message) {
-    throw ESyntaxError(message);
+void RaiseCompileError(const std::string& message, int line) {
+    throw ESyntaxError(message, line);
 }
 
 void RaiseRunError(const std::string& className, const std::string& message) {

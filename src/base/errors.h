@@ -8,10 +8,16 @@
 
 namespace quillmox {
 
-// Raised for every refusal of a text by the lexer or the compiler; carries the composed message.
+// Raised for every refusal of a text by the lexer or the compiler; carries the composed message
+// and, where the refusal knows it, the line it names (0 otherwise).
 class ESyntaxError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ESyntaxError(const std::string& message, int line = 0)
+        : std::runtime_error(message), line_(line) {}
+    int line() const noexcept { return line_; }
+
+private:
+    int line_ = 0;
 };
 
 // A run-time failure: a class name such as "EZeroDivide" and its message.
@@ -26,7 +32,7 @@ private:
 };
 
 // The one way to refuse a text: raises ESyntaxError with the composed message.
-[[noreturn]] void RaiseCompileError(const std::string& message);
+[[noreturn]] void RaiseCompileError(const std::string& message, int line = 0);
 // The one way to fail a run: raises ERunError of a class with its message.
 [[noreturn]] void RaiseRunError(const std::string& className, const std::string& message);
 

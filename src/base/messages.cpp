@@ -53,6 +53,16 @@ std::string ArgumentCountError(const MessageSet& m, int line, const std::string&
            (tooFew ? m.MsgArgumentsFewer : m.MsgArgumentsMore) + std::to_string(limit);
 }
 
+std::string DuplicateProcedureError(const MessageSet& m, int line, const std::string& name) {
+    return m.MsgLine + " " + std::to_string(line) + ", \"" + name + "\" " + m.MsgProcedureDuplicate;
+}
+
+std::string ForStepZeroError(const std::string& languageCode, int line) {
+    const MessageSet* m = MessagesFor(languageCode);
+    if (m == nullptr) m = &CompilerMessages();
+    return LineForm(*m, line, m->MsgForStepZero);
+}
+
 std::string DoWordError(const MessageSet& m, const std::string& word) {
     return m.MsgDoWord1 + word + m.MsgDoWord2;
 }

@@ -41,7 +41,8 @@ namespace quillmox {
     X(MsgSecondHeader, "\" holds a second PROCEDURE or FUNCTION statement",                                  \
       "\" holds a second PROCEDURE or FUNCTION statement")                                                   \
     X(MsgNotLoaded, "\" is not loaded", "\" is not loaded")                                                  \
-    X(MsgNestedDeeper, "Procedure calls nested deeper than ", "Procedure calls nested deeper than ")
+    X(MsgNestedDeeper, "Procedure calls nested deeper than ", "Procedure calls nested deeper than ")         \
+    X(MsgForStepZero, "Step 0 in For operator", "Шаг 0 в операторе For")
 
 // One language set of the message table; texts are cp1251.
 struct MessageSet {
@@ -63,6 +64,11 @@ std::string PositionError(const MessageSet& m, const std::string& place, int lin
 // "String N, Функция \"NAME\" количество параметров меньше MIN" (or больше MAX).
 std::string ArgumentCountError(const MessageSet& m, int line, const std::string& name, bool tooFew,
                                int limit);
+// "String N, \"NAME\" Duplication of a name of procedure".
+std::string DuplicateProcedureError(const MessageSet& m, int line, const std::string& name);
+// The run-time refusal of a FOR loop whose step is 0, in the line form of the interface
+// language's set (the English set for an unknown code).
+std::string ForStepZeroError(const std::string& languageCode, int line);
 // "Оператор \"WORD\" не определен": DO followed by neither CASE nor WHILE.
 std::string DoWordError(const MessageSet& m, const std::string& word);
 

@@ -117,11 +117,12 @@ void Compiler::BuildCall(const TLexeme& lex) {
     Need(static_cast<std::size_t>(argc), line);
     if (lex.Kind == LexemeKind::FunctionCall && lex.Index < kOutputCall) {
         const TFunction& f = FunctionRow(lex.Index);
-        if (argc < f.MinArgs) RaiseCompileError(ArgumentCountError(m, line, lex.Text, true, f.MinArgs));
-        if (argc > f.MaxArgs) RaiseCompileError(ArgumentCountError(m, line, lex.Text, false, f.MaxArgs));
+        if (argc < f.MinArgs) RaiseCompileError(ArgumentCountError(m, line, lex.Text, true, f.MinArgs), line);
+        if (argc > f.MaxArgs)
+            RaiseCompileError(ArgumentCountError(m, line, lex.Text, false, f.MaxArgs), line);
     }
     if (argc > kMaxCallArguments)
-        RaiseCompileError(ArgumentCountError(m, line, lex.Text, false, kMaxCallArguments));
+        RaiseCompileError(ArgumentCountError(m, line, lex.Text, false, kMaxCallArguments), line);
     TOperInfo op = Make(lex);
     op.ArgCount = static_cast<std::uint16_t>(argc);
     op.Args.resize(static_cast<std::size_t>(argc));
@@ -148,7 +149,7 @@ void Compiler::BuildAssign(const TLexeme& lex) {
 
 void Compiler::BuildReturn(const TLexeme& lex) {
     if (pending_.empty())
-        RaiseCompileError(PositionError(messages_, "Ret", lex.Line, messages_.MsgExpression));
+        RaiseCompileError(PositionError(messages_, "Ret", lex.Line, messages_.MsgExpression), lex.Line);
     TOperInfo op = Make(lex);
     op.Right = Take();
     AppendOperation(std::move(op));
@@ -164,6 +165,8 @@ void Compiler::BuildSet(const TLexeme& lex) {
 
 // PROCEDURE name and each PARAMETERS item: the loader takes them out before a procedure runs.
 void Compiler::BuildDeclaration(const TLexeme& lex) {
+    ++declarations_;
+    if (lex.Kind == LexemeKind::ProcedureHeader) procedureText_ = true;
     TOperInfo op = Make(lex);
     op.Name = lex.Text;
     op.Target = 0;
@@ -281,7 +284,7 @@ void Compiler::BuildFor(const TLexeme& lex) {
     const int line = lex.Line;
     const int next = NextIndex();
     if (pending_.size() < 2)
-        RaiseCompileError(PositionError(m, "", line, LineForm(m, line, m.MsgExpression)));
+        RaiseCompileError(PositionError(m, "", line, LineForm(m, line, m.MsgExpression)), line);
     for (std::size_t back = 1; back <= 2; ++back) {
         const PendingItem& item = pending_[pending_.size() - back];
         if (item.resultNumber > 0) continue;

@@ -42,7 +42,7 @@ bool IsCall(LexemeKind k) {
 Compiler::Compiler(TSession& session, const MessageSet& messages) : session_(session), messages_(messages) {}
 
 void Compiler::FailLine(const std::string& message, int line) const {
-    RaiseCompileError(LineForm(messages_, line, message));
+    RaiseCompileError(LineForm(messages_, line, message), line);
 }
 
 // Room for the operations up front: pages of the reserve that are never written cost no memory,
@@ -184,10 +184,15 @@ TOperand Compiler::MakeOperand(LexemeKind kind, int index, const std::string& te
 }
 
 void Compiler::FinishBuilding() {
-    // A text that is a single literal and nothing else still gives its value.
-    if (totalPostfix_ == 1 && operations_.empty() && pending_.size() == 1 && pending_[0].resultNumber == 0) {
+    // A text that is a single literal and nothing else still gives its value; so does a procedure
+    // whose body, after its PROCEDURE and PARAMETERS statements, is a single literal (there a
+    // logical literal too: nothing else would give the procedure its result).
+    const std::size_t declared = static_cast<std::size_t>(declarations_);
+    if (totalPostfix_ == declared + 1 && operations_.size() == declared && pending_.size() == 1 &&
+        pending_[0].resultNumber == 0) {
         const LexemeKind k = pending_[0].kind;
-        if (k == LexemeKind::Number || k == LexemeKind::String || k == LexemeKind::DateLiteral) {
+        if (k == LexemeKind::Number || k == LexemeKind::String || k == LexemeKind::DateLiteral ||
+            (procedureText_ && k == LexemeKind::LogicalLiteral)) {
             TOperInfo op;
             op.Kind = LexemeKind::Copy;
             op.Line = pending_[0].line;

@@ -88,6 +88,8 @@ private:
     // list from its start after each one, in linear time; it may carry items across statements.
     std::vector<PendingItem> pending_;
     std::size_t totalPostfix_ = 0;
+    int declarations_ = 0;       // PROCEDURE and PARAMETERS operations built
+    bool procedureText_ = false; // the text holds a PROCEDURE statement
 };
 
 } // namespace quillmox

@@ -101,8 +101,11 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
     const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     RunFailure failure;
     if (!ExecuteCatching(interpreter, ops, session, failure)) {
+        // A failed line has no value of its own: showing LastResult here would put an earlier
+        // line's number beside it. LastResult itself stays for the lines after it.
         result.runFailed = true;
         result.runError = RunErrorText(failure.className, failure.message);
+        return result;
     }
     std::string kind;
     result.text =
@@ -118,7 +121,14 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
     std::string text = editorText;
     while (!text.empty() && IsBlankOrControl(text.back()))
         text.pop_back();
-    const std::vector<std::string> lines = SplitLines(text, true);
+    std::vector<std::string> lines = SplitLines(text, true);
+    // Tabs and blanks before the text's first character belong to no line's expression (the
+    // lexer refuses a tab); lines that are blank up to there stay as empty lines.
+    for (std::string& line : lines) {
+        const bool content = !IsBlank(line);
+        line.erase(0, std::string_view(line).size() - TrimControlLeft(line).size());
+        if (content) break;
+    }
     pane.disable();
     pane.clear();
     for (std::size_t i = 0; i < lines.size(); ++i) {

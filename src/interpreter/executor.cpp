@@ -2,6 +2,7 @@
 #include "interpreter/executor.h"
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "functions/function_table.h"
 #include "functions/output_text.h"
 #include "interpreter/procedures.h"
@@ -215,6 +216,9 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::For: {
             const Value limit = value(op.Left);
             const Value step = value(op.Right);
+            // Step 0 never reaches the limit (or never starts): refused rather than run.
+            if (step.isNumeric() && step.asNumber() == 0)
+                RaiseRunError("EForStep", ForStepZeroError(session_.LanguageCode, op.Line));
             Value& v = store_.At(op.VariableIndex());
             std::int32_t& counter = frame.Counters[static_cast<std::size_t>(pos)];
             if (counter > 0) {

@@ -14,8 +14,15 @@ int Interpreter::Compile(const std::string& text) {
     compiler_.ReserveFor(text.size());
     Lexer lexer(session_, store_, messages_, compiler_);
     if (fixedLine_ > 0) lexer.NumberEveryLine(fixedLine_);
-    lexer.Read(text);
-    compiler_.Finish();
+    lexer.StartAtLine(firstLine_);
+    lexer.LoadProcedure(loadingProcedure_);
+    try {
+        lexer.Read(text);
+        compiler_.Finish();
+    } catch (...) {
+        failedLine_ = lexer.Line();
+        throw;
+    }
     return static_cast<int>(compiler_.Operations().size());
 }
 

@@ -25,6 +25,12 @@ public:
 
     // Every lexeme gets this line number (a calculator line evaluated on its own).
     void NumberEveryLine(int line) { fixedLine_ = line; }
+    // The text's first line has this number (a procedure inside its file).
+    void StartAtLine(int line) { firstLine_ = line; }
+    // The text is procedure `index` of the registry, registered by the loader beforehand.
+    void LoadProcedure(int index) { loadingProcedure_ = index; }
+    // After a refusal: the line the lexer had reached.
+    int FailedLine() const { return failedLine_; }
     // Keeps a copy of every lexeme in LexemeLog(); for tests and diagnostics.
     void KeepLexemes() { compiler_.KeepLexemes = true; }
     const std::vector<TLexeme>& LexemeLog() const { return compiler_.LexemeLog; }
@@ -39,7 +45,9 @@ public:
     // Runs operations on the store; throws ERunError.
     Value Run(const std::vector<TOperInfo>& operations) { return executor_.Run(operations); }
     // Runs operations with per-run state the caller keeps, so the same operations can run many times.
-    Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) { return executor_.Run(operations, frame); }
+    Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
+        return executor_.Run(operations, frame);
+    }
     // Forgets what "?" wrote so far.
     void ClearOutput() { executor_.OutputLines.clear(); }
     // The lines "?" wrote.
@@ -54,6 +62,9 @@ private:
     Compiler compiler_;
     Executor executor_;
     int fixedLine_ = 0;
+    int firstLine_ = 1;
+    int loadingProcedure_ = -1;
+    int failedLine_ = 0;
 };
 
 } // namespace quillmox

@@ -38,8 +38,16 @@ bool IsAbbreviation(const std::string& word, std::string_view full) {
 
 } // namespace
 
+std::string ReadProcedureName(const std::string& text, std::size_t& pos) {
+    if (!IsWordStart(At(text, pos))) return std::string();
+    const std::size_t start = pos;
+    while (IsWordChar(At(text, pos)))
+        ++pos;
+    return UpperCp1251(text.substr(start, pos - start));
+}
+
 void Lexer::FailLine(const std::string& message, int line) const {
-    RaiseCompileError(LineForm(messages_, line, message));
+    RaiseCompileError(LineForm(messages_, line, message), line);
 }
 
 Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler)
@@ -204,6 +212,9 @@ void Lexer::ReadString(const std::string& text, std::size_t& pos) {
     std::size_t close = text.find(delimiter, pos + 1);
     if (close == std::string::npos) FailLine(messages_.MsgExpression, line_);
     EmitLexeme(LexemeKind::String, pos, 0, text.substr(pos + 1, close - pos - 1));
+    // A literal may run over several lines; the lines after it are numbered as the editor shows them.
+    for (std::size_t i = pos + 1; i < close; ++i)
+        if (text[i] == '\r' || (text[i] == '\n' && text[i - 1] != '\r')) ++line_;
     pos = close + 1;
 }
 
@@ -294,7 +305,7 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
         if (row >= 0) return EmitLexeme(LexemeKind::FunctionCall, start, row, word);
         const int proc = session_.procedures().Registry.FindProcedure(word);
         if (proc >= 0) return EmitLexeme(LexemeKind::ProcedureCall, start, proc, word);
-        RaiseCompileError(messages_.MsgFunction1 + word + messages_.MsgFunction2);
+        RaiseCompileError(messages_.MsgFunction1 + word + messages_.MsgFunction2, line_);
     }
 
     if (statementHasSet_ && word == "ON") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
@@ -366,7 +377,7 @@ void Lexer::ReadDo(const std::string& text, std::size_t& pos) {
         EmitLexeme(LexemeKind::DoWhile, start, 0, "DoWhile");
         return;
     }
-    RaiseCompileError(DoWordError(messages_, word));
+    RaiseCompileError(DoWordError(messages_, word), line_);
 }
 
 void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
@@ -382,7 +393,7 @@ void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
             break;
         }
     }
-    if (row < 0) RaiseCompileError(messages_.MsgSetOperator1 + word + messages_.MsgSetOperator2);
+    if (row < 0) RaiseCompileError(messages_.MsgSetOperator1 + word + messages_.MsgSetOperator2, line_);
     while (At(text, pos) == ' ')
         ++pos;
     if ((At(text, pos) == 'T' || At(text, pos) == 't') &&
@@ -393,21 +404,22 @@ void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
 }
 
 void Lexer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::size_t start) {
-    std::string name;
-    const unsigned char first = At(text, pos);
-    if (pos < text.size() && first != '\r' && first != '\n') {
-        name.push_back(static_cast<char>(first));
-        ++pos;
-        while (IsLetter(At(text, pos)) || IsDigit(At(text, pos)))
-            name.push_back(text[pos++]);
-    }
-    name = UpperCp1251(name);
-    if (name.empty()) RaiseCompileError(messages_.MsgProcedureName);
+    const std::string name = ReadProcedureName(text, pos);
+    if (name.empty()) RaiseCompileError(messages_.MsgProcedureName, line_);
     TProcs& registry = session_.procedures().Registry;
-    if (registry.FindProcedure(name) >= 0)
-        RaiseCompileError(messages_.MsgLine + " " + std::to_string(line_) + ", \"" + name + "\" " +
-                          messages_.MsgProcedureDuplicate);
-    const int index = registry.AddProcedure(name);
+    int index = loadingProcedure_;
+    if (index >= 0) {
+        // The loader registered this procedure's name before compiling any body; a second
+        // PROCEDURE statement in its text would name a procedure the loader does not know.
+        if (headerRead_)
+            RaiseCompileError(
+                messages_.MsgProcedureWord + registry.Record(index).Name + messages_.MsgSecondHeader, line_);
+    } else {
+        if (registry.FindProcedure(name) >= 0)
+            RaiseCompileError(DuplicateProcedureError(messages_, line_, name), line_);
+        index = registry.AddProcedure(name);
+    }
+    headerRead_ = true;
     scope_ = name;
     EmitLexeme(LexemeKind::ProcedureHeader, start, index, name);
 }
@@ -415,7 +427,7 @@ void Lexer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::
 void Lexer::ReadParameters(const std::string& text, std::size_t& pos, std::size_t start) {
     std::string list;
     if (pos < text.size() && text[pos] != '\r') list.push_back(text[pos++]);
-    while (IsLetter(At(text, pos)) || IsDigit(At(text, pos)) || At(text, pos) == ' ' || At(text, pos) == ',')
+    while (IsWordChar(At(text, pos)) || At(text, pos) == ' ' || At(text, pos) == ',')
         list.push_back(text[pos++]);
     list = UpperCp1251(list) + ",";
     std::size_t itemStart = 0;
@@ -424,7 +436,7 @@ void Lexer::ReadParameters(const std::string& text, std::size_t& pos, std::size_
         std::string item = list.substr(itemStart, i - itemStart);
         itemStart = i + 1;
         std::size_t b = item.find_first_not_of(' ');
-        if (b == std::string::npos) RaiseCompileError(messages_.MsgParameters);
+        if (b == std::string::npos) RaiseCompileError(messages_.MsgParameters, line_);
         item = item.substr(b, item.find_last_not_of(' ') - b + 1);
         const int index = store_.SetVariable(item, Value::Logical(false), scope_);
         EmitLexeme(LexemeKind::Parameter, start, index, item);

@@ -16,6 +16,10 @@ class TSession;
 class TVars;
 struct MessageSet;
 
+// Reads a procedure name at pos, by the rule of variable names (a letter or "_" first, then
+// letters, digits and "_"), and moves past it; upper-cased, empty when no name starts there.
+std::string ReadProcedureName(const std::string& text, std::size_t& pos);
+
 class Lexer {
 public:
     // Names are looked up in the session's procedures and in store; new variables (assignment
@@ -27,6 +31,13 @@ public:
         fixedLine_ = true;
         fixedLineNumber_ = line;
     }
+    // The text's first line has this number (a procedure inside its file).
+    void StartAtLine(int line) { line_ = line; }
+    // The text is procedure `index` of the registry, whose name the loader has registered: its
+    // PROCEDURE statement names that procedure, and a second PROCEDURE statement is refused.
+    void LoadProcedure(int index) { loadingProcedure_ = index; }
+    // The line being read (where a refusal stopped the reading).
+    int Line() const { return line_; }
     // Reads the whole text, passing each statement to the compiler as soon as it ends; the
     // last statement is closed even without a final line break. Throws ESyntaxError.
     void Read(const std::string& text);
@@ -59,6 +70,8 @@ private:
     std::string scope_;            // upper-cased procedure being read; empty outside one
 
     int line_ = 1;
+    int loadingProcedure_ = -1;
+    bool headerRead_ = false;
     bool fixedLine_ = false;
     int fixedLineNumber_ = 0;
     int statementLexemes_ = 0;

@@ -6,9 +6,11 @@
 #include "base/messages.h"
 #include "base/text_lines.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/lexer.h"
 #include "interpreter/session.h"
 #include "interpreter/side_effects.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +38,38 @@ std::string SecondWord(const std::string& line) {
         line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
 }
 
+// The name the header line's PROCEDURE statement gives, read as the lexer reads it.
+std::string HeaderName(const std::string& line) {
+    std::size_t pos = line.find(' ');
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    return ReadProcedureName(line, pos);
+}
+
 } // namespace
+
+std::vector<ProcedureText> CutProcedures(const std::string& text) {
+    std::vector<ProcedureText> procedures;
+    std::string latestComment;
+    int lineNumber = 0;
+    for (const std::string& line : SplitLines(text, false)) {
+        ++lineNumber;
+        const std::string trimmed = TrimBlanks(line);
+        if (!trimmed.empty() && trimmed[0] == '*') latestComment = trimmed;
+        if (IsHeaderLine(line)) {
+            ProcedureText procedure;
+            procedure.writtenName = SecondWord(line);
+            procedure.name = HeaderName(line);
+            procedure.source = line;
+            procedure.description = latestComment.empty() ? std::string() : latestComment.substr(1, 100);
+            procedure.firstLine = lineNumber;
+            procedures.push_back(std::move(procedure));
+        } else if (!procedures.empty()) {
+            procedures.back().source += "\r\n" + line;
+        }
+    }
+    return procedures;
+}
 
 int TProcs::FindProcedure(const std::string& name) const {
     for (std::size_t i = 0; i < records_.size(); ++i)
@@ -81,62 +114,56 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     store_ = std::make_unique<TVars>();
     Registry.ClearProcedures();
 
-    std::string latestComment;
-    for (const std::string& line : SplitLines(text, false)) {
-        const std::string trimmed = TrimBlanks(line);
-        if (!trimmed.empty() && trimmed[0] == '*') latestComment = trimmed;
-        if (IsHeaderLine(line)) {
-            Algoritms entry;
-            entry.Source = line;
-            entry.Description = latestComment.empty() ? std::string() : latestComment.substr(1, 100);
-            entry.Name = SecondWord(line);
-            Loaded.push_back(std::move(entry));
-        } else if (!Loaded.empty()) {
-            Loaded.back().Source += "\r\n" + line;
+    ProcedureLoadError error;
+    const MessageSet& m = CompilerMessages();
+    // Every name is known before any body is compiled, so a procedure may call one written
+    // after it. A header without a name or with a name taken before cannot be registered.
+    std::vector<ProcedureText> candidates;
+    for (ProcedureText& procedure : CutProcedures(text)) {
+        if (procedure.name.empty()) {
+            error.failures.push_back({procedure.writtenName, procedure.firstLine, m.MsgProcedureName});
+            continue;
         }
+        const bool taken = std::any_of(candidates.begin(), candidates.end(),
+                                       [&](const ProcedureText& c) { return c.name == procedure.name; });
+        if (taken) {
+            error.failures.push_back({procedure.writtenName, procedure.firstLine,
+                                      DuplicateProcedureError(m, procedure.firstLine, procedure.name)});
+            continue;
+        }
+        candidates.push_back(std::move(procedure));
     }
 
-    ProcedureLoadError error;
-    std::string compiling;
-    const MessageSet& m = CompilerMessages();
-    try {
-        for (Algoritms& entry : Loaded) {
-            compiling = entry.Name;
-            Interpreter interpreter(session, *store_);
-            interpreter.Compile(entry.Source);
-            std::vector<TOperInfo> ops = interpreter.TakeOperations();
-            int headers = 0;
-            for (TOperInfo& op : ops) {
-                if (op.Kind == LexemeKind::ProcedureHeader) {
-                    if (++headers > 1) RaiseCompileError(m.MsgProcedureWord + entry.Name + m.MsgSecondHeader);
-                    entry.Name = UpperCp1251(op.Name.str());
-                    op.Kind = LexemeKind::Copy;
-                    entry.Operations.insert(entry.Operations.begin(), std::move(op));
-                    continue;
-                }
-                if (op.Kind == LexemeKind::Parameter) {
-                    if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
-                        RaiseCompileError(m.MsgParameters);
-                    entry.ParamNames.push_back(op.Name.str());
-                    op.Kind = LexemeKind::Copy;
-                }
-                entry.Operations.push_back(std::move(op));
-            }
-            entry.ParamCount = static_cast<int>(entry.ParamNames.size());
-            entry.OpCount = static_cast<int>(entry.Operations.size());
-            for (const std::string& param : entry.ParamNames)
-                entry.ParamVariables.push_back(store_->FindVariable(param, entry.Name));
-        }
-    } catch (const ESyntaxError& e) {
-        error = ProcedureLoadError{true, compiling, e.what()};
-    } catch (const ERunError& e) {
-        error = ProcedureLoadError{true, compiling, e.what()};
-    }
-    if (error.failed) {
-        Loaded.clear();
+    // A procedure that does not compile is left out, and the rest are compiled again without its
+    // name, until every one that remains compiles: a call to a left-out procedure is then refused
+    // in its caller, never run.
+    for (;;) {
+        store_ = std::make_unique<TVars>();
         Registry.ClearProcedures();
-        return error;
+        for (const ProcedureText& procedure : candidates)
+            Registry.AddProcedure(procedure.name);
+        Loaded.clear();
+        std::vector<ProcedureText> compiled;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            ProcedureText& procedure = candidates[i];
+            Algoritms entry;
+            ProcedureLoadFailure failure;
+            if (CompileProcedure(procedure, static_cast<int>(i), session, entry, failure)) {
+                Loaded.push_back(std::move(entry));
+                compiled.push_back(std::move(procedure));
+            } else {
+                error.failures.push_back(std::move(failure));
+            }
+        }
+        const bool allCompiled = compiled.size() == candidates.size();
+        candidates = std::move(compiled);
+        if (allCompiled) break;
     }
+    std::stable_sort(
+        error.failures.begin(), error.failures.end(),
+        [](const ProcedureLoadFailure& a, const ProcedureLoadFailure& b) { return a.line < b.line; });
+    error.failed = !error.failures.empty();
+
     for (int i = 0; i < store_->Count(); ++i) {
         const TVariables& var = store_->Record(i);
         for (Algoritms& entry : Loaded)
@@ -145,6 +172,50 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     MarkSideEffectFreeProcedures(Loaded);
     executor_ = std::make_unique<Executor>(session, *store_);
     return error;
+}
+
+bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int index, TSession& session,
+                                        Algoritms& entry, ProcedureLoadFailure& failure) {
+    entry.Name = procedure.writtenName;
+    entry.Source = procedure.source;
+    entry.Description = procedure.description;
+    entry.FirstLine = procedure.firstLine;
+    const MessageSet& m = CompilerMessages();
+    Interpreter interpreter(session, *store_);
+    interpreter.StartAtLine(procedure.firstLine);
+    interpreter.LoadProcedure(index);
+    auto fail = [&](const std::string& message, int line) {
+        failure =
+            ProcedureLoadFailure{procedure.writtenName, line > 0 ? line : interpreter.FailedLine(), message};
+        return false;
+    };
+    try {
+        interpreter.Compile(entry.Source);
+    } catch (const ESyntaxError& e) {
+        return fail(e.what(), e.line());
+    } catch (const ERunError& e) {
+        return fail(e.what(), 0);
+    }
+    for (TOperInfo& op : interpreter.TakeOperations()) {
+        if (op.Kind == LexemeKind::ProcedureHeader) {
+            entry.Name = UpperCp1251(op.Name.str());
+            op.Kind = LexemeKind::Copy;
+            entry.Operations.insert(entry.Operations.begin(), std::move(op));
+            continue;
+        }
+        if (op.Kind == LexemeKind::Parameter) {
+            if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
+                return fail(m.MsgParameters, op.Line);
+            entry.ParamNames.push_back(op.Name.str());
+            op.Kind = LexemeKind::Copy;
+        }
+        entry.Operations.push_back(std::move(op));
+    }
+    entry.ParamCount = static_cast<int>(entry.ParamNames.size());
+    entry.OpCount = static_cast<int>(entry.Operations.size());
+    for (const std::string& param : entry.ParamNames)
+        entry.ParamVariables.push_back(store_->FindVariable(param, entry.Name));
+    return true;
 }
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
@@ -198,10 +269,14 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
 }
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {
-    std::string text = headline + "\r\n";
-    if (!error.procedureName.empty())
-        text += CompilerMessages().MsgProcedureWord + error.procedureName + "\"\r\n";
-    return text + error.message + " !!!";
+    const MessageSet& m = CompilerMessages();
+    std::string text = headline;
+    for (const ProcedureLoadFailure& failure : error.failures) {
+        text += "\r\n";
+        if (!failure.procedureName.empty()) text += m.MsgProcedureWord + failure.procedureName + "\", ";
+        text += m.MsgLine + " " + std::to_string(failure.line) + "\r\n" + failure.message + " !!!";
+    }
+    return text;
 }
 
 } // namespace quillmox

@@ -43,6 +43,7 @@ struct Algoritms {
     std::string Name;
     std::string Source;
     std::string Description; // cp1251, at most 100 characters
+    int FirstLine = 1;       // the header's line in the procedures file
     std::vector<std::string> ParamNames;
     int ParamCount = 0;
     int OpCount = 0;
@@ -50,16 +51,35 @@ struct Algoritms {
     // Store indexes of the parameters and of every variable of the procedure's scope.
     std::vector<int> ParamVariables;
     std::vector<int> ScopeVariables;
-    int ActiveCalls = 0; // calls of this procedure currently running
+    int ActiveCalls = 0;         // calls of this procedure currently running
     bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading)
 };
 
-// Why loading the procedures file failed.
-struct ProcedureLoadError {
-    bool failed = false;
-    std::string procedureName; // the procedure being compiled, or empty
+// One procedure of the procedures file that could not be loaded.
+struct ProcedureLoadFailure {
+    std::string procedureName; // as written on its header line
+    int line = 0;              // the line of the file the failure names
     std::string message;       // the compile error's message (cp1251)
 };
+
+// What went wrong loading the procedures file: every procedure that could not be loaded, in file
+// order. The others are loaded all the same.
+struct ProcedureLoadError {
+    bool failed = false;
+    std::vector<ProcedureLoadFailure> failures;
+};
+
+// One procedure as cut from the procedures file, before it is compiled.
+struct ProcedureText {
+    std::string writtenName; // the header line's second word, as written
+    std::string name;        // the name its PROCEDURE statement gives (upper case), empty if none
+    std::string source;      // the header line and the body lines, joined with CR LF
+    std::string description; // the latest comment line above the header
+    int firstLine = 1;       // the header's line in the file
+};
+
+// Cuts the text of a procedures file (cp1251) into its procedures, in file order.
+std::vector<ProcedureText> CutProcedures(const std::string& text);
 
 class ProcedureLibrary {
 public:
@@ -71,7 +91,9 @@ public:
 
     // Loads ProgramDir/Proc.prg. A missing file leaves everything as it was.
     ProcedureLoadError LoadProcedures(const std::string& programDir, TSession& session);
-    // Loads procedures from the text of a procedures file (cp1251).
+    // Loads procedures from the text of a procedures file (cp1251). Every name is registered
+    // before any body is compiled, so a procedure may call any other of the file. A procedure
+    // that does not compile is left out and reported; the others load.
     ProcedureLoadError LoadFromText(const std::string& text, TSession& session);
     // Runs procedure `index` with count argument values; throws ERunError.
     Value CallProcedure(int index, const Value* args, int count, TSession& session);
@@ -79,13 +101,19 @@ public:
     TVars& Store() { return *store_; }
 
 private:
+    // Compiles one procedure as registry entry `index` into entry; false with the failure when
+    // it is refused.
+    bool CompileProcedure(const ProcedureText& procedure, int index, TSession& session, Algoritms& entry,
+                          ProcedureLoadFailure& failure);
+
     std::unique_ptr<TVars> store_;
     std::unique_ptr<Executor> executor_;             // runs the calls
     std::vector<std::unique_ptr<ExecFrame>> frames_; // one per call depth, reused
     int depth_ = 0;
 };
 
-// The text of the procedures-file error box: headline, then the procedure and the message.
+// The text of the procedures-file error box: headline, then for each failure the procedure with
+// the file line and the message.
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error);
 
 } // namespace quillmox

@@ -26,7 +26,7 @@ CASES = [
     ("calculator from stdin", [], "1+1\n2*3\n", "2\n6\n", "", 0),
     ("compile error keeps earlier lines", ["-e", "1", "-e", "2 +* 3", "-e", "4"], None, "1\n",
      "error: String 2, Error in expression.", 1),
-    ("run error goes on", ["-e", "7", "-e", "1/0", "-e", "8"], None, "7\n7\n8\n",
+    ("run error goes on", ["-e", "7", "-e", "1/0", "-e", "8"], None, "7\n\n8\n",
      "Ошибка этапа выполнения EZeroDivide: Floating point division by zero", 3),
     ("unknown function", ["-e", "FOO(1)"], None, "", "error: Function \"FOO\" is not defined.", 1),
     ("usage error", ["--base", "7", "-e", "1"], None, "", "", 2),
@@ -46,8 +46,12 @@ CASES = [
      "  -1E5\n-0010\n-123,456.78\n5,000,000,000\n1,230\n", "", 0),
     ("omitted arguments", ["-e", "PADL('ab',5)", "-e", "STRTRAN('AA','A')+'|'", "-e", "SUBSTR('abcdef',2,0)+'|'"], None,
      "   ab\n|\n|\n", "", 0),
-    ("date beyond the calendar", ["-e", "{31.12.9999}", "-e", "{31.12.9999}+1"], None, "31.12.9999\n31.12.9999\n",
+    ("date beyond the calendar", ["-e", "{31.12.9999}", "-e", "{31.12.9999}+1"], None, "31.12.9999\n\n",
      "ERangeError: Range check error", 3),
+    ("failed line shows no value", ["-b", "2", "-e", "2^30", "-e", "{31.12.9999}+1"], None,
+     "1073741824 (dec)\n\n", "ERangeError", 3),
+    ("failed line with styles", ["--styles", "-e", "5", "-e", "1/0"], None, "9\t5\n0\t\n", "EZeroDivide", 3),
+    ("tab before the first line", ["-e", "\t1+1", "-e", "3"], None, "2\n3\n", "", 0),
     ("version", ["--version"], None, "quillmox-cli 1.0.7\n", "", 0),
 ]
 
@@ -137,6 +141,28 @@ def main():
             f.write(b"PROCEDURE Bad\r\nRETURN 1 +* 2\r\n")
         ok = check("broken procedures file", run(["--home", folder, "-l", "eng", "-e", "1+1"], None), "2\n",
                    "error: Error in a procedural file Proc.prg", 1)
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+        # Names with "_", calls of later procedures and mutual recursion; a body that is one literal.
+        with open(os.path.join(folder, "Proc.prg"), "wb") as f:
+            f.write(b"PROCEDURE My_Proc\r\nPARAMETERS first_arg\r\nRETURN LATER(first_arg) + 1\r\n"
+                    b"PROCEDURE Later\r\nPARAMETERS n\r\nRETURN n * 10\r\n"
+                    b"PROCEDURE IsEven\r\nPARAMETERS n\r\nIF n = 0\r\nRETURN 1\r\nENDIF\r\nRETURN ISODD(n - 1)\r\n"
+                    b"PROCEDURE IsOdd\r\nPARAMETERS n\r\nIF n = 0\r\nRETURN 0\r\nENDIF\r\nRETURN ISEVEN(n - 1)\r\n"
+                    b"PROCEDURE Five\r\n5\r\n"
+                    b"PROCEDURE Loop0\r\nFOR i = 1 TO 3 STEP 0\r\nENDFOR\r\n")
+        ok = check("procedure names and order",
+                   run(["--home", folder, "-e", "MY_PROC(4)", "-e", "ISEVEN(10)", "-e", "FIVE()"], None),
+                   "41\n1\n5\n", "", 0)
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+        ok = check("for step 0 in a procedure", run(["--home", folder, "-l", "eng", "-e", "LOOP0()"], None), "\n",
+                   "EForStep: String 22, Step 0 in For operator", 3)
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+        # One broken procedure: the others load, the failure names the procedure and the file line.
+        with open(os.path.join(folder, "Proc.prg"), "wb") as f:
+            f.write(b"PROCEDURE Good\r\nRETURN 1\r\n* broken\r\nPROCEDURE Bad\r\nx = 1\r\nRETURN 1 +* 2\r\n"
+                    b"PROCEDURE Also_Good\r\nRETURN 2\r\n")
+        ok = check("one broken procedure", run(["--home", folder, "-l", "eng", "-e", "GOOD() + ALSO_GOOD()"], None),
+                   "3\n", "Procedure \"Bad\", String 6\nString 6, Error in expression !!!", 1)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
         os.remove(os.path.join(folder, "Proc.prg"))
         prog = os.path.join(folder, "prog.prg")

@@ -6,8 +6,8 @@
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
-#include "quillmox/core.h"
 #include "main_window_fixture.h"
+#include "quillmox/core.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -148,6 +148,18 @@ private slots:
                      QString::fromUtf8("Ошибка в процедурном файле Proc.prg\r\nProcedure \"")),
                  qPrintable(w.messages[0]));
         QVERIFY(w.messages[0].endsWith(QStringLiteral(" !!!")));
+        // The failing procedure is named with the line of the file the failure is on.
+        QVERIFY2(w.messages[0].contains(
+                     QStringLiteral("Procedure \"Broken\", String 2\r\nString 2, Error in expression")),
+                 qPrintable(w.messages[0]));
+    }
+
+    void aBrokenProcedureLeavesTheOthersLoaded() {
+        Window w({}, "PROCEDURE Broken\r\nRETURN 1 +\r\nPROCEDURE Fine_One\r\nRETURN 7\r\n");
+        QCOMPARE(w.messages.size(), 1);
+        w.setText(QStringLiteral("Fine_One() * 6"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("42"));
     }
 
     void runTimeErrorsShowBesideTheirLines() {

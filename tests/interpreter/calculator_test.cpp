@@ -79,9 +79,43 @@ TEST(CalculatorMode, EveryLineHasItsResultAndVariablesCarry) {
         EXPECT_EQ(h.pane.lines[i].style, styles[i]) << i;
 }
 
-TEST(CalculatorMode, LeadingBlankLinesKeepResultsLevelWithTheirLines) {
+struct TextCase {
+    const char* name;
+    const char* text;
+    std::vector<std::string> shown;
+};
+
+class CalculatorText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(CalculatorText, ShowsOneResultPerLine) {
     Harness h;
-    EXPECT_EQ(h.run("\n\n1+1"), (std::vector<std::string>{"", "", "2", ""}));
+    EXPECT_EQ(h.run(GetParam().text), GetParam().shown);
+    EXPECT_FALSE(h.outcome.compileFailed) << h.compileError();
+}
+
+// Blanks and tabs before the text's first character are not part of its first expression;
+// blank lines before it keep their empty results.
+INSTANTIATE_TEST_SUITE_P(
+    LeadingSpace, CalculatorText,
+    ::testing::Values(TextCase{"BlankLines", "\n\n1+1", {"", "", "2", ""}},
+                      TextCase{"Tab", "\t1+1", {"2", ""}}, TextCase{"Blanks", "   1+1\n2", {"2", "2", ""}},
+                      TextCase{"TabsAndBlanks", " \t \t1+1\n3", {"2", "3", ""}},
+                      TextCase{"TabOnBlankLinesBefore", "\t\n \t\n\t5", {"", "", "5", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A line whose run fails shows no value; an earlier line's value beside it would be a wrong number.
+INSTANTIATE_TEST_SUITE_P(
+    FailedLines, CalculatorText,
+    ::testing::Values(TextCase{"DivisionByZero", "7\n1/0\n8", {"7", "", "8", ""}},
+                      TextCase{"DateBeyondCalendar", "2^30\n{31.12.9999}+1", {"1,073,741,824", "", ""}},
+                      TextCase{"FirstLine", "1/0\n2", {"", "2", ""}},
+                      TextCase{"TwoInARow", "5\n1/0\n'a'+1\n6", {"5", "", "", "6", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CalculatorMode, TabInsideALaterLineIsStillRefused) {
+    Harness h;
+    h.run("1\n\t2");
+    EXPECT_EQ(h.compileError(), "String 2, Error in expression.");
 }
 
 TEST(CalculatorMode, CompileErrorStopsTheRunAndNamesTheEditorLine) {
@@ -93,11 +127,12 @@ TEST(CalculatorMode, CompileErrorStopsTheRunAndNamesTheEditorLine) {
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2"}));
 }
 
-TEST(CalculatorMode, RunTimeErrorKeepsLastResultAndGoesOn) {
+TEST(CalculatorMode, RunTimeErrorShowsNoValueAndGoesOn) {
     Harness h;
     const auto lines = h.run("7\n1/0\n8");
-    EXPECT_EQ(lines, (std::vector<std::string>{"7", "7", "8", ""}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"7", "", "8", ""}));
     ASSERT_EQ(h.pane.errorLines, std::vector<int>{1});
+    EXPECT_EQ(h.pane.lines[1].style, 0);
 }
 
 TEST(CalculatorMode, LineWithOutputShowsItsText) {
@@ -153,7 +188,8 @@ TEST(CalculatorMode, LastResultSurvivesFromRunToRun) {
     Harness h;
     h.run("42");
     EXPECT_EQ(h.calc("1/0"), "run: Ошибка этапа выполнения EZeroDivide: Floating point division by zero");
-    EXPECT_EQ(h.pane.lines.front().text, "42");
+    EXPECT_EQ(h.pane.lines.front().text, "");       // the failed line shows no value...
+    EXPECT_EQ(h.session.LastResult.asNumber(), 42); // ...while the last completed value is kept
 }
 
 TEST(CalculatorMode, BlankTextTouchesNothing) {

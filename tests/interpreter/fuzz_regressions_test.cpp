@@ -43,7 +43,7 @@ TEST_P(FuzzRegression, ProcedureBody) {
     const ProcedureLoadError error = h.session.procedures().LoadFromText(
         Utf8ToCp1251(std::string("PROCEDURE P\r\nPARAMETERS a\r\n") + GetParam().text + "\r\nRETURN 1"),
         h.session);
-    ExpectOutcome(error.failed, Cp1251ToUtf8(error.message));
+    ExpectOutcome(error.failed, error.failed ? Cp1251ToUtf8(error.failures.front().message) : std::string());
     if (!error.failed) {
         EXPECT_EQ(h.calc("P(1)"), "1");
     }

@@ -39,7 +39,9 @@ TEST_F(Procedures, DescriptionRulesAndStructure) {
                       "*First comment\r\n"
                       "FUNC One\r\nRETURN 1\r\n"
                       "PROCEDURE Two\r\nRETURN 2\r\n"
-                      "   * indented comment " + std::string(120, 'x') + "\r\n"
+                      "   * indented comment " +
+                      std::string(120, 'x') +
+                      "\r\n"
                       "procedure Three\r\nRETURN 3")
                      .failed);
     ASSERT_EQ(lib().Loaded.size(), 3u);
@@ -82,7 +84,8 @@ TEST_F(Procedures, RecursionGetsItsOwnParametersAndResults) {
 
 TEST_F(Procedures, EndlessRecursionEndsWithAClearError) {
     ASSERT_FALSE(load("PROCEDURE Deep\r\nPARAMETERS n\r\nRETURN DEEP(n + 1)").failed);
-    EXPECT_EQ(h.calc("DEEP(1)"), "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000");
+    EXPECT_EQ(h.calc("DEEP(1)"),
+              "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000");
     EXPECT_EQ(h.calc("1+1"), "2"); // the library is usable afterwards
     EXPECT_EQ(h.calc("DEEP(999)").substr(0, 4), "run:");
 }
@@ -107,49 +110,206 @@ TEST_F(Procedures, ForLoopInsideProcedureRestartsOnEveryCall) {
     ASSERT_FALSE(load("PROCEDURE FirstOver\r\nPARAMETERS lim\r\nFOR i = 1 TO 10\r\nIF i > lim\r\nRETURN i\r\n"
                       "ENDIF\r\nENDFOR\r\nRETURN 0")
                      .failed);
-    EXPECT_EQ(h.run("FIRSTOVER(3)\nFIRSTOVER(3)\nFIRSTOVER(0)"), (std::vector<std::string>{"4", "4", "1", ""}));
+    EXPECT_EQ(h.run("FIRSTOVER(3)\nFIRSTOVER(3)\nFIRSTOVER(0)"),
+              (std::vector<std::string>{"4", "4", "1", ""}));
 }
 
-struct LoadErrorCase {
-    const char* name;
-    const char* file;
-    const char* procedure;
-    const char* message;
+struct Failure {
+    std::string procedure;
+    int line;
+    std::string message;
+    bool operator==(const Failure&) const = default;
 };
 
-class ProcedureLoadErrors : public ::testing::TestWithParam<LoadErrorCase> {};
+void PrintTo(const Failure& f, std::ostream* os) {
+    *os << f.procedure << " @" << f.line << ": " << f.message;
+}
 
-TEST_P(ProcedureLoadErrors, FailTheWholeLoad) {
+struct LoadFailureCase {
+    const char* name;
+    const char* file;
+    std::vector<Failure> failures;
+    const char* call;   // a call of a procedure that loaded
+    const char* result; // its result
+    const char* broken; // the name of a procedure that was left out
+};
+
+class ProcedureLoadFailures : public ::testing::TestWithParam<LoadFailureCase> {};
+
+// A procedure that cannot be loaded is reported with its name and the line of the file; every
+// other procedure of the file loads.
+TEST_P(ProcedureLoadFailures, ReportTheFailureAndLoadTheOthers) {
     Harness h;
     auto& lib = h.session.procedures();
-    ASSERT_FALSE(lib.LoadFromText("PROCEDURE Good\r\nRETURN 1", h.session).failed);
     const ProcedureLoadError e = lib.LoadFromText(Utf8ToCp1251(GetParam().file), h.session);
     EXPECT_TRUE(e.failed);
-    EXPECT_EQ(e.procedureName, GetParam().procedure);
-    EXPECT_EQ(Cp1251ToUtf8(e.message), GetParam().message);
-    EXPECT_TRUE(lib.Loaded.empty());
-    EXPECT_EQ(lib.Registry.Count(), 0);
-    EXPECT_EQ(h.calc("GOOD()"), "error: Function \"GOOD\" is not defined.");
+    std::vector<Failure> failures;
+    for (const ProcedureLoadFailure& f : e.failures)
+        failures.push_back({Cp1251ToUtf8(f.procedureName), f.line, Cp1251ToUtf8(f.message)});
+    EXPECT_EQ(failures, GetParam().failures);
+    EXPECT_EQ(h.calc(GetParam().call), GetParam().result);
+    EXPECT_EQ(lib.Registry.Count(), static_cast<int>(lib.Loaded.size()));
+    for (int i = 0; i < lib.Registry.Count(); ++i)
+        EXPECT_EQ(lib.Registry.Record(i).Name, lib.Loaded[static_cast<std::size_t>(i)].Name);
+    EXPECT_EQ(h.calc(std::string(GetParam().broken) + "()"),
+              std::string("error: Function \"") + GetParam().broken + "\" is not defined.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ProcedureLoadErrors,
+    Cases, ProcedureLoadFailures,
     ::testing::Values(
-        LoadErrorCase{"Duplicate", "PROCEDURE A\r\nRETURN 1\r\nPROCEDURE a\r\nRETURN 2", "a",
-                      "String 1, \"A\" Duplication of a name of procedure"},
-        LoadErrorCase{"SyntaxInBody", "PROCEDURE A\r\nRETURN 1\r\nPROCEDURE B\r\nx = 1\r\nRETURN 1 +* 2", "B",
-                      "String 3, Error in expression"},
-        LoadErrorCase{"SecondHeaderInside", "PROCEDURE A\r\n PROCEDURE B\r\nRETURN 1", "A",
-                      "Procedure \"A\" holds a second PROCEDURE or FUNCTION statement"},
-        LoadErrorCase{"TooManyParameters",
-                      "PROCEDURE A\r\nPARAMETERS p1,p2,p3,p4,p5,p6,p7,p8,p9,p10,p11,p12,p13,p14,p15,p16,p17,p18,"
-                      "p19,p20,p21,p22,p23,p24,p25,p26,p27,p28,p29,p30,p31,p32\r\nRETURN 1",
-                      "A", "Error in string of parametres"}));
+        LoadFailureCase{"SyntaxInBody",
+                        "PROCEDURE A\r\nRETURN 1\r\nPROCEDURE B\r\nx = 1\r\nRETURN 1 +* 2",
+                        {{"B", 5, "String 5, Error in expression"}},
+                        "A()",
+                        "1",
+                        "B"},
+        LoadFailureCase{
+            "FirstOfThreeBroken",
+            "* comment\r\nPROCEDURE A\r\nRETURN 1 +\r\nPROCEDURE B\r\nRETURN 2\r\nPROCEDURE C\r\nRETURN 3",
+            {{"A", 3, "String 3, Error in expression"}},
+            "B() * 10 + C()",
+            "23",
+            "A"},
+        LoadFailureCase{"Duplicate",
+                        "PROCEDURE A\r\nRETURN 1\r\nPROCEDURE a\r\nRETURN 2\r\nPROCEDURE Dup\r\nRETURN 3",
+                        {{"a", 3, "String 3, \"A\" Duplication of a name of procedure"}},
+                        "A()",
+                        "1",
+                        "NONE"},
+        LoadFailureCase{"SecondHeaderInside",
+                        "PROCEDURE A\r\n PROCEDURE B\r\nRETURN 1\r\nPROCEDURE C\r\nRETURN 3",
+                        {{"A", 2, "Procedure \"A\" holds a second PROCEDURE or FUNCTION statement"}},
+                        "C()",
+                        "3",
+                        "A"},
+        LoadFailureCase{
+            "TooManyParameters",
+            "PROCEDURE A\r\nPARAMETERS p1,p2,p3,p4,p5,p6,p7,p8,p9,p10,p11,p12,p13,p14,p15,p16,p17,p18,"
+            "p19,p20,p21,p22,p23,p24,p25,p26,p27,p28,p29,p30,p31,p32\r\nRETURN 1\r\nPROCEDURE B\r\nRETURN 2",
+            {{"A", 2, "Error in string of parametres"}},
+            "B()",
+            "2",
+            "A"},
+        LoadFailureCase{"UnknownFunction",
+                        "PROCEDURE A\r\n\r\nRETURN FOO(1)\r\nPROCEDURE B\r\nRETURN 2",
+                        {{"A", 3, "Function \"FOO\" is not defined"}},
+                        "B()",
+                        "2",
+                        "A"},
+        LoadFailureCase{"UnclosedIf",
+                        "PROCEDURE A\r\nIF .T.\r\nRETURN 1\r\nPROCEDURE B\r\nRETURN 2",
+                        {{"A", 2, "String 2, Mismatch If...Else...EndIf"}},
+                        "B()",
+                        "2",
+                        "A"},
+        LoadFailureCase{"NoName",
+                        "PROCEDURE 5x\r\nRETURN 1\r\nPROCEDURE B\r\nRETURN 2",
+                        {{"5x", 1, "Error at the description of a name of procedure"}},
+                        "B()",
+                        "2",
+                        "NONE"},
+        // A caller of a procedure that was left out cannot run either: it is left out too, and
+        // both are reported in file order.
+        LoadFailureCase{
+            "CallerOfBroken",
+            "PROCEDURE A\r\nRETURN B() + 1\r\nPROCEDURE B\r\nRETURN 1 +\r\nPROCEDURE C\r\nRETURN 3",
+            {{"A", 2, "Function \"B\" is not defined"}, {"B", 4, "String 4, Error in expression"}},
+            "C()",
+            "3",
+            "A"},
+        LoadFailureCase{"LineAfterMultilineLiteral",
+                        "PROCEDURE Ok\r\nRETURN 1\r\nPROCEDURE A\r\nx = 'a\r\nb'\r\nRETURN 1 +* 2",
+                        {{"A", 6, "String 6, Error in expression"}},
+                        "OK()",
+                        "1",
+                        "A"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProcedureErrorText, ComposedForTheErrorBox) {
-    ProcedureLoadError e{true, "Foo", "String 2, Error in expression"};
+TEST(ProcedureErrorText, NamesEachFailingProcedureWithItsLine) {
+    ProcedureLoadError e{
+        true, {{"Foo", 2, "String 2, Error in expression"}, {"Bar", 7, "Function \"X\" is not defined"}}};
     EXPECT_EQ(ProcedureLoadErrorText("Error in a procedural file Proc.prg", e),
-              "Error in a procedural file Proc.prg\r\nProcedure \"Foo\"\r\nString 2, Error in expression !!!");
+              "Error in a procedural file Proc.prg\r\nProcedure \"Foo\", String 2\r\nString 2, Error in "
+              "expression !!!"
+              "\r\nProcedure \"Bar\", String 7\r\nFunction \"X\" is not defined !!!");
+}
+
+struct CallCase {
+    const char* name;
+    const char* file;
+    const char* call;
+    const char* result;
+};
+
+class ProcedureCalls : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(ProcedureCalls, GiveTheirResult) {
+    Harness h;
+    const ProcedureLoadError e =
+        h.session.procedures().LoadFromText(Utf8ToCp1251(GetParam().file), h.session);
+    ASSERT_FALSE(e.failed) << (e.failures.empty() ? "" : Cp1251ToUtf8(e.failures[0].message));
+    EXPECT_EQ(h.calc(GetParam().call), GetParam().result);
+}
+
+// Procedure and parameter names follow the rule of variable names.
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProcedureCalls,
+    ::testing::Values(CallCase{"Underscore", "PROCEDURE My_Proc\r\nRETURN 6", "MY_PROC()", "6"},
+                      CallCase{"LeadingUnderscore", "PROCEDURE _Hidden\r\nRETURN 7", "_hidden()", "7"},
+                      CallCase{"DigitsAndUnderscores", "FUNC Step_2_b\r\nRETURN 8", "Step_2_B()", "8"},
+                      CallCase{"Cyrillic", "PROCEDURE Двойное_число\r\nPARAMETERS n\r\nRETURN n*2",
+                               "ДВОЙНОЕ_ЧИСЛО(4)", "8"},
+                      CallCase{"ParameterNames",
+                               "PROCEDURE Sum_Of\r\nPARAMETERS first_one, _second\r\n"
+                               "RETURN first_one + _second",
+                               "SUM_OF(2, 3)", "5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every name is known before any body is compiled.
+INSTANTIATE_TEST_SUITE_P(
+    Order, ProcedureCalls,
+    ::testing::Values(
+        CallCase{"CallsALaterOne", "PROCEDURE A\r\nRETURN B() + 1\r\nPROCEDURE B\r\nRETURN 41", "A()", "42"},
+        CallCase{
+            "MutualRecursion",
+            "PROCEDURE IsEven\r\nPARAMETERS n\r\nIF n = 0\r\nRETURN 1\r\nENDIF\r\nRETURN ISODD(n - 1)\r\n"
+            "PROCEDURE IsOdd\r\nPARAMETERS n\r\nIF n = 0\r\nRETURN 0\r\nENDIF\r\nRETURN ISEVEN(n - 1)",
+            "ISEVEN(10) * 100 + ISODD(7) * 10 + ISEVEN(7)", "110"},
+        CallCase{"CycleOfThree",
+                 "PROCEDURE A\r\nPARAMETERS n\r\nIF n <= 0\r\nRETURN 0\r\nENDIF\r\nRETURN 1 + B(n - 1)\r\n"
+                 "PROCEDURE B\r\nPARAMETERS n\r\nRETURN C(n) * 1\r\n"
+                 "PROCEDURE C\r\nPARAMETERS n\r\nRETURN A(n)",
+                 "A(30)", "30"},
+        CallCase{"EndlessMutualRecursionHitsTheDepthLimit",
+                 "PROCEDURE Ping\r\nPARAMETERS n\r\nRETURN PONG(n + 1)\r\nPROCEDURE Pong\r\nPARAMETERS "
+                 "n\r\nRETURN PING(n)",
+                 "PING(1)",
+                 "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A body that is a single literal returns it.
+INSTANTIATE_TEST_SUITE_P(
+    LiteralBodies, ProcedureCalls,
+    ::testing::Values(
+        CallCase{"Number", "PROCEDURE Five\r\n5", "FIVE()", "5"},
+        CallCase{"ReturnNumber", "PROCEDURE Five\r\nRETURN 5", "FIVE()", "5"},
+        CallCase{"Text", "PROCEDURE Hello\r\n'hello'", "HELLO()", "hello"},
+        CallCase{"Date", "PROCEDURE First_Day\r\n{01.02.2024}", "FIRST_DAY()", "01.02.2024"},
+        CallCase{"Logical", "PROCEDURE Yes\r\n.T.", "YES()", "Да"},
+        CallCase{"AfterParameters", "PROCEDURE Seven\r\nPARAMETERS n\r\n* comment\r\n7", "SEVEN(1)", "7"},
+        CallCase{"AmongOthers", "PROCEDURE One\r\n1\r\nPROCEDURE Two\r\n2", "ONE() * 10 + TWO()", "12"},
+        CallCase{"UsedInAnExpression", "PROCEDURE Five\r\n5", "FIVE() * 2", "10"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProcedureFile, ForStepZeroNamesTheLineOfTheFile) {
+    Harness h;
+    ASSERT_FALSE(
+        h.session.procedures()
+            .LoadFromText("PROCEDURE Ok\r\nRETURN 1\r\nPROCEDURE Loop0\r\nFOR i = 1 TO 2 STEP 0\r\nENDFOR",
+                          h.session)
+            .failed);
+    EXPECT_EQ(h.calc("LOOP0()"), "run: Ошибка этапа выполнения EForStep: Строка 4, Шаг 0 в операторе For");
 }
 
 TEST(ProcedureFile, LoadsFromTheProgramFolderAndMissingFileMeansNone) {

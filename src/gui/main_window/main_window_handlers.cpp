@@ -2,7 +2,6 @@
 // panel and the scrolling that keeps results level with their lines.
 #include "gui/app/utf8_text.h"
 
-#include "quillmox/core.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/desktop/on_top.h"
 #include "gui/editor/code_editor.h"
@@ -10,6 +9,7 @@
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,11 +73,9 @@ void MainWindow::LoadUserProcedures() {
     const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     if (!error.failed) return;
-    QString text = FromUtf8(Texts().Text(TextId::ProcFileError)) + QStringLiteral("\r\n");
-    if (!error.procedureName.empty())
-        text += QStringLiteral("Procedure \"%1\"\r\n")
-                    .arg(QString::fromStdString(Cp1251ToUtf8(error.procedureName)));
-    text += QString::fromStdString(Cp1251ToUtf8(error.message)) + QStringLiteral(" !!!");
+    // The same text as the command-line calculator's: each failing procedure with its file line.
+    const std::string headline = Utf8ToCp1251(std::string(Texts().Text(TextId::ProcFileError)));
+    const QString text = QString::fromStdString(Cp1251ToUtf8(ProcedureLoadErrorText(headline, error)));
     ShowMessageBox(FromUtf8(Texts()[TextId::AttentionCaption]), text, QMessageBox::Question);
 }
 
