@@ -8,6 +8,7 @@
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillmox {
@@ -143,9 +144,25 @@ constexpr unsigned kStopCheckInterval = 4096;
 
 } // namespace
 
+ExecFrame::ExecFrame() {
+    for (int i = 0; i < kDefaultedSlots; ++i)
+        Slots[static_cast<std::size_t>(i)] = kWholeZero;
+}
+
 void ExecFrame::Reset(std::size_t count) {
-    Results.assign(count, Value());
-    Counters.assign(count, 0);
+    if (Results.size() != count) {
+        Results.assign(count, Value());
+        Counters.assign(count, 0);
+    } else {
+        // A procedure's frame is reset on every call: release what the last run left, keep the storage.
+        for (Value& v : Results)
+            if (!v.isEmpty()) v = Value();
+        std::fill(Counters.begin(), Counters.end(), 0);
+    }
+    // Every run starts with the slots of a fresh frame.
+    for (int i = 0; i < SlotsWritten; ++i)
+        Slots[static_cast<std::size_t>(i)] = i < kDefaultedSlots ? kWholeZero : Value();
+    SlotsWritten = 0;
 }
 
 Value Executor::Run(const std::vector<TOperInfo>& operations) {
@@ -157,9 +174,7 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
     const int count = static_cast<int>(operations.size());
     frame.Reset(operations.size());
     Value acc;
-    std::array<Value, kMaxCallArguments> slots;
-    for (int i = 0; i < 10; ++i)
-        slots[static_cast<std::size_t>(i)] = kWholeZero;
+    std::array<Value, kMaxCallArguments>& slots = frame.Slots;
     std::vector<Value>& results = frame.Results;
     auto value = [&](const TOperand& o) -> const Value& {
         switch (o.Kind) {
@@ -240,8 +255,12 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             const int argc = op.ArgCount;
             for (int i = 0; i < argc; ++i)
                 slots[static_cast<std::size_t>(i)] = value(op.Args[static_cast<std::size_t>(i)]);
-            for (int i = argc; i < 10; ++i)
+            // Slots past the arguments hold 0 again (only those an earlier call wrote).
+            for (int i = argc; i < frame.SlotsWritten && i < ExecFrame::kDefaultedSlots; ++i)
                 slots[static_cast<std::size_t>(i)] = kWholeZero;
+            // Slots past the defaulted ones are not cleared within a run: they stay counted.
+            frame.SlotsWritten =
+                frame.SlotsWritten > ExecFrame::kDefaultedSlots ? std::max(frame.SlotsWritten, argc) : argc;
             if (op.Kind == LexemeKind::ProcedureCall) {
                 acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
             } else if (op.FunctionRow() == kOutputCall) {

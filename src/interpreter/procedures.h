@@ -50,7 +50,7 @@ struct Algoritms {
     // Store indexes of the parameters and of every variable of the procedure's scope.
     std::vector<int> ParamVariables;
     std::vector<int> ScopeVariables;
-    int ActiveCalls = 0; // calls of this procedure currently running
+    int ActiveCalls = 0;         // calls of this procedure currently running
     bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading)
 };
 
@@ -82,6 +82,9 @@ private:
     std::unique_ptr<TVars> store_;
     std::unique_ptr<Executor> executor_;             // runs the calls
     std::vector<std::unique_ptr<ExecFrame>> frames_; // one per call depth, reused
+    // The variables of procedures that call themselves, saved while the inner call runs: a stack
+    // shared by all depths, so a recursive call allocates nothing once it has grown.
+    std::vector<Value> savedVariables_;
     int depth_ = 0;
 };
 
