@@ -238,9 +238,24 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::Greater:
         case LexemeKind::LessEqual:
         case LexemeKind::GreaterEqual:
-        case LexemeKind::NotEqual:
-            acc = Value::Logical(CompareResult(op.Kind, FastCompare(value(op.Left), value(op.Right))));
-            break;
+        case LexemeKind::NotEqual: {
+            const bool holds = CompareResult(op.Kind, FastCompare(value(op.Left), value(op.Right)));
+            acc = Value::Logical(holds);
+            results[static_cast<std::size_t>(pos)] = acc;
+            // A comparison that is the condition of the IF, CASE or DO WHILE right after it
+            // branches at once (what that operation would do with this result).
+            if (pos + 1 < count) {
+                const TOperInfo& next = operations[static_cast<std::size_t>(pos + 1)];
+                if ((next.Kind == LexemeKind::If || next.Kind == LexemeKind::DoWhile ||
+                     next.Kind == LexemeKind::Case) &&
+                    next.Right.Kind == LexemeKind::ResultRef && next.Right.ResultNumber == pos + 1) {
+                    pos = holds ? pos + 2 : next.Target;
+                    continue;
+                }
+            }
+            ++pos;
+            continue;
+        }
         case LexemeKind::And:
             acc = Bitwise(BitOp::And, value(op.Left), value(op.Right));
             break;
