@@ -88,6 +88,14 @@ public:
     bool asLogical() const;
     double asDate() const;
 
+    // Makes this value the real number v in place (the executor's loops keep their numbers
+    // without building a temporary value).
+    void setReal(double v) noexcept {
+        release();
+        kind_ = ValueKind::Real;
+        d_ = v;
+    }
+
     // Appends to a Character value in place (the text is copied first only when shared).
     void appendText(std::string_view tail);
     // True when this Character value is the only owner of its text.

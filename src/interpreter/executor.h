@@ -5,6 +5,7 @@
 #include "base/value.h"
 #include "interpreter/operations.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +18,15 @@ class TVars;
 // Per-run state of an execution: each operation's last result and FOR counter. A procedure
 // call gets a frame of its own, so recursion does not overwrite its callers' intermediate results.
 struct ExecFrame {
+    ExecFrame();
     std::vector<Value> Results;
     std::vector<std::int32_t> Counters;
+    // The argument slots of calls: the first kDefaultedSlots hold the whole number 0 unless a
+    // call wrote them; SlotsWritten counts how many leading slots a call may have changed.
+    std::array<Value, kMaxCallArguments> Slots;
+    int SlotsWritten = 0;
+    static constexpr int kDefaultedSlots = 10;
+    // Makes the frame ready for a run of count operations (kept storage is reused).
     void Reset(std::size_t count);
 };
 

@@ -234,12 +234,10 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     session.ParameterCount = count;
 
     // A procedure that is already running keeps its own variables while it calls itself.
-    std::vector<Value> saved;
-    if (proc.ActiveCalls > 0) {
-        saved.reserve(proc.ScopeVariables.size());
+    const std::size_t savedFrom = savedVariables_.size();
+    if (proc.ActiveCalls > 0)
         for (int var : proc.ScopeVariables)
-            saved.push_back(store_->ReadVariable(var));
-    }
+            savedVariables_.push_back(store_->ReadVariable(var));
     const int passed = std::min(count, proc.ParamCount);
     for (int i = 0; i < passed; ++i) {
         const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
@@ -252,19 +250,21 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     struct CallGuard {
         ProcedureLibrary& lib;
         Algoritms& proc;
-        std::vector<Value>& saved;
+        std::size_t savedFrom;
         TSession& session;
         ~CallGuard() {
             --lib.depth_;
             --proc.ActiveCalls;
-            for (std::size_t i = 0; i < saved.size(); ++i)
-                lib.store_->At(proc.ScopeVariables[i]) = saved[i];
+            std::vector<Value>& saved = lib.savedVariables_;
+            for (std::size_t i = savedFrom; i < saved.size(); ++i)
+                lib.store_->At(proc.ScopeVariables[i - savedFrom]) = std::move(saved[i]);
+            saved.resize(savedFrom);
             session.ParameterCount = 0;
         }
     };
     ++depth_;
     ++proc.ActiveCalls;
-    CallGuard guard{*this, proc, saved, session};
+    CallGuard guard{*this, proc, savedFrom, session};
     return executor_->Run(proc.Operations, frame);
 }
 
