@@ -39,9 +39,15 @@ public:
     // Runs operations on the store; throws ERunError.
     Value Run(const std::vector<TOperInfo>& operations) { return executor_.Run(operations); }
     // Runs operations with per-run state the caller keeps, so the same operations can run many times.
-    Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) { return executor_.Run(operations, frame); }
+    Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
+        return executor_.Run(operations, frame);
+    }
     // Forgets what "?" wrote so far.
     void ClearOutput() { executor_.OutputLines.clear(); }
+    // Hands every line "?" writes to sink as it is written instead of keeping it.
+    void StreamOutput(std::function<void(const std::string&)> sink) {
+        executor_.OutputSink = std::move(sink);
+    }
     // The lines "?" wrote.
     const std::vector<std::string>& OutputLines() const { return executor_.OutputLines; }
 
