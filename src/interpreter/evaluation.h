@@ -54,7 +54,7 @@ public:
     virtual bool failed() const { return false; }
 };
 
-// The lines of a text in memory; CR LF, CR and LF all end a line.
+// The lines of a text in memory, which must outlive the source; CR LF, CR and LF all end a line.
 class TextLineSource final : public LineSource {
 public:
     explicit TextLineSource(const std::string& text) : text_(text) {}
