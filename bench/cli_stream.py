@@ -8,7 +8,6 @@
 2. A 1,000,000-line input: time from start until the first result reaches a pipe.
 """
 import os
-import resource
 import select
 import subprocess
 import sys
@@ -23,17 +22,25 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         big = os.path.join(folder, "many.txt")
         with open(big, "w") as f:
-            f.write("1+1\n" * count)
+            for _ in range(count // 100_000):
+                f.write("1+1\n" * 100_000)
+            f.write("1+1\n" * (count % 100_000))
+        # GNU time measures the calculator alone (a child forked from Python would report
+        # Python's own peak).
+        report = os.path.join(folder, "time.txt")
         start = time.monotonic()
         with open(os.devnull, "wb") as null:
-            status = subprocess.run([cli, big], stdout=null, env=env).returncode
+            status = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M", cli, big], stdout=null,
+                                    env=env).returncode
         elapsed = time.monotonic() - start
-        peak_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        with open(report) as f:
+            peak_kb = int(f.read().split()[-1])
         print(f"{count} lines of 1+1: {elapsed:.2f} s, peak {peak_kb / 1024:.1f} MB, exit {status}")
 
         million = os.path.join(folder, "million.txt")
         with open(million, "w") as f:
-            f.write("1+1\n" * 1_000_000)
+            for _ in range(10):
+                f.write("1+1\n" * 100_000)
         start = time.monotonic()
         proc = subprocess.Popen([cli, million], stdout=subprocess.PIPE, env=env)
         select.select([proc.stdout], [], [], 30)
