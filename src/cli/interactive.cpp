@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +137,27 @@ char* NextCompletion(const char* text, int state) {
     return nullptr;
 }
 
+// Reads one key for libedit, decoding the locale's multibyte characters; a Ctrl-C (which libedit
+// would otherwise wait through) ends the line, which the caller then drops.
+int ReadKey(FILE* stream) {
+    std::mbstate_t state{};
+    for (;;) {
+        if (interrupted) return EOF;
+        char byte = 0;
+        const ssize_t n = ::read(fileno(stream), &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != 1) return EOF;
+        wchar_t wide = 0;
+        const std::size_t used = std::mbrtowc(&wide, &byte, 1, &state);
+        if (used == static_cast<std::size_t>(-2)) continue; // more bytes of this character follow
+        if (used == static_cast<std::size_t>(-1)) {
+            state = std::mbstate_t{};
+            continue; // not a character of the locale: dropped
+        }
+        return static_cast<int>(wide);
+    }
+}
+
 char** Complete(const char* text, int, int) {
     rl_attempted_completion_over = 1; // never file names
     return rl_completion_matches(text, NextCompletion);
@@ -226,16 +249,18 @@ void Repl::evaluate(const std::string& text) {
     if (!result.runFailed) calc_.setVariable(kLastResultVariable, session_.LastResult);
 }
 
-// In program mode a line that is only a known variable's name shows its value (calculator
-// mode shows it anyway).
+// A line that is only a known variable's name shows its value, whatever its type (a calculator
+// line holding only a Character variable would show nothing), and makes it the last result.
 bool Repl::showVariable(const std::string& text) {
-    if (!options_.program) return false;
     const std::string name = Upper(Trim(text));
     if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsWordByte(c); }))
         return false;
     for (const auto& [known, value] : calc_.variables())
         if (known == name && known != kLastResultVariable) {
-            say(shown(value));
+            const Value copy = value;
+            say(shown(copy));
+            calc_.setVariable(kLastResultVariable, copy);
+            lastStatus_ = kExitOk;
             return true;
         }
     return false;
@@ -335,7 +360,7 @@ bool Repl::command(const std::string& line) {
     } else if (word == ":reload") {
         if (!options_.programFolder)
             say("no program folder: no Proc.prg");
-        else if (LoadProcedureFile(*options_.programFolder, session_, options_.utf8, std::nullopt))
+        else if (LoadProcedureFile(*options_.programFolder, session_, options_.utf8, std::nullopt) == kExitOk)
             say("Proc.prg loaded");
     } else {
         say("commands: :help NAME, :functions, :vars, :decimals [0-255], :base [10|16|8|2], :lang "
@@ -352,6 +377,7 @@ int Repl::run() {
     rl_attempted_completion_function = Complete;
     rl_basic_word_break_characters = " \t\n\"'()+-*/^=<>!#$%&,;:{}[]";
     rl_catch_signals = 0;
+    rl_getc_function = ReadKey;
     if (options_.programFolder) {
         historyPath = *options_.programFolder + "/" + kHistoryFile;
         read_history(historyPath.c_str());
@@ -387,6 +413,12 @@ int Repl::run() {
         }
         const std::string typed = raw;
         std::free(raw);
+        if (interrupted) { // Ctrl-C at the prompt: what was typed is dropped
+            std::fputs("\n", stdout);
+            block.clear();
+            depth = 0;
+            continue;
+        }
         const std::string trimmed = Trim(typed);
         if (trimmed.empty() && depth == 0) continue;
         add_history(typed.c_str());
@@ -407,7 +439,7 @@ int Repl::run() {
             block.clear();
             if (showVariable(program)) continue;
             evaluate(program);
-        } else {
+        } else if (!showVariable(text)) {
             evaluate(text);
         }
     }

@@ -138,7 +138,9 @@ int Run(int argc, char** argv) {
     int status = kExitOk;
     const std::optional<std::string> folder = ChooseProgramFolder(home, status);
     if (folder) {
-        if (!LoadProcedureFile(*folder, session, utf8, deadline)) status = kExitCompileError;
+        const int loaded = LoadProcedureFile(*folder, session, utf8, deadline);
+        if (loaded == kExitRunError) return loaded; // the time limit passed before anything ran
+        if (loaded != kExitOk) status = loaded;
     }
 
     if (interactive) {

@@ -63,28 +63,28 @@ std::optional<std::string> ChooseProgramFolder(const std::string& home, int& sta
     return folder;
 }
 
-bool LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Output,
-                       std::optional<Deadline> deadline) {
+int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Output,
+                      std::optional<Deadline> deadline) {
     const std::string path = folder + "/Proc.prg";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         session.procedures().LoadFromText(std::string(), session);
-        return true;
+        return kExitOk;
     }
     std::string text;
     InputFailure failure;
     if (!ReadWholeFile(path, deadline, text, failure)) {
         std::fprintf(stderr, "error: %s; going on without procedures\n", failure.message.c_str());
-        return false;
+        return failure.status == kExitRunError ? kExitRunError : kExitCompileError;
     }
     if (LooksLikeUtf8Text(text)) text = Utf8ToCp1251(text);
     const ProcedureLoadError loadError = session.procedures().LoadFromText(text, session);
-    if (!loadError.failed) return true;
+    if (!loadError.failed) return kExitOk;
     std::string message =
         ProcedureLoadErrorText(MessagesFor(session.LanguageCode)->MsgProcedureFileHeadline, loadError);
     std::erase(message, '\r');
     std::fprintf(stderr, "error: %s\n", OutputText(message, utf8Output).c_str());
-    return false;
+    return kExitCompileError;
 }
 
 } // namespace quillmox

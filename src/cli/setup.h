@@ -51,8 +51,8 @@ private:
 std::optional<std::string> ChooseProgramFolder(const std::string& home, int& status);
 
 // Loads folder/Proc.prg when there is one; reports a folder, an unreadable or refused file on
-// stderr and returns false.
-bool LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Output,
-                       std::optional<Deadline> deadline);
+// stderr. Returns kExitOk, kExitCompileError, or kExitRunError when the deadline passed first.
+int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Output,
+                      std::optional<Deadline> deadline);
 
 } // namespace quillmox

@@ -76,7 +76,7 @@ EXIT_CASES = [
     ("auto encoding reads cp1251", ["--encoding", "auto"], b"'\xc6'\n", "", 0),
     ("timeout while reading a FIFO", ["--timeout", "0.3", "@FIFO"], None, "timed out reading", 3),
     ("timeout while reading a FIFO Proc.prg", ["--timeout", "0.3", "--home", "@FIFODIR", "-e", "1"], None,
-     "timed out reading", 1),
+     "timed out reading", 3),
     ("endless input line is refused", ["/dev/zero"], None, "line 1 is longer than 64 MiB", 2),
     ("out of memory is a run-time error", ["-p", "-e", "s = REPLICATE('x',2^16)", "-e", "FOR i = 1 TO 40",
      "-e", "s = s + s", "-e", "ENDFOR"], None, "EOutOfMemory", 3),
@@ -344,18 +344,25 @@ def check_repl():
     t.send(b"\x04")
     report("Ctrl-D quits with status 0", t.finish() == 0, t)
 
+    import time
     # Calculator mode: last result, colon commands, Ctrl-C at the prompt, completion, history.
     t = Terminal([], home)
     t.send(b"6*7\r")
     t.expect("42")
     t.send(b"@ + 1\r")
     report("@ is the last result", t.expect("43"), t)
+    t.send("w = 'Жук' + 'ов'\r".encode())
+    t.send("w\r".encode())
+    report("Cyrillic typed under the C locale", t.expect("Жуков\r\n> ") and t.expect("Жуков"), t)
     t.send(b":DECIMALS\r")
     report(":decimals shows the value", t.expect("decimals 2"), t)
     t.send(b":Decimals 3\r")
     report(":decimals confirms a change", t.expect("decimals 3"), t)
+    t.expect("> ")
     t.send(b"12345")
+    time.sleep(0.3)
     t.send(b"\x03")
+    t.expect("> ")
     t.send(b"1/4\r")
     report("Ctrl-C at the prompt clears the line", t.expect("0.25") and b"12345" not in t.output, t)
     t.send(b"REPLI\t('ab', 2)\r")
