@@ -42,6 +42,7 @@ public:
     Value LastResult;                       // the value of the last evaluation that completed
     int ParameterCount = 0;                 // PARAMETERS(): arguments of the running procedure
     std::set<int> OpenFiles;                // handles opened by FOPEN/FCREATE of this session
+    bool FilesRefused = false;              // file functions answer as for a missing or refused file
     std::atomic<bool> StopRequested{false}; // set from another thread to stop a run
 };
 

@@ -1,37 +1,51 @@
-// The results pane of the command-line calculator: collects result lines for stdout.
+// The results pane of the command-line calculator: writes each result line to stdout as it comes.
 #pragma once
 
 #include "quillmox/core.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace quillmox {
 
-struct CliLine {
-    std::string text; // cp1251
-    int style = kStyleNormal;
-};
+// How text leaves the calculator: UTF-8 or cp1251 bytes.
+std::string OutputText(const std::string& cp1251, bool utf8);
 
 class CliPane : public ResultsPane {
 public:
-    explicit CliPane(bool utf8Output) : utf8_(utf8Output) {}
-    void clear() override { lines_.clear(); }
+    // flushEachLine: write every line through at once (a terminal or a pipe); otherwise stdio's
+    // buffer collects them. stop: set when stdout cannot be written, so the run ends.
+    CliPane(bool utf8Output, bool styles, bool flushEachLine, std::atomic<bool>* stop)
+        : utf8_(utf8Output), styles_(styles), flush_(flushEachLine), stop_(stop) {}
+    void clear() override {}
     void disable() override {}
     void enable() override {}
     void appendLine(const std::string& text, int style, bool continueParagraph) override;
-    void appendSeparator() override { lines_.push_back(CliLine{"----------", kStyleNormal}); }
+    void appendSeparator() override { write("----------", kStyleNormal); }
     void appendMultiline(const std::vector<std::string>& lines) override;
+    void appendOutputLine(const std::string& line) override { write(line, kStyleNormal); }
+    // Only results are printed, not the editor's closing empty line.
+    void appendClosingLine() override {}
     void reportRunError(const std::string& text, int editorLine) override;
 
-    std::vector<CliLine>& lines() { return lines_; }
-    // Converts core text (cp1251) to the output encoding.
-    std::string out(const std::string& cp1251) const;
+    std::string out(const std::string& cp1251) const { return OutputText(cp1251, utf8_); }
+    // False once a write to stdout failed.
+    bool writeFailed() const { return writeFailed_; }
+    int writeErrno() const { return writeErrno_; }
+    // Flushes stdout; false when that fails.
+    bool finish();
 
 private:
+    void write(const std::string& text, int style);
+
     bool utf8_;
-    std::vector<CliLine> lines_;
+    bool styles_;
+    bool flush_;
+    std::atomic<bool>* stop_;
+    bool writeFailed_ = false;
+    int writeErrno_ = 0;
 };
 
 } // namespace quillmox

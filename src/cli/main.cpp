@@ -1,87 +1,81 @@
-// quillmox-cli: evaluates calculator lines or a program from files, -e texts or standard input.
-#include "quillmox/core.h"
+// quillmox-cli: evaluates calculator lines or a program from -e texts, a file or standard input,
+// or runs the interactive calculator on a terminal.
 #include "cli/cli_pane.h"
+#include "cli/input.h"
 #include "cli/interactive.h"
-#include "cli/program_folder.h"
+#include "cli/setup.h"
 #include "platform/native_services.h"
+#include "quillmox/core.h"
 
 #include <CLI/CLI.hpp>
 
-#include <atomic>
-#include <chrono>
 #include <clocale>
-#include <condition_variable>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <mutex>
-#include <sstream>
-#include <thread>
+#include <cstring>
+#include <langinfo.h>
+#include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace quillmox;
 
-constexpr int kExitOk = 0;
-constexpr int kExitCompileError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitRunError = 3;
+constexpr const char* kHelpFooter =
+    R"(Without FILE and -e, standard input is read; on a terminal the interactive calculator starts
+(with -p in program mode). With -e and FILE, the -e lines come first and FILE follows.
 
-// The digit-group separator of the user's locale, as one cp1251 byte: none gives ",", and "."
-// gives a blank so that the decimal point stays unambiguous.
-char LocaleThousandsSeparator() {
-    const std::lconv* lc = std::localeconv();
-    const std::string sep = lc && lc->thousands_sep ? lc->thousands_sep : "";
-    if (sep.empty()) return ',';
-    if (sep == ".") return ' ';
-    const std::string converted = Utf8ToCp1251(sep);
-    if (converted.size() != 1 || converted == "?") return ' ';
-    return converted[0];
-}
+-d and -b apply to the results of calculator mode; in program mode "?" shows values as it always does.
 
-bool ReadAll(std::istream& in, std::string& out) {
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return !in.bad();
-}
+Interactive calculator: Enter evaluates a line; a line opening IF, DO WHILE, DO CASE or FOR in
+program mode continues with a "..." prompt until the block closes. The last result is @.
+Typing a variable's name shows its value. Tab completes functions, statement words and variables.
+Ctrl-C stops a run (the session stays) or clears the line; Ctrl-D or quit/exit leaves.
+Commands (any case): :help NAME, :functions, :vars, :decimals [N], :base [N], :lang [rus|eng],
+:load FILE, :reload, :clear, :quit. History is kept in the program folder (cli_history).
 
-// Stops a run that takes longer than the given time.
-class Watchdog {
-public:
-    Watchdog(TSession& session, double seconds) : session_(session) {
-        if (seconds > 0)
-            thread_ = std::thread([this, seconds] {
-                std::unique_lock<std::mutex> lock(mutex_);
-                if (!cv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_; }))
-                    session_.StopRequested.store(true);
-            });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
+Program folder (Proc.prg, history): QUILLMOX_HOME when set; else the executable's folder when a
+"portable" file or a Config.si is there; else $XDG_CONFIG_HOME/quillmox (~/.config/quillmox).
+Program text can read and write files with your rights; --no-files refuses every file function.
 
-private:
-    TSession& session_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
+Exit status: 0 success; 1 a text, Proc.prg or --home was refused (compile error, bad UTF-8);
+2 usage error, unreadable input or a failed write to standard output; 3 run-time error
+(including out of memory and --timeout).)";
 
-} // namespace
-
-int main(int argc, char** argv) {
+// Byte order and code page of the terminal: with a C or POSIX locale (codeset ASCII), text is
+// read and written as UTF-8 so that typed Cyrillic does not vanish.
+void ChooseLocale() {
     std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0 ||
+                    std::strcmp(codeset, "US-ASCII") == 0))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
-    CLI::App app{"Quillmox command-line calculator: evaluates xBase expressions and programs.", "quillmox-cli"};
+// Stdout is flushed line by line when someone may be watching it: a terminal or a pipe.
+bool StdoutWantsEachLine() {
+    struct stat st {};
+    if (isatty(STDOUT_FILENO)) return true;
+    return ::fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+void Error(const std::string& message) {
+    std::fprintf(stderr, "error: %s\n", message.c_str());
+}
+
+std::string TimeoutCheck(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 || errno == ERANGE)
+        return "a positive number of seconds is needed, not " + text;
+    return std::string();
+}
+
+int Run(int argc, char** argv) {
+    CLI::App app{"Quillmox command-line calculator: evaluates xBase expressions and programs.",
+                 "quillmox-cli"};
     std::vector<std::string> expressions;
     std::string file;
     bool program = false;
@@ -90,23 +84,33 @@ int main(int argc, char** argv) {
     std::string lang = "rus";
     std::string home;
     bool styles = false;
+    bool noFiles = false;
     std::string encoding = "utf-8";
     double timeout = 0;
-    app.add_option("-e,--expr", expressions, "One line of text; repeatable, lines joined in order");
+    app.add_option("-e,--expr", expressions, "One line of text; repeatable, lines in order (before FILE)")
+        ->allow_extra_args(false);
     app.add_flag("-p,--program", program, "Program mode (default: calculator mode)");
-    app.add_option("-d,--decimals", decimals, "Decimal places of shown numbers, 0..255 (default 2)")
+    app.add_option("-d,--decimals", decimals, "Decimal places of calculator results, 0..255 (default 2)")
         ->check(CLI::Range(0, 255));
-    app.add_option("-b,--base", base, "Result base: 10, 16, 8 or 2 (default 10)")
+    app.add_option("-b,--base", base, "Base of calculator results: 10, 16, 8 or 2 (default 10)")
         ->check(CLI::IsMember({10, 16, 8, 2}));
     app.add_option("-l,--lang", lang, "Language of date words and the like: rus or eng (default rus)")
         ->check(CLI::IsMember({"rus", "eng"}));
-    app.add_option("--home", home, "The program folder; Proc.prg is loaded from there");
+    app.add_option("--home", home, "The program folder (an existing folder); Proc.prg is loaded from there");
     app.add_flag("--styles", styles, "Prefix each result line with its style number and a tab");
-    app.add_option("--encoding", encoding, "Encoding of input and output: utf-8 or cp1251 (default utf-8)")
-        ->check(CLI::IsMember({"utf-8", "cp1251"}));
-    app.add_option("--timeout", timeout, "Stop a run that takes longer than SEC seconds")->check(CLI::NonNegativeNumber);
+    app.add_flag("--no-files", noFiles, "Every file function answers as for a missing or refused file");
+    app.add_option(
+           "--encoding", encoding,
+           "Encoding of input and output: utf-8 (strict), cp1251, or auto (utf-8 when the whole input "
+           "is valid UTF-8, else cp1251; reads all input first); default utf-8")
+        ->check(CLI::IsMember({"utf-8", "cp1251", "auto"}));
+    app.add_option("--timeout", timeout,
+                   "Stop after SEC seconds (reading input included; in the interactive "
+                   "calculator, per line); reported as a run-time error")
+        ->check(TimeoutCheck, "SEC");
     app.add_option("file", file, "Text to evaluate: a file, or - for standard input");
     app.set_version_flag("--version", std::string("quillmox-cli ") + kVersion);
+    app.footer(kHelpFooter);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -114,64 +118,107 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitOk : kExitUsage;
     }
 
-    const bool utf8 = encoding == "utf-8";
+    const InputEncoding inputEncoding = encoding == "cp1251" ? InputEncoding::Cp1251
+                                        : encoding == "auto" ? InputEncoding::Auto
+                                                             : InputEncoding::Utf8;
+    const bool utf8 = inputEncoding != InputEncoding::Cp1251;
+    const bool interactive = expressions.empty() && file.empty() && isatty(STDIN_FILENO);
+    std::optional<Deadline> deadline;
+    if (timeout > 0 && !interactive)
+        deadline = Clock::now() +
+                   std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
+
     NativeSystemServices services;
     TSession session(services);
     session.Decimals = decimals;
     session.LanguageCode = lang;
     session.ThousandsSeparator = LocaleThousandsSeparator();
+    session.FilesRefused = noFiles;
 
     int status = kExitOk;
-    const std::string programDir = home.empty() ? ResolveProgramDir(argv[0]) : home;
-    const ProcedureLoadError loadError = session.procedures().LoadProcedures(programDir, session);
-    if (loadError.failed) {
-        const std::string& headline = MessagesFor(lang)->MsgProcedureFileHeadline;
-        std::string text = ProcedureLoadErrorText(headline, loadError);
-        std::erase(text, '\r');
-        std::fprintf(stderr, "error: %s\n", (utf8 ? Cp1251ToUtf8(text) : text).c_str());
-        status = kExitCompileError;
+    const std::optional<std::string> folder = ChooseProgramFolder(home, status);
+    if (folder) {
+        const int loaded = LoadProcedureFile(*folder, session, utf8, deadline);
+        if (loaded == kExitRunError) return loaded; // the time limit passed before anything ran
+        if (loaded != kExitOk) status = loaded;
     }
 
-    std::string text;
-    if (!expressions.empty()) {
-        for (std::size_t i = 0; i < expressions.size(); ++i) text += (i ? "\n" : "") + expressions[i];
-    } else if (!file.empty() && file != "-") {
-        std::ifstream in(file, std::ios::binary);
-        if (!in || !ReadAll(in, text)) {
-            std::fprintf(stderr, "error: cannot read %s\n", file.c_str());
-            return kExitUsage;
+    if (interactive) {
+        InteractiveOptions options;
+        options.base = base;
+        options.styles = styles;
+        options.utf8 = utf8;
+        options.program = program;
+        options.timeout = timeout;
+        options.programFolder = folder;
+        const int result = RunInteractive(session, options);
+        return status != kExitOk ? status : result;
+    }
+
+    // The -e texts, a line each (a text with line breaks gives several), then the file.
+    std::vector<std::string> firstLines;
+    for (const std::string& expression : expressions) {
+        TextLineSource split(expression);
+        std::string line;
+        while (split.nextLine(line))
+            firstLines.push_back(line);
+    }
+    int fd = -1;
+    std::string inputName = "standard input";
+    if (!file.empty() && file != "-") {
+        InputFailure failure;
+        fd = OpenInputFile(file, deadline.has_value(), failure);
+        if (fd < 0) {
+            Error(failure.message);
+            return failure.status;
         }
-    } else if (file.empty() && isatty(STDIN_FILENO)) {
-        const int interactive = RunInteractive(session, InteractiveOptions{base, styles, utf8});
-        return status != kExitOk ? status : interactive;
-    } else if (!ReadAll(std::cin, text)) {
-        std::fprintf(stderr, "error: cannot read standard input\n");
+        inputName = file;
+    } else if (expressions.empty() || file == "-") {
+        fd = STDIN_FILENO;
+    }
+    InputLines input(std::move(firstLines), fd, inputName, inputEncoding, deadline);
+
+    const bool eachLine = StdoutWantsEachLine();
+    if (!eachLine) std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+    CliPane pane(utf8, styles, eachLine, &session.StopRequested);
+    EvaluationOutcome outcome;
+    bool timedOut = false;
+    {
+        Watchdog watchdog(session.StopRequested, deadline);
+        outcome = RunEvaluation(input, program ? EvaluationMode::Program : EvaluationMode::Calculator, base,
+                                session, pane);
+        timedOut = watchdog.fired();
+    }
+    if (fd > STDIN_FILENO) ::close(fd);
+    if (!pane.finish()) {
+        Error(std::string("cannot write standard output: ") + std::strerror(pane.writeErrno()));
         return kExitUsage;
     }
-    if (utf8 && IsValidUtf8(text)) text = Utf8ToCp1251(text);
-
-    CliPane pane(utf8);
-    EvaluationOutcome outcome;
-    {
-        Watchdog watchdog(session, timeout);
-        outcome = RunEvaluation(text, program ? EvaluationMode::Program : EvaluationMode::Calculator, base, session,
-                                pane);
+    if (input.failed()) {
+        Error(input.failure().message);
+        return input.failure().status;
     }
-    std::vector<CliLine>& lines = pane.lines();
-    // The pane's closing empty line (no ADATES total) is not part of the results.
-    if (!program && outcome.evaluated && !outcome.compileFailed && session.AdatesTotal.count < 2 && !lines.empty())
-        lines.pop_back();
-    std::string out;
-    for (const CliLine& line : lines) {
-        if (styles) out += std::to_string(line.style) + "\t";
-        out += pane.out(line.text) + "\n";
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
     if (outcome.compileFailed) {
-        std::fprintf(stderr, "error: %s\n", pane.out(outcome.compileError).c_str());
+        Error(pane.out(outcome.compileError));
         return kExitCompileError;
     }
     if (outcome.runErrors > 0) return kExitRunError;
+    if (timedOut) {
+        std::fprintf(stderr, "%s\n", pane.out(StoppedRunText()).c_str());
+        return kExitRunError;
+    }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ChooseLocale();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "error: out of memory\n");
+        return kExitRunError;
+    }
 }

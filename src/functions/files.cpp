@@ -1,9 +1,10 @@
 // File functions of user programs on the system's file handles. Only handles that this session's
 // FCREATE or FOPEN handed out (and FCLOSE has not closed) are used; any other number is refused.
+// A session with FilesRefused set sees no files at all (untrusted text evaluated safely).
 #include "functions/computations.h"
 
-#include "base/system_services.h"
 #include "base/session_state.h"
+#include "base/system_services.h"
 
 #include <cstdint>
 #include <string>
@@ -36,10 +37,12 @@ Value Write(CallContext& ctx, const Value* args, bool newLine) {
 } // namespace
 
 Value ComputeFile(CallContext& ctx, const Value* args) {
+    if (ctx.session.FilesRefused) return Value::Logical(false);
     return Value::Logical(ctx.session.services.fileExists(args[0].asText()));
 }
 
 Value ComputeFCreate(CallContext& ctx, const Value* args) {
+    if (ctx.session.FilesRefused) return Value::Int32(kNoFile);
     return Remember(ctx, ctx.session.services.createFile(args[0].asText()));
 }
 
@@ -50,7 +53,7 @@ Value ComputeFOpen(CallContext& ctx, const Value* args) {
     unsigned mode = ctx.argCount >= 2 ? static_cast<std::uint8_t>(args[1].asWhole()) : 2u;
     unsigned access = mode & 3u;
     unsigned sharing = mode >> 4;
-    if (access == 3 || sharing > 4) return Value::Int32(kNoFile);
+    if (access == 3 || sharing > 4 || ctx.session.FilesRefused) return Value::Int32(kNoFile);
     if (!ctx.session.services.fileExists(name)) return Value::Int32(kNoFile);
     static constexpr FileAccess kAccess[] = {FileAccess::Read, FileAccess::Write, FileAccess::ReadWrite};
     static constexpr FileSharing kSharing[] = {FileSharing::Exclusive, FileSharing::Exclusive,

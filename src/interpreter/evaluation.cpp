@@ -24,24 +24,6 @@ bool IsBlank(const std::string& text) {
     return true;
 }
 
-// Line breaks of any convention become CR LF, the form the lexer reads.
-std::string NormalizeLineBreaks(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 // Forgets procedure names that a run's own PROCEDURE lines registered.
 struct RegistryGuard {
     TProcs& registry;
@@ -107,48 +89,87 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
         result.runError = RunErrorText(failure.className, failure.message);
         return result;
     }
-    std::string kind;
-    result.text =
-        FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
-    result.style = StyleForKindName(kind);
+    try {
+        std::string kind;
+        result.text =
+            FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
+        result.style = StyleForKindName(kind);
+    } catch (const std::bad_alloc&) {
+        // A result too large to show: the line fails like a run that ran out of memory.
+        session.LastResult = Value();
+        result.runFailed = true;
+        result.runError = RunErrorText("EOutOfMemory", "Out of memory");
+        result.text.clear();
+    }
     return result;
 }
 
-void RunCalculator(const std::string& editorText, int resultBase, TSession& session, TVars& store,
-                   ResultsPane& pane, EvaluationOutcome& outcome) {
-    // Only the end is trimmed: blank lines at the start still give their (empty) result lines,
-    // so every result stays level with its line.
-    std::string text = editorText;
-    while (!text.empty() && IsBlankOrControl(text.back()))
-        text.pop_back();
-    std::vector<std::string> lines = SplitLines(text, true);
-    // Tabs and blanks before the text's first character belong to no line's expression (the
-    // lexer refuses a tab); lines that are blank up to there stay as empty lines.
-    for (std::string& line : lines) {
-        const bool content = !IsBlank(line);
-        line.erase(0, std::string_view(line).size() - TrimControlLeft(line).size());
-        if (content) break;
+// Blank lines are held back until a line with text follows, so the blank lines at the end of
+// the text give no results while those before a line still keep every result level with its
+// line. Runs of equal lines are counted rather than stored.
+class HeldBlankLines {
+public:
+    void add(const std::string& line) {
+        if (!runs_.empty() && runs_.back().first == line)
+            ++runs_.back().second;
+        else
+            runs_.emplace_back(line, 1);
     }
-    pane.disable();
-    pane.clear();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto result = EvaluateLine(lines[i], static_cast<int>(i), resultBase, session, store);
+    bool empty() const { return runs_.empty(); }
+    template <class Evaluate> bool release(Evaluate&& evaluate) {
+        for (const auto& [line, count] : runs_)
+            for (std::size_t n = 0; n < count; ++n)
+                if (!evaluate(line)) return false;
+        runs_.clear();
+        return true;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::size_t>> runs_;
+};
+
+void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& store, ResultsPane& pane,
+                   EvaluationOutcome& outcome) {
+    int index = 0;
+    bool started = false;
+    const auto evaluate = [&](const std::string& line) {
+        const auto result = EvaluateLine(line, index, resultBase, session, store);
         if (result.compileFailed) {
             outcome.compileFailed = true;
             outcome.compileError = result.compileError;
-            outcome.compileErrorLine = static_cast<int>(i);
-            break;
+            outcome.compileErrorLine = index;
+            return false;
         }
         if (result.runFailed) {
-            pane.reportRunError(result.runError, static_cast<int>(i));
+            pane.reportRunError(result.runError, index);
             ++outcome.runErrors;
         }
-        pane.appendLine(result.text, result.style, i == 0);
-        if (session.StopRequested.load()) break; // a stopped run ends here
+        pane.appendLine(result.text, result.style, index == 0);
+        ++index;
+        return !session.StopRequested.load(); // a stopped run ends here
+    };
+    HeldBlankLines held;
+    std::string line;
+    while (lines.nextLine(line)) {
+        // Tabs and blanks before the text's first character belong to no line's expression (the
+        // lexer refuses a tab); lines that are blank up to there stay as empty lines.
+        if (!started) line.erase(0, line.size() - TrimControlLeft(line).size());
+        if (IsBlank(line)) {
+            held.add(line);
+            continue;
+        }
+        if (!started) {
+            started = true;
+            outcome.evaluated = true;
+            pane.disable();
+            pane.clear();
+        }
+        if (!held.release(evaluate) || !evaluate(line)) break;
     }
-    if (!outcome.compileFailed) {
+    if (!started) return;
+    if (!outcome.compileFailed && !lines.failed()) {
         if (session.AdatesTotal.count < 2) {
-            pane.appendLine(std::string(), kStyleNormal, false);
+            pane.appendClosingLine();
         } else {
             pane.appendSeparator();
             pane.appendLine(DifferenceText(session.AdatesTotal.total, session.LanguageCode), kStyleString,
@@ -159,18 +180,28 @@ void RunCalculator(const std::string& editorText, int resultBase, TSession& sess
     pane.enable();
 }
 
-void RunProgram(const std::string& editorText, TSession& session, TVars& store, ResultsPane& pane,
+void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane& pane,
                 EvaluationOutcome& outcome) {
+    // A program is compiled whole; the lexer reads CR LF line breaks.
+    std::string text;
+    std::string line;
+    for (bool first = true; lines.nextLine(line); first = false) {
+        if (!first) text += "\r\n";
+        text += line;
+    }
+    if (lines.failed() || IsBlank(text)) return;
+    outcome.evaluated = true;
     Interpreter interpreter(session, store);
-    if (!CompileCatching(interpreter, NormalizeLineBreaks(editorText), outcome)) return;
+    if (!CompileCatching(interpreter, text, outcome)) return;
+    std::string().swap(text);
     const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    pane.clear();
+    interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
     if (!ExecuteCatching(interpreter, ops, session, failure)) {
         pane.reportRunError(RunErrorText(failure.className, failure.message), -1);
         ++outcome.runErrors;
     }
-    pane.clear();
-    pane.appendMultiline(interpreter.OutputLines());
     pane.reformat();
 }
 
@@ -187,25 +218,80 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluate(const std::strin
     return result;
 }
 
+LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std::string& text,
+                                                                       ResultsPane& pane) {
+    session_.StopRequested.store(false);
+    LineResult result;
+    RegistryGuard guard{session_.procedures().Registry, session_.procedures().Registry.Count()};
+    Interpreter interpreter(session_, *store_);
+    EvaluationOutcome compile;
+    if (!CompileCatching(interpreter, text, compile)) {
+        result.compileFailed = true;
+        result.compileError = compile.compileError;
+        return result;
+    }
+    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
+    RunFailure failure;
+    if (!ExecuteCatching(interpreter, ops, session_, failure)) {
+        result.runFailed = true;
+        result.runError = RunErrorText(failure.className, failure.message);
+    }
+    ++count_;
+    return result;
+}
+
+std::vector<std::pair<std::string, Value>> LineByLineCalculator::variables() const {
+    std::vector<std::pair<std::string, Value>> list;
+    for (int i = 0; i < store_->Count(); ++i) {
+        const TVariables& record = store_->Record(i);
+        if (record.Scope.empty()) list.emplace_back(record.Name, record.Content);
+    }
+    return list;
+}
+
+void LineByLineCalculator::setVariable(const std::string& name, const Value& value) {
+    store_->SetVariable(name, value, "");
+}
+
 void LineByLineCalculator::clear() {
     store_ = std::make_unique<TVars>();
     count_ = 0;
     session_.AdatesTotal = AdatesAccumulator{};
 }
 
+bool TextLineSource::nextLine(std::string& line) {
+    if (pos_ > text_.size()) return false;
+    const std::size_t end = text_.find_first_of("\r\n", pos_);
+    if (end == std::string::npos) {
+        line.assign(text_, pos_, std::string::npos);
+        pos_ = text_.size() + 1;
+        return true;
+    }
+    line.assign(text_, pos_, end - pos_);
+    pos_ = end + 1;
+    if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    return true;
+}
+
 EvaluationOutcome RunEvaluation(const std::string& editorText, EvaluationMode mode, int resultBase,
                                 TSession& session, ResultsPane& pane) {
+    if (IsBlank(editorText)) return EvaluationOutcome{};
+    TextLineSource lines(editorText);
+    return RunEvaluation(lines, mode, resultBase, session, pane);
+}
+
+EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resultBase, TSession& session,
+                                ResultsPane& pane) {
     EvaluationOutcome outcome;
-    if (IsBlank(editorText)) return outcome;
-    outcome.evaluated = true;
     session.AdatesTotal = AdatesAccumulator{};
     session.StopRequested.store(false);
     TVars store;
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
     if (mode == EvaluationMode::Calculator)
-        RunCalculator(editorText, resultBase, session, store, pane, outcome);
+        RunCalculator(lines, resultBase, session, store, pane, outcome);
     else
-        RunProgram(editorText, session, store, pane, outcome);
+        RunProgram(lines, session, store, pane, outcome);
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmox {
@@ -35,6 +36,33 @@ public:
     virtual void reportRunError(const std::string& text, int editorLine) = 0;
     // Called after a batch of appends, so a view can lay itself out once.
     virtual void reformat() {}
+    // One line "?" wrote in program mode, handed over while the run goes on.
+    virtual void appendOutputLine(const std::string& line) { appendMultiline({line}); }
+    // The empty line that closes a calculator-mode run without an ADATES total (the line the
+    // editor's cursor would stand on); a pane that shows only results may leave it out.
+    virtual void appendClosingLine() { appendLine(std::string(), kStyleNormal, false); }
+};
+
+// The lines of an evaluated text (cp1251, without their line breaks), read as the driver needs
+// them, so a long input is never held whole.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The next line; false at the end of the text or when reading failed.
+    virtual bool nextLine(std::string& line) = 0;
+    // True when the text ended because reading it failed; the run then ends without its closing line.
+    virtual bool failed() const { return false; }
+};
+
+// The lines of a text in memory, which must outlive the source; CR LF, CR and LF all end a line.
+class TextLineSource final : public LineSource {
+public:
+    explicit TextLineSource(const std::string& text) : text_(text) {}
+    bool nextLine(std::string& line) override;
+
+private:
+    const std::string& text_;
+    std::size_t pos_ = 0;
 };
 
 struct EvaluationOutcome {
@@ -50,6 +78,11 @@ struct EvaluationOutcome {
 // (10, 16, 8 or 2) and session.Decimals.
 EvaluationOutcome RunEvaluation(const std::string& editorText, EvaluationMode mode, int resultBase,
                                 TSession& session, ResultsPane& pane);
+// The same, reading the text line by line as it goes: in calculator mode each line's result is
+// written to the pane as soon as it is computed, and in program mode (which compiles the whole
+// text first) each "?" line as it is written. Nothing is touched until a non-blank line is read.
+EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resultBase, TSession& session,
+                                ResultsPane& pane);
 
 // Evaluates calculator lines one at a time against one variable store, exactly as a
 // calculator-mode run evaluates its lines in order; the interactive calculator uses it so that
@@ -67,6 +100,13 @@ public:
     explicit LineByLineCalculator(TSession& session);
     ~LineByLineCalculator();
     LineResult evaluate(const std::string& line, int resultBase);
+    // Compiles and runs a program text (cp1251) against the same store; "?" lines go to the pane
+    // as they are written. The result text is empty.
+    LineResult evaluateProgram(const std::string& text, ResultsPane& pane);
+    // The variables of the main text (upper-case name, value), in the order they were made.
+    std::vector<std::pair<std::string, Value>> variables() const;
+    // Writes a variable of the main text, creating it when missing.
+    void setVariable(const std::string& name, const Value& value);
     // Forgets every variable and the ADATES total.
     void clear();
     int lineCount() const { return count_; }

@@ -281,8 +281,13 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
                 acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
             } else if (op.FunctionRow() == kOutputCall) {
                 std::string line = ValueListText(slots.data(), argc);
-                acc = Value::Text(line);
-                OutputLines.push_back(std::move(line));
+                if (OutputSink) {
+                    OutputSink(line);
+                    acc = Value::Text(std::move(line));
+                } else {
+                    acc = Value::Text(line);
+                    OutputLines.push_back(std::move(line));
+                }
             } else {
                 CallContext ctx{session_, argc};
                 acc = CallFunction(op.FunctionRow(), ctx, slots.data());

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,10 @@ public:
     Value Run(const std::vector<TOperInfo>& operations);
     Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame);
 
-    // The lines "?" wrote, in order.
+    // The lines "?" wrote, in order; when OutputSink is set they go there as they are written
+    // instead, so a long run's output is not held in memory.
     std::vector<std::string> OutputLines;
+    std::function<void(const std::string&)> OutputSink;
     // The decimals SET DECIMALS chose last (also written to the session).
     int Decimals = 2;
 

@@ -50,6 +50,10 @@ public:
     }
     // Forgets what "?" wrote so far.
     void ClearOutput() { executor_.OutputLines.clear(); }
+    // Hands every line "?" writes to sink as it is written instead of keeping it.
+    void StreamOutput(std::function<void(const std::string&)> sink) {
+        executor_.OutputSink = std::move(sink);
+    }
     // The lines "?" wrote.
     const std::vector<std::string>& OutputLines() const { return executor_.OutputLines; }
 

@@ -148,14 +148,24 @@ bool PosixSystemServices::fileExists(const std::string& name) {
 // file exclusively. Whether the other sharers read or write is not something flock can tell
 // apart, so those three modes differ only in what this program itself may do (its access).
 int PosixSystemServices::createFile(const std::string& name) {
-    // Locked before it is emptied, so a file another opener holds is never truncated under it.
-    int fd = Lock(OpenRegular(name, O_RDWR | O_CREAT), LOCK_EX);
-    if (fd < 0) return -1;
-    if (::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return -1;
+    // The old entry is removed and a new file created in its place, so a symbolic link (or a
+    // second hard link) is replaced rather than written through. A regular file another opener
+    // holds locked is left alone and the call refused.
+    const std::string path = SystemPath(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        // Only a file or a link is replaced; folders, devices, pipes and sockets are refused.
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return -1;
+        int old = -1;
+        if (S_ISREG(st.st_mode)) {
+            old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+            if (old >= 0 && Lock(old, LOCK_EX) < 0) return -1; // Lock closed it
+        }
+        const bool removed = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+        if (old >= 0) ::close(old);
+        if (!removed) return -1;
     }
-    return fd;
+    return Lock(OpenRegular(name, O_RDWR | O_CREAT | O_EXCL), LOCK_EX);
 }
 
 int PosixSystemServices::openFile(const std::string& name, FileAccess access, FileSharing sharing) {

@@ -53,21 +53,75 @@ CASES = [
     ("failed line with styles", ["--styles", "-e", "5", "-e", "1/0"], None, "9\t5\n0\t\n", "EZeroDivide", 3),
     ("tab before the first line", ["-e", "\t1+1", "-e", "3"], None, "2\n3\n", "", 0),
     ("version", ["--version"], None, "quillmox-cli 1.0.7\n", "", 0),
+    ("-e lines then the file", ["-e", "2", "@FILE"], None, "2\n7\n", "", 0),
+    ("-e lines then standard input", ["-e", "2", "-"], "3*3\n", "2\n9\n", "", 0),
+    ("-e text with a line break", ["-e", "1\n2"], None, "1\n2\n", "", 0),
+    ("blank lines at the end give nothing", [], "\n1\n\n\n", "\n1\n", "", 0),
+    ("program output streams to the end of a timeout", ["-p", "--timeout", "0.5", "-e", "i = 0",
+     "-e", "DO WHILE i < 3", "-e", "i = i + 1", "-e", "? i", "-e", "ENDDO", "-e", "DO WHILE .T.", "-e", "ENDDO"],
+     None, " 1\n 2\n 3\n", "EAbort: Evaluation stopped", 3),
+    ("no files", ["--no-files", "-e", "FILE('@FILE')", "-e", "FCREATE('@DIR/made.txt')"], None, "Нет\n-1\n",
+     "", 0),
+    ("files without --no-files", ["-e", "FILE('@FILE')"], None, "Да\n", "", 0),
+]
+
+# Exit statuses: (name, arguments, stdin, text expected in stderr, exit status).
+EXIT_CASES = [
+    ("folder as input", ["@DIR"], None, "is a folder", 2),
+    ("missing input file", ["@DIR/missing.prg"], None, "cannot read", 2),
+    ("write error on stdout", ["-e", "1", ">/dev/full"], None, "cannot write standard output", 2),
+    ("missing --home", ["--home", "@DIR/missing", "-e", "1"], None, "is not a folder", 1),
+    ("Proc.prg is a folder", ["--home", "@PROCDIR", "-e", "1"], None, "Proc.prg", 1),
+    ("timeout must be positive", ["--timeout", "0", "-e", "1"], None, "positive number of seconds", 2),
+    ("timeout refuses nan", ["--timeout", "nan", "-e", "1"], None, "positive number of seconds", 2),
+    ("timeout refuses inf", ["--timeout", "inf", "-e", "1"], None, "positive number of seconds", 2),
+    ("timeout refuses a negative", ["--timeout=-1", "-e", "1"], None, "positive number of seconds", 2),
+    ("invalid UTF-8 names line and byte", [], b"1\n2\n'ab\xff'\n", "line 3, byte 4: not valid UTF-8", 1),
+    ("auto encoding reads cp1251", ["--encoding", "auto"], b"'\xc6'\n", "", 0),
+    ("timeout while reading a FIFO", ["--timeout", "0.3", "@FIFO"], None, "timed out reading", 3),
+    ("timeout while reading a FIFO Proc.prg", ["--timeout", "0.3", "--home", "@FIFODIR", "-e", "1"], None,
+     "timed out reading", 3),
+    ("endless input line is refused", ["/dev/zero"], None, "line 1 is longer than 64 MiB", 2),
+    ("out of memory is a run-time error", ["-p", "-e", "s = REPLICATE('x',2^16)", "-e", "FOR i = 1 TO 40",
+     "-e", "s = s + s", "-e", "ENDFOR"], None, "EOutOfMemory", 3),
+    ("out of memory in calculator lines", ["-e", "s = REPLICATE('x',2^16)"] + ["-e", "s = s + s"] * 14 +
+     [">/dev/null"], None, "EOutOfMemory", 3),
+    ("run-time error", ["-e", "1/0"], None, "EZeroDivide", 3),
+    ("compile error", ["-e", "1 +* 2"], None, "error:", 1),
 ]
 
 
-def run(args, stdin, env_extra=None, encoding_out="utf-8"):
+def run(args, stdin, env_extra=None, encoding_out="utf-8", limit_memory=False):
     env = dict(os.environ, LC_ALL="C")
     env.update(env_extra or {})
-    proc = subprocess.run([CLI] + args, input=(stdin or "").encode("utf-8"), capture_output=True, env=env,
-                          timeout=30)
-    return proc.stdout.decode(encoding_out, "replace"), proc.stderr.decode("utf-8", "replace"), proc.returncode
+    stdout = subprocess.PIPE
+    for redirect in [a for a in args if a.startswith(">")]:
+        args = [a for a in args if a != redirect]
+        stdout = open(redirect[1:], "wb")
+    data = stdin if isinstance(stdin, bytes) else (stdin or "").encode("utf-8")
+    proc = subprocess.run([CLI] + args, input=data, stdout=stdout, stderr=subprocess.PIPE, env=env, timeout=60,
+                          preexec_fn=limit_address_space if limit_memory else None)
+    if stdout is not subprocess.PIPE:
+        stdout.close()
+    out = proc.stdout.decode(encoding_out, "replace") if proc.stdout is not None else ""
+    return out, proc.stderr.decode("utf-8", "replace"), proc.returncode
+
+
+def limit_address_space():
+    """Half a gigabyte of address space, so running out comes soon."""
+    import resource
+    resource.setrlimit(resource.RLIMIT_AS, (500 << 20, 500 << 20))
+
+
+def built_with_sanitizers():
+    with open(CLI, "rb") as f:
+        return b"__asan_init" in f.read()
 
 
 def check(name, got, want_out, want_err, want_status):
     out, err, status = got
     problems = []
-    if out != want_out:
+    if want_out is not None and out != want_out:
         problems.append(f"stdout {out!r}, expected {want_out!r}")
     if want_err and want_err not in err:
         problems.append(f"stderr {err!r} lacks {want_err!r}")
@@ -113,10 +167,231 @@ def check_interactive():
     return True
 
 
+def substitute(args, places):
+    out = []
+    for a in args:
+        for key, value in places.items():
+            a = a.replace(key, value)
+        out.append(a)
+    return out
+
+
+def make_places(folder):
+    """@DIR a folder, @FILE a file holding "7", @PROCDIR a program folder whose Proc.prg is a folder,
+    @FIFO a FIFO nobody writes, @FIFODIR a program folder whose Proc.prg is such a FIFO."""
+    with open(os.path.join(folder, "seven.txt"), "w") as f:
+        f.write("7\n")
+    os.makedirs(os.path.join(folder, "procdir", "Proc.prg"))
+    os.mkfifo(os.path.join(folder, "fifo"))
+    os.makedirs(os.path.join(folder, "fifodir"))
+    os.mkfifo(os.path.join(folder, "fifodir", "Proc.prg"))
+    return {"@FILE": os.path.join(folder, "seven.txt"), "@DIR": folder,
+            "@PROCDIR": os.path.join(folder, "procdir"), "@FIFODIR": os.path.join(folder, "fifodir"),
+            "@FIFO": os.path.join(folder, "fifo")}
+
+
+def check_help():
+    out, _, status = run(["--help"], None)
+    want = ["Exit status", "QUILLMOX_HOME", "~/.config/quillmox", "Interactive calculator", ":functions",
+            "-d and -b apply", "--no-files"]
+    missing = [w for w in want if w not in out]
+    return check("help names what it must", ("", "", status if not missing else f"missing {missing}"), "", "", 0)
+
+
+def check_streaming():
+    """A result appears while standard input is still open."""
+    import select
+    proc = subprocess.Popen([CLI], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            env=dict(os.environ, LC_ALL="C", QUILLMOX_HOME=tempfile.mkdtemp()))
+    proc.stdin.write(b"1+1\n")
+    proc.stdin.flush()
+    ready, _, _ = select.select([proc.stdout], [], [], 10)
+    first = proc.stdout.readline() if ready else b""
+    proc.stdin.write(b"2+2\n")
+    proc.stdin.close()
+    rest = proc.stdout.read()
+    proc.wait(timeout=10)
+    return check("results stream", (first.decode() + "|" + rest.decode(), "", proc.returncode), "2\n|4\n", "", 0)
+
+
+def check_fcreate_replaces_link(work):
+    """FCREATE on a symbolic link replaces the link and leaves its target alone."""
+    target = os.path.join(work, "target.txt")
+    link = os.path.join(work, "link.txt")
+    with open(target, "w") as f:
+        f.write("keep")
+    os.symlink(target, link)
+    got = run(["-e", f"h = FCREATE('{link}')", "-e", "FPUTS(h, 'new')", "-e", "FCLOSE(h)"], None,
+              {"QUILLMOX_HOME": work})
+    with open(target) as f:
+        kept = f.read()
+    with open(link) as f:
+        written = f.read()
+    state = f"{kept}|{written}|{os.path.islink(link)}"
+    return check("FCREATE replaces a link", (state, got[1], got[2]), "keep|new\n|False", "", 0)
+
+
+def check_program_folder():
+    """Which folder Proc.prg comes from: portable marker, XDG_CONFIG_HOME, ~/.config, or none."""
+    import shutil
+    results = []
+    with tempfile.TemporaryDirectory() as root:
+        bindir = os.path.join(root, "bin")
+        os.makedirs(bindir)
+        exe = os.path.join(bindir, "quillmox-cli")
+        shutil.copy(CLI, exe)
+        userhome = os.path.join(root, "home")
+
+        def proc_in(folder, value):
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "Proc.prg"), "w") as f:
+                f.write(f"PROCEDURE Where\r\nRETURN {value}\r\n")
+
+        proc_in(os.path.join(userhome, ".config", "quillmox"), 1)
+        proc_in(os.path.join(root, "xdg", "quillmox"), 2)
+        proc_in(bindir, 3)
+        base = {k: v for k, v in os.environ.items() if k not in ("QUILLMOX_HOME", "XDG_CONFIG_HOME", "HOME")}
+        base["LC_ALL"] = "C"
+        cases = [
+            ("folder: ~/.config/quillmox, not a writable executable folder", {"HOME": userhome}, False, "1\n", ""),
+            ("folder: XDG_CONFIG_HOME", {"HOME": userhome, "XDG_CONFIG_HOME": os.path.join(root, "xdg")}, False,
+             "2\n", ""),
+            ("folder: portable marker", {"HOME": userhome}, True, "3\n", ""),
+            ("folder: none without a usable home", {"HOME": os.path.join(root, "missing")}, False, "",
+             "no usable home folder"),
+        ]
+        for name, env, portable, want_out, want_err in cases:
+            marker = os.path.join(bindir, "portable")
+            if portable:
+                open(marker, "w").close()
+            elif os.path.exists(marker):
+                os.remove(marker)
+            expr = "WHERE()" if want_out else "1"
+            proc = subprocess.run([exe, "-e", expr], capture_output=True, env=dict(base, **env), timeout=30)
+            out = proc.stdout.decode()
+            if not want_out:
+                out = "" if out == "1\n" else out
+            results.append(check(name, (out, proc.stderr.decode(), proc.returncode), want_out, want_err, 0))
+    return results
+
+
+class Terminal:
+    """quillmox-cli on a pseudo-terminal, driven like a user would."""
+
+    def __init__(self, args, home):
+        import pty
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.environ["LC_ALL"] = "C"
+            os.environ["QUILLMOX_HOME"] = home
+            os.environ["TERM"] = "dumb"
+            os.execv(CLI, [CLI] + args)
+        self.output = b""
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def expect(self, text, timeout=10):
+        """Reads until text appears after what was already matched; True when it did."""
+        import select
+        import time
+        want = text.encode()
+        end = time.time() + timeout
+        while want not in self.output:
+            left = end - time.time()
+            if left <= 0:
+                return False
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if not ready:
+                return False
+            try:
+                chunk = os.read(self.fd, 4096)
+            except OSError:
+                return False
+            if not chunk:
+                return False
+            self.output += chunk
+        self.output = self.output[self.output.index(want) + len(want):]
+        return True
+
+    def finish(self):
+        self.expect("\0", timeout=5)  # drain to the end
+        _, status = os.waitpid(self.pid, 0)
+        return os.WEXITSTATUS(status)
+
+
+def check_repl():
+    results = []
+    home = tempfile.mkdtemp()
+
+    def report(name, ok, term):
+        if not ok:
+            print(f"FAIL repl: {name}; output left {term.output!r}")
+        else:
+            print(f"ok   repl: {name}")
+        results.append(ok)
+
+    # Program mode: continuation prompt, Ctrl-C stops a loop and keeps the session.
+    t = Terminal(["-p"], home)
+    t.send(b"x = 41\r")
+    t.send(b"DO WHILE .T.\r")
+    report("continuation prompt", t.expect("... "), t)
+    t.send(b"ENDDO\r")
+    import time
+    time.sleep(0.5)
+    t.send(b"\x03")
+    report("Ctrl-C stops the run", t.expect("Evaluation stopped"), t)
+    t.send(b"? x + 1\r")
+    report("the session stays", t.expect(" 42"), t)
+    t.send(b"x\r")
+    report("a variable's name shows its value", t.expect("41"), t)
+    t.send(b"\x04")
+    report("Ctrl-D quits with status 0", t.finish() == 0, t)
+
+    import time
+    # Calculator mode: last result, colon commands, Ctrl-C at the prompt, completion, history.
+    t = Terminal([], home)
+    t.send(b"6*7\r")
+    t.expect("42")
+    t.send(b"@ + 1\r")
+    report("@ is the last result", t.expect("43"), t)
+    t.send("w = 'Жук' + 'ов'\r".encode())
+    t.send("w\r".encode())
+    report("Cyrillic typed under the C locale", t.expect("Жуков\r\n> ") and t.expect("Жуков"), t)
+    t.send(b":DECIMALS\r")
+    report(":decimals shows the value", t.expect("decimals 2"), t)
+    t.send(b":Decimals 3\r")
+    report(":decimals confirms a change", t.expect("decimals 3"), t)
+    t.expect("> ")
+    t.send(b"12345")
+    time.sleep(0.3)
+    t.send(b"\x03")
+    t.expect("> ")
+    t.send(b"1/4\r")
+    report("Ctrl-C at the prompt clears the line", t.expect("0.25") and b"12345" not in t.output, t)
+    t.send(b"REPLI\t('ab', 2)\r")
+    report("Tab completes a function name", t.expect("abab"), t)
+    t.send(b":lang eng\r")
+    t.send(b":help len\r")
+    report(":help shows syntax and description", t.expect("LEN(x1)") and t.expect("number of characters"), t)
+    t.send(b":vars\r")
+    t.send(b"1 +* 2\r")
+    t.send(b"quit\r")
+    report("status 1 when the last line failed", t.finish() == 1, t)
+    history = os.path.join(home, "cli_history")
+    ok = os.path.exists(history) and "REPLICATE" in open(history, encoding="utf-8", errors="replace").read()
+    print(("ok  " if ok else "FAIL") + " repl: history kept in the program folder")
+    results.append(ok)
+    return results
+
+
 def main():
     passed = failed = 0
     home = tempfile.mkdtemp()
+    work = tempfile.mkdtemp()
+    places = make_places(work)
     for name, args, stdin, want_out, want_err, want_status in CASES:
+        args = substitute(args, places)
         if "--encoding" in args:
             args = [a.encode("cp1251").decode("latin-1") if a.startswith("'") else a for a in args]
             # Pass cp1251 bytes through the argument list.
@@ -130,6 +405,24 @@ def main():
             passed += 1
         else:
             failed += 1
+
+    sanitized = built_with_sanitizers()
+    for name, args, stdin, want_err, want_status in EXIT_CASES:
+        if sanitized and "memory" in name:
+            continue  # sanitizers need more address space than the limit leaves
+        got = run(substitute(args, places), stdin, {"QUILLMOX_HOME": home}, limit_memory="memory" in name)
+        if check("exit status: " + name, (None, got[1], got[2]), None, want_err, want_status):
+            passed += 1
+        else:
+            failed += 1
+    ok = check_help()
+    passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+    ok = check_streaming()
+    passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+    ok = check_fcreate_replaces_link(work)
+    passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+    for ok in check_program_folder():
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
 
     # Procedures from Proc.prg in the program folder, and a broken procedures file.
     with tempfile.TemporaryDirectory() as folder:
@@ -168,11 +461,14 @@ def main():
         prog = os.path.join(folder, "prog.prg")
         with open(prog, "wb") as f:
             f.write("? 'Привет'\n".encode("cp1251"))
-        ok = check("cp1251 program file", run(["-p", "--home", folder, prog], None), " Привет\n", "", 0)
+        ok = check("cp1251 program file", run(["-p", "--encoding", "auto", "--home", folder, prog], None),
+                   " Привет\n", "", 0)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
 
     ok = check_interactive()
     passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+    for ok in check_repl():
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
 
     print(f"{passed} passed, {failed} failed")
     return 0 if failed == 0 else 1

@@ -85,6 +85,34 @@ TEST_F(FilesTest, CreateEmptiesAnExistingFile) {
     });
 }
 
+TEST_F(FilesTest, CreateReplacesALinkInsteadOfWritingThroughIt) {
+    Write("target.txt", "keep me");
+    fs::create_symlink(folder / "target.txt", folder / "link.txt");
+    fs::create_hard_link(folder / "target.txt", folder / "hard.txt");
+    for (const char* leaf : {"link.txt", "hard.txt"}) {
+        std::int32_t h = Handle(Call("FCREATE", {Name(leaf)}));
+        ASSERT_GE(h, 0) << leaf;
+        Call("FPUTS", {I(h), T("new")});
+        Call("FCLOSE", {I(h)});
+        EXPECT_FALSE(fs::is_symlink(folder / leaf)) << leaf;
+        EXPECT_EQ(Contents(leaf), "new\r\n") << leaf;
+    }
+    EXPECT_EQ(Contents("target.txt"), "keep me");
+}
+
+TEST_F(FilesTest, RefusedFilesLookMissing) {
+    Write("a.txt", "x");
+    session.FilesRefused = true;
+    CheckAll({
+        {"FILE", {Name("a.txt")}, L(false)},
+        {"FOPEN", {Name("a.txt")}, I(-1)},
+        {"FOPEN", {Name("a.txt"), I(0)}, I(-1)},
+        {"FCREATE", {Name("b.txt")}, I(-1)},
+    });
+    EXPECT_FALSE(fs::exists(folder / "b.txt"));
+    EXPECT_EQ(Contents("a.txt"), "x");
+}
+
 TEST_F(FilesTest, HandlesNotOpenedByThisSessionAreNeverUsed) {
     // A descriptor the process holds for its own reasons must not be written through.
     int foreign = ::open((folder / "foreign.txt").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);

@@ -1,42 +1,28 @@
-// Finds the program folder: environment override, portable folder or the per-user folder.
+// Finds the program folder by the rule the command-line calculator shares, and creates it.
 #include "gui/app/program_dir.h"
+
+#include "platform/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtGlobal>
 
 namespace quillmox {
 
-namespace {
-
-QString WithoutTrailingSeparator(QString path) {
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
-        path.chop(1);
-    return path;
-}
-
-} // namespace
-
 QString FindProgramDir() {
-    const QByteArray home = qgetenv("QUILLMOX_HOME");
-    if (!home.isEmpty()) {
-        const QString dir = QDir(QString::fromLocal8Bit(home)).absolutePath();
+    ProgramFolderContext context = CurrentProgramFolderContext();
+    context.executableFolder = QCoreApplication::applicationDirPath().toStdString();
+    if (const std::optional<std::string> folder = FindProgramFolder(context)) {
+        const QString dir = QString::fromStdString(*folder);
         QDir().mkpath(dir);
-        return WithoutTrailingSeparator(dir);
+        return dir;
     }
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty()) {
-        const QDir dir(exeDir);
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("Config.si"))) ||
-            QFileInfo::exists(dir.filePath(QStringLiteral("Proc.prg"))) || QFileInfo(exeDir).isWritable())
-            return WithoutTrailingSeparator(exeDir);
-    }
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
-    const QString dir = config + QStringLiteral("/quillmox");
-    QDir().mkpath(dir);
-    return WithoutTrailingSeparator(dir);
+    // No usable home: a private folder of this process (never a shared one such as /tmp/quillmox),
+    // so nothing the window saves outlives it.
+    static QTemporaryDir privateFolder(QDir::tempPath() + QStringLiteral("/quillmox-XXXXXX"));
+    qWarning("quillmox: no usable home folder; settings and procedures are not kept");
+    return privateFolder.path();
 }
 
 } // namespace quillmox

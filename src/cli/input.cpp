@@ -1,0 +1,222 @@
+// Reading the text to evaluate.
+#include "cli/input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmox {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kReadChunk = std::size_t{64} << 10;
+
+// Waits until fd can be read or the deadline passes; false when it passed.
+bool WaitReadable(int fd, std::optional<Clock::time_point> deadline) {
+    if (!deadline) return true;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000 * 1000)));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return true; // let read() report it
+    }
+}
+
+// Reads what is there; 0 at the end, -1 on an error (errno), -2 when the deadline passed.
+long ReadSome(int fd, char* data, std::size_t size, std::optional<Clock::time_point> deadline) {
+    for (;;) {
+        if (!WaitReadable(fd, deadline)) return -2;
+        const ssize_t n = ::read(fd, data, size);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR || errno == EAGAIN) {
+            if (errno == EAGAIN && !deadline) {
+                pollfd p{fd, POLLIN, 0};
+                ::poll(&p, 1, -1);
+            }
+            continue;
+        }
+        return -1;
+    }
+}
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        unsigned min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            min = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + length > n) return i;
+        unsigned code = c & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return i;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure) {
+    // Without O_NONBLOCK opening a FIFO waits for its writer, which a deadline could not stop.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (deadline ? O_NONBLOCK : 0));
+    if (fd < 0) {
+        failure = InputFailure{2, "cannot read " + name + ": " + std::strerror(errno)};
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        failure = InputFailure{2, name + " is a folder, not a file"};
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadWholeFile(const std::string& name, std::optional<Clock::time_point> deadline, std::string& bytes,
+                   InputFailure& failure) {
+    const int fd = OpenInputFile(name, deadline.has_value(), failure);
+    if (fd < 0) return false;
+    char chunk[kReadChunk];
+    for (;;) {
+        const long n = ReadSome(fd, chunk, sizeof chunk, deadline);
+        if (n == 0) break;
+        if (n < 0) {
+            failure = n == -2 ? InputFailure{3, "timed out reading " + name}
+                              : InputFailure{2, "cannot read " + name + ": " + std::strerror(errno)};
+            ::close(fd);
+            return false;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+InputLines::InputLines(std::vector<std::string> firstLines, int fd, std::string name, InputEncoding encoding,
+                       std::optional<Clock::time_point> deadline)
+    : firstLines_(std::move(firstLines)), fd_(fd), name_(std::move(name)), encoding_(encoding),
+      deadline_(deadline) {}
+
+bool InputLines::fail(int status, std::string message) {
+    if (failure_.status == 0) failure_ = InputFailure{status, std::move(message)};
+    return false;
+}
+
+bool InputLines::fill() {
+    if (pos_ > 0) {
+        buffer_.erase(0, pos_);
+        pos_ = 0;
+    }
+    const std::size_t old = buffer_.size();
+    buffer_.resize(old + kReadChunk);
+    const long n = ReadSome(fd_, buffer_.data() + old, kReadChunk, deadline_);
+    buffer_.resize(old + static_cast<std::size_t>(std::max(n, 0L)));
+    if (n == 0) eof_ = true;
+    if (n == -2) return fail(3, "timed out reading " + name_);
+    if (n == -1) return fail(2, "cannot read " + name_ + ": " + std::strerror(errno));
+    return true;
+}
+
+bool InputLines::readRawLine(std::string& line) {
+    if (firstIndex_ < firstLines_.size()) {
+        line = std::move(firstLines_[firstIndex_++]);
+        return true;
+    }
+    if (fd_ < 0 || failed()) return false;
+    std::size_t searched = pos_;
+    for (;;) {
+        const std::size_t end = buffer_.find_first_of("\r\n", searched);
+        if (end != std::string::npos && (buffer_[end] == '\n' || end + 1 < buffer_.size() || eof_)) {
+            line.assign(buffer_, pos_, end - pos_);
+            pos_ = end + 1;
+            if (buffer_[end] == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+            ++lineNumber_;
+            return true;
+        }
+        if (buffer_.size() - pos_ > kMaxInputLine)
+            return fail(2, name_ + ": line " + std::to_string(lineNumber_ + 1) + " is longer than " +
+                               std::to_string(kMaxInputLine >> 20) + " MiB");
+        if (eof_) {
+            if (pos_ >= buffer_.size()) return false;
+            line.assign(buffer_, pos_, std::string::npos);
+            pos_ = buffer_.size();
+            ++lineNumber_;
+            return true;
+        }
+        searched = end != std::string::npos ? end : buffer_.size();
+        searched -= pos_;
+        if (!fill()) return false;
+        searched += pos_;
+    }
+}
+
+bool InputLines::decode(std::string& line) {
+    if (encoding_ == InputEncoding::Cp1251 || IsAscii(line)) return true;
+    if (const std::size_t bad = FirstInvalidUtf8(line); bad != std::string_view::npos) {
+        const std::string where = firstIndex_ <= firstLines_.size() && lineNumber_ == 0
+                                      ? "-e text " + std::to_string(firstIndex_)
+                                      : name_ + ": line " + std::to_string(lineNumber_);
+        return fail(1, where + ", byte " + std::to_string(bad + 1) +
+                           ": not valid UTF-8 (--encoding cp1251 or auto reads other text)");
+    }
+    line = Utf8ToCp1251(line);
+    return true;
+}
+
+void InputLines::guessWholeInput() {
+    guessed_ = true;
+    std::string line;
+    bool valid = true;
+    while (readRawLine(line)) {
+        if (valid && !IsValidUtf8(line)) valid = false;
+        guessedLines_.push_back(std::move(line));
+    }
+    guessUtf8_ = valid;
+}
+
+bool InputLines::nextLine(std::string& line) {
+    if (encoding_ == InputEncoding::Auto) {
+        if (!guessed_) guessWholeInput();
+        if (failed() || guessedIndex_ >= guessedLines_.size()) return false;
+        line = std::move(guessedLines_[guessedIndex_++]);
+        if (guessUtf8_) line = Utf8ToCp1251(line);
+        return true;
+    }
+    if (!readRawLine(line)) return false;
+    return decode(line);
+}
+
+} // namespace quillmox

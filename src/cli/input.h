@@ -1,0 +1,73 @@
+// Reading the text to evaluate: -e lines and then a file or standard input, line by line as the
+// evaluation asks for them, with a line-length limit, an optional deadline and the input encoding.
+#pragma once
+
+#include "quillmox/core.h"
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmox {
+
+enum class InputEncoding { Utf8, Cp1251, Auto };
+
+// The longest line read; a longer one (say /dev/zero) ends the input with an error.
+inline constexpr std::size_t kMaxInputLine = std::size_t{64} << 20;
+
+// Why reading stopped early, and the exit status it calls for.
+struct InputFailure {
+    int status = 0; // 0: no failure
+    std::string message;
+};
+
+// Opens a file to read from; a folder, a missing or unreadable file is a failure. A FIFO is
+// opened without waiting for its writer when a deadline is set.
+int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure);
+
+// Reads a whole small file (Proc.prg) honouring the deadline; false with failure set otherwise.
+bool ReadWholeFile(const std::string& name, std::optional<std::chrono::steady_clock::time_point> deadline,
+                   std::string& bytes, InputFailure& failure);
+
+// The offset of the first byte that is not part of valid UTF-8, or npos.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
+
+// Lines for the evaluation driver, in cp1251.
+class InputLines final : public LineSource {
+public:
+    // firstLines: the -e texts; fd: the file or standard input to read after them (-1: none);
+    // name: how messages call that input.
+    InputLines(std::vector<std::string> firstLines, int fd, std::string name, InputEncoding encoding,
+               std::optional<std::chrono::steady_clock::time_point> deadline);
+    bool nextLine(std::string& line) override;
+    bool failed() const override { return failure_.status != 0; }
+    const InputFailure& failure() const { return failure_; }
+
+private:
+    bool readRawLine(std::string& line);
+    bool fill();
+    bool fail(int status, std::string message);
+    bool decode(std::string& line);
+    void guessWholeInput();
+
+    std::vector<std::string> firstLines_;
+    std::size_t firstIndex_ = 0;
+    int fd_;
+    std::string name_;
+    InputEncoding encoding_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    bool eof_ = false;
+    long long lineNumber_ = 0; // of the line last read from the file
+    InputFailure failure_;
+    // --encoding auto: the whole input is read first and judged as a whole.
+    bool guessed_ = false;
+    bool guessUtf8_ = false;
+    std::vector<std::string> guessedLines_;
+    std::size_t guessedIndex_ = 0;
+};
+
+} // namespace quillmox
