@@ -4,6 +4,7 @@
 
 #include "gui/app/evaluation_runner.h"
 #include "gui/editor/code_editor.h"
+#include "gui/editor/text_styles.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
 #include "interpreter/session.h"
@@ -25,7 +26,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QWheelEvent>
+
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace quillmox;
 
@@ -400,32 +405,125 @@ private slots:
         QCOMPARE(f.keypadSplitter()->sizes().value(1), 170);
     }
 
+    // Every result in view sits on the baseline of its editor line, and every editor line in view
+    // that has a result shows it.
+    static void verifyLevel(Window& w, const char* step) {
+        const int shown = w.resultsView().lineCount();
+        int checked = 0;
+        for (const CodeEditor::VisibleLine& line : w.editor().VisibleLines()) {
+            if (line.number >= shown) break;
+            if (line.top + line.height > w.editor().viewport()->height()) break;
+            const qreal editorY =
+                w.editor().viewport()->mapTo(w.form.get(), QPoint(0, 0)).y() + line.baseline;
+            const qreal resultBaseline = w.resultsView().lineBaseline(line.number);
+            QVERIFY2(resultBaseline >= 0, qPrintable(QStringLiteral("%1: line %2 has no result in view")
+                                                         .arg(QLatin1String(step))
+                                                         .arg(line.number)));
+            const qreal resultY =
+                w.resultsView().viewport()->mapTo(w.form.get(), QPoint(0, 0)).y() + resultBaseline;
+            QVERIFY2(qAbs(editorY - resultY) < 0.5,
+                     qPrintable(QStringLiteral("%1: line %2 at %3, result at %4")
+                                    .arg(QLatin1String(step))
+                                    .arg(line.number)
+                                    .arg(editorY)
+                                    .arg(resultY)));
+            ++checked;
+        }
+        QVERIFY2(checked > 0, step);
+    }
+
+    void resultsStayLevelWithTheirLines_data() {
+        QTest::addColumn<int>("normalSize");
+        QTest::addColumn<int>("numberSize");
+        QTest::addColumn<bool>("numberBold");
+        QTest::newRow("designed fonts") << 0 << 0 << false;
+        QTest::newRow("large text, small numbers") << 20 << 8 << false;
+        QTest::newRow("numbers taller than text") << 9 << 26 << true;
+    }
+
     void resultsStayLevelWithTheirLines() {
+        QFETCH(int, normalSize);
+        QFETCH(int, numberSize);
+        QFETCH(bool, numberBold);
         Window w;
+        if (normalSize > 0) {
+            w.form->textStyles().style(kNormalText).size = normalSize;
+            w.form->textStyles().style(kNumber).size = numberSize;
+            w.form->textStyles().style(kNumber).bold = numberBold;
+            w.form->ApplyStyles();
+        }
         QStringList lines;
-        for (int i = 0; i < 120; ++i)
-            lines << QString::number(i) + QStringLiteral("+1");
+        for (int i = 1; i <= 200; ++i)
+            lines << QString::number(i) + QStringLiteral("*1000");
         w.setText(lines.join(QLatin1Char('\n')));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QCOMPARE(w.resultsView().lineText(119), QStringLiteral("120"));
-        // Every result line has the height of its editor line.
-        const std::vector<qreal> heights = w.editor().LineHeights();
-        QTextBlock block = w.resultsView().document()->firstBlock();
-        for (int i = 0; i < 5; ++i, block = block.next())
-            QCOMPARE(w.resultsView().document()->documentLayout()->blockBoundingRect(block).height(),
-                     heights[std::size_t(i)]);
-        // After the run the pane follows the editor's scrolling.
-        w.editor().verticalScrollBar()->setValue(60);
-        const QRect editorLine =
-            w.editor().cursorRect(QTextCursor(w.editor().document()->findBlockByNumber(60)));
-        const QRect resultLine =
-            w.resultsView().cursorRect(QTextCursor(w.resultsView().document()->findBlockByNumber(60)));
-        QVERIFY2(qAbs(editorLine.bottom() - resultLine.bottom()) <= 2,
-                 qPrintable(QStringLiteral("%1 vs %2").arg(editorLine.bottom()).arg(resultLine.bottom())));
-        // Scrolling the results always moves the editor.
-        w.form->ResultsFollowEditor = false;
-        w.resultsView().verticalScrollBar()->setValue(0);
-        QCOMPARE(w.editor().verticalScrollBar()->value(), 0);
+        w.editor().DoColorize();
+        QCOMPARE(w.resultsView().lineText(199), QStringLiteral("200,000"));
+        verifyLevel(w, "after Enter");
+        QScrollBar* bar = w.editor().verticalScrollBar();
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"programmatic", [&] { bar->setValue(60); }},
+            {"Page Up", [&] { QTest::keyClick(&w.editor(), Qt::Key_PageUp); }},
+            {"Ctrl+Home", [&] { QTest::keyClick(&w.editor(), Qt::Key_Home, Qt::ControlModifier); }},
+            {"caret down",
+             [&] {
+                 for (int i = 0; i < 70; ++i)
+                     QTest::keyClick(&w.editor(), Qt::Key_Down);
+             }},
+            {"Page Down", [&] { QTest::keyClick(&w.editor(), Qt::Key_PageDown); }},
+            {"keypad", [&] { w.form->KeypadKeyClicked(QStringLiteral("7")); }},
+            {"find",
+             [&] {
+                 w.editor().moveCursor(QTextCursor::Start);
+                 QVERIFY(w.editor().find(QStringLiteral("150*1000")));
+             }},
+            {"Ctrl+End", [&] { QTest::keyClick(&w.editor(), Qt::Key_End, Qt::ControlModifier); }},
+            {"results Page Up", [&] { QTest::keyClick(w.resultsView().viewport(), Qt::Key_PageUp); }},
+            {"results wheel",
+             [&] {
+                 QWheelEvent wheel(QPointF(10, 10), w.resultsView().viewport()->mapToGlobal(QPointF(10, 10)),
+                                   QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                   false);
+                 QApplication::sendEvent(w.resultsView().viewport(), &wheel);
+             }},
+        };
+        for (const auto& [name, scroll] : ways) {
+            const int before = bar->value();
+            scroll();
+            QCoreApplication::processEvents();
+            if (QByteArray(name) != "keypad" && QByteArray(name) != "find")
+                QVERIFY2(bar->value() != before, name); // the way really scrolled
+            verifyLevel(w, name);
+        }
+        // The last line and its result can be reached.
+        bar->setValue(bar->maximum());
+        QVERIFY2(w.resultsView().lineBaseline(199) >= 0,
+                 qPrintable(QStringLiteral("first %1 height %2 max %3 blocks %4")
+                                .arg(w.editor().VisibleLines().front().number)
+                                .arg(w.editor().viewport()->height())
+                                .arg(bar->maximum())
+                                .arg(w.editor().blockCount())));
+        verifyLevel(w, "at the end");
+    }
+
+    void editedLinesShowTheirResultStale() {
+        Window w;
+        w.setText(QStringLiteral("1+1\n2+2\n3+3"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"2", "4", "6"}));
+        QVERIFY(!w.resultsView().isStale(0) && !w.resultsView().isStale(1));
+        QTextCursor cursor(w.editor().document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("0"));
+        QVERIFY(!w.resultsView().isStale(0));
+        QVERIFY(w.resultsView().isStale(1));
+        QVERIFY(!w.resultsView().isStale(2));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(1), QStringLiteral("22"));
+        QVERIFY(!w.resultsView().isStale(1));
+        // The copy commands of the pane.
+        QCOMPARE(w.resultsView().resultToCopy(1), QStringLiteral("22"));
+        QCOMPARE(w.resultsView().lineWithResultToCopy(1), QStringLiteral("2+20 = 22"));
     }
 
     void stopEndsAnEndlessRunAndKeepsTheText() {

@@ -165,10 +165,6 @@ void MainWindow::CreateControls() {
     connect(editor_, &CodeEditor::OnColorize, this, &MainWindow::ColourEditor);
     connect(editor_, &CodeEditor::OverwriteModeChanged, this,
             [this](bool on) { services_->setOverwriteState(on); });
-    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::EditorScrolled);
-    connect(resultsView_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::ResultsScrolled);
-    connect(editor_->document(), &QTextDocument::blockCountChanged, this,
-            [this] { SyncResultLineHeights(); });
     connect(keypad_, &Keypad::Jump, this, &MainWindow::KeypadKeyClicked);
     connect(keypad_, &Keypad::ItemHint, this, &MainWindow::KeypadKeyHint);
 }

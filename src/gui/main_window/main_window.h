@@ -198,8 +198,6 @@ public:
     void EditorChanged();
     void EditorSelectionChanged();
     void EditorCaretMoved();
-    void EditorScrolled(int value);
-    void ResultsScrolled(int value);
     void ColourEditor(CodeEditor* sender);
     void EditorColoured();
     void KeypadKeyClicked(const QString& name);
@@ -255,10 +253,8 @@ public:
     // The calculation table of calculator mode: the editor's lines beside their results.
     std::unique_ptr<QTextDocument> BuildPrintDocument();
 
-    // Aligns resultsView_ with the lines editor_ shows.
-    void AlignResultsWithEditor();
-    // Gives each result line the height of its editor line.
-    void SyncResultLineHeights();
+    // In calculator mode the results follow the editor's lines; in program mode they are output.
+    void UpdateResultsLayout();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -354,7 +350,6 @@ private:
     ProgramFileFormat currentFileFormat_;
     std::unique_ptr<DocumentPrinter> printComponent_;
     EvaluationOutcome lastOutcome_;
-    bool syncingScroll_ = false;
     bool shownOnce_ = false;
     bool closing_ = false;
     GlobalHotKey* hotKey_ = nullptr;

@@ -78,7 +78,7 @@ void MainWindow::NewFile() {
     }
     editor_->clear();
     resultsView_->clearLines();
-    SyncResultLineHeights();
+    UpdateResultsLayout();
     editor_->document()->setModified(false);
     TextChanged = false;
     editor_->viewport()->update();
@@ -105,7 +105,7 @@ bool MainWindow::OpenProgramFile(const QString& path) {
     editor_->document()->setModified(false);
     CurrentFile = path;
     action(ActionId::ProgramMode)->setChecked(true);
-    SyncResultLineHeights();
+    UpdateResultsLayout();
     SetTitle(ModeTitle(), QLatin1Char(' ') + RelativeName(path));
     CurrentFileName = RelativeName(path);
     openDialogFileName_ = path;

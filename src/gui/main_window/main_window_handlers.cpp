@@ -47,14 +47,22 @@ void MainWindow::RunEvaluation() {
     if (pane.touched()) {
         std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
+        if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
+            // Each result remembers the line it was computed from, so an edit shows it stale.
+            QTextBlock block = editor_->document()->firstBlock();
+            for (ResultLine& line : lines) {
+                line.hasSource = block.isValid();
+                line.source = block.isValid() ? block.text() : QString();
+                if (block.isValid()) block = block.next();
+            }
+        }
         resultsView_->setLines(std::move(lines));
     }
     UpdateDecimalsLabel();
-    SyncResultLineHeights();
+    UpdateResultsLayout();
     if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
-        AlignResultsWithEditor();
     }
     if (lastOutcome_.compileFailed)
         ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
@@ -155,14 +163,14 @@ void MainWindow::ColourEditor(CodeEditor* sender) {
 }
 
 void MainWindow::EditorColoured() {
-    SyncResultLineHeights();
+    UpdateResultsLayout();
 }
 
 void MainWindow::SwitchToCalculatorMode() {
     action(ActionId::CalculatorMode)->setChecked(true);
     editor_->clear();
     resultsView_->clearLines();
-    SyncResultLineHeights();
+    UpdateResultsLayout();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
     CurrentFile.clear();
     CurrentFileName.clear();
@@ -172,7 +180,7 @@ void MainWindow::SwitchToCalculatorMode() {
 void MainWindow::SwitchToProgramMode() {
     action(ActionId::ProgramMode)->setChecked(true);
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
-    SyncResultLineHeights();
+    UpdateResultsLayout();
 }
 
 void MainWindow::SwitchToEnglish() {
@@ -250,39 +258,8 @@ void MainWindow::KeypadKeyHint(const QString& name, QString* hint) {
     editor_->setFocus();
 }
 
-void MainWindow::SyncResultLineHeights() {
-    if (!IsCalculatorMode()) {
-        resultsView_->setLineHeights({});
-        return;
-    }
-    resultsView_->setLineHeights(editor_->LineHeights());
-}
-
-void MainWindow::EditorScrolled(int) {
-    if (ResultsFollowEditor) AlignResultsWithEditor();
-}
-
-void MainWindow::AlignResultsWithEditor() {
-    if (syncingScroll_) return;
-    syncingScroll_ = true;
-    const int line = editor_->verticalScrollBar()->value();
-    const QTextBlock block = resultsView_->document()->findBlockByNumber(line);
-    QScrollBar* bar = resultsView_->verticalScrollBar();
-    if (block.isValid()) {
-        const qreal top = resultsView_->document()->documentLayout()->blockBoundingRect(block).top();
-        bar->setValue(qRound(top - editor_->BlockTop(line)));
-    } else {
-        bar->setValue(bar->maximum());
-    }
-    syncingScroll_ = false;
-}
-
-void MainWindow::ResultsScrolled(int) {
-    if (syncingScroll_) return;
-    syncingScroll_ = true;
-    const int line = resultsView_->cursorForPosition(QPoint(0, 0)).blockNumber();
-    editor_->verticalScrollBar()->setValue(line);
-    syncingScroll_ = false;
+void MainWindow::UpdateResultsLayout() {
+    resultsView_->followEditor(IsCalculatorMode() ? editor_ : nullptr);
 }
 
 } // namespace quillmox

@@ -153,6 +153,8 @@ void MainWindow::ApplyLanguage() {
     decimalsUpButton_->setToolTip(FromUtf8(t[TextId::MoreDecimalsHint]));
     decimalsDownButton_->setToolTip(FromUtf8(t[TextId::FewerDecimalsHint]));
     runner_->setTexts(FromUtf8(t[TextId::CalculatingText]), FromUtf8(t[TextId::StopButton]));
+    resultsView_->setCopyCaptions(FromUtf8(t[TextId::CopyResultCaption]),
+                                  FromUtf8(t[TextId::CopyLineWithResultCaption]));
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
 }
@@ -186,7 +188,7 @@ void MainWindow::ShowButtonPanel() {
 void MainWindow::ApplyStyles() {
     editor_->setStyleSheetStyles(textStyles_);
     resultsView_->setStyleSheetStyles(textStyles_);
-    SyncResultLineHeights();
+    UpdateResultsLayout();
 }
 
 void MainWindow::ApplyBackground() {
