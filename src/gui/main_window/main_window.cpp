@@ -110,7 +110,13 @@ QString MainWindow::RelativeName(const QString& path) const {
 void MainWindow::SetTitle(const QString& part1, const QString& part2) {
     titlePart1_ = part1;
     titlePart2_ = part2;
-    setWindowTitle((part1 + part2).trimmed());
+    ShowTitle();
+}
+
+void MainWindow::ShowTitle() {
+    const bool marked = TextChanged && !IsCalculatorMode();
+    const QString title = (titlePart1_.trimmed() + QLatin1Char(' ') + titlePart2_.trimmed()).trimmed();
+    setWindowTitle((marked ? QStringLiteral("*") : QString()) + title);
 }
 
 void MainWindow::CreateControls() {
@@ -160,6 +166,12 @@ void MainWindow::CreateControls() {
     keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
     connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
+    // The program text differs from its file exactly while the document says it is modified
+    // (an undo back to the saved text clears it).
+    connect(editor_->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        TextChanged = modified;
+        ShowTitle();
+    });
     connect(editor_, &QPlainTextEdit::selectionChanged, this, &MainWindow::EditorSelectionChanged);
     connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::EditorCaretMoved);
     connect(editor_, &CodeEditor::OnColorize, this, &MainWindow::ColourEditor);
@@ -267,6 +279,7 @@ void MainWindow::Initialise(const QStringList& arguments) {
     Settings.BackGround.clear();
     Settings.BackGroundStyle.clear();
     LoadConfig();
+    editorHoldsCalculator_ = IsCalculatorMode();
     toolBar_->setVisible(action(ActionId::ShowToolBar)->isChecked());
     ApplyStyles();
     ApplyLanguage();

@@ -139,6 +139,20 @@ public:
     // The print component: the printer and the document printing and the preview lay out.
     DocumentPrinter& PrintComponent() { return *printComponent_; }
 
+    // The text of the mode the editor does not show now, kept until the user switches back.
+    struct KeptModeText {
+        QString text;
+        bool modified = false;
+        QString currentFile;
+        QString currentFileName;
+        QString openDialogFileName;
+        ProgramFileFormat format;
+        bool procFileMode = false;
+        QString titlePart2;
+        std::vector<ResultLine> results;
+    };
+    const KeptModeText& OtherModeText() const { return otherModeText_; }
+
     // Operations other parts call.
     void RunEvaluation();
     void LoadConfig();
@@ -287,6 +301,10 @@ private:
     bool EditorKeyDown(QKeyEvent* event);
     void OpenNewLineAfterEvaluation();
     void SetTitle(const QString& part1, const QString& part2);
+    // The title with the mark of a program whose text differs from its file.
+    void ShowTitle();
+    // Swaps the editor's text (and what belongs to it) with the kept text of the other mode.
+    void SwapModeTexts();
     void ApplyBackground();
     void ApplySettingsAfterLoad(const ConfigLoadResult& result);
     void CollectSettingsForSave();
@@ -348,6 +366,8 @@ private:
     std::function<QMessageBox::StandardButton(const QString&)> questionHandler_;
     std::function<QString(bool, const QString&)> fileDialogHandler_;
     ProgramFileFormat currentFileFormat_;
+    KeptModeText otherModeText_;
+    bool editorHoldsCalculator_ = true; // which mode's text the editor holds
     std::unique_ptr<DocumentPrinter> printComponent_;
     EvaluationOutcome lastOutcome_;
     bool shownOnce_ = false;

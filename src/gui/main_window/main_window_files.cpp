@@ -26,7 +26,8 @@ QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
     if (questionHandler_) return questionHandler_(text);
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Yes);
+    // Enter must never save over a file or drop changes by accident.
+    box.setDefaultButton(QMessageBox::Cancel);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -51,6 +52,9 @@ void MainWindow::ReportFileError(bool writing, const QString& path, const QStrin
 }
 
 bool MainWindow::AskToSaveChanges() {
+    // A changed program kept aside while the calculator is shown is asked about in its own mode.
+    if (editorHoldsCalculator_ && otherModeText_.modified && !otherModeText_.currentFile.isEmpty())
+        SwitchToProgramMode();
     if (!TextChanged || CurrentFile.isEmpty()) return true;
     // The question is Russian in both interface languages.
     switch (AskQuestion(FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile))) {
@@ -69,8 +73,13 @@ void MainWindow::NewFile() {
     if (!IsCalculatorMode() && !SaveFile()) return;
     const bool wasProcFile = CurrentFileName == kProcFileName;
     if (ProcFileMode) {
+        // Leaving the saved procedures file: back to the calculator and its text; program mode
+        // starts afresh.
         ProcFileMode = false;
         SwitchToCalculatorMode();
+        otherModeText_ = {};
+        LoadUserProcedures();
+        return;
     }
     if (wasProcFile) {
         LoadUserProcedures();
@@ -81,6 +90,13 @@ void MainWindow::NewFile() {
     UpdateResultsLayout();
     editor_->document()->setModified(false);
     TextChanged = false;
+    if (!IsCalculatorMode()) {
+        // A new program has no file yet: the next Save asks for a name.
+        CurrentFile.clear();
+        CurrentFileName.clear();
+        openDialogFileName_.clear();
+        SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    }
     editor_->viewport()->update();
 }
 
@@ -100,11 +116,13 @@ bool MainWindow::OpenProgramFile(const QString& path) {
         ReportFileError(false, path, error);
         return false;
     }
+    if (editorHoldsCalculator_) SwapModeTexts(); // the calculator's text is kept
+    action(ActionId::ProgramMode)->setChecked(true);
     editor_->setPlainText(text);
     editor_->document()->clearUndoRedoStacks();
     editor_->document()->setModified(false);
+    resultsView_->clearLines();
     CurrentFile = path;
-    action(ActionId::ProgramMode)->setChecked(true);
     UpdateResultsLayout();
     SetTitle(ModeTitle(), QLatin1Char(' ') + RelativeName(path));
     CurrentFileName = RelativeName(path);
@@ -132,13 +150,24 @@ bool MainWindow::SaveFile() {
 
 bool MainWindow::SaveFileAs() {
     const QString path = ChooseProgramFile(true, openDialogFileName_);
-    if (path.isEmpty()) return true; // cancelled: nothing changes
-    // A copy: the current file, the title and the file Save writes to stay as they were.
+    if (path.isEmpty()) return false; // cancelled: nothing is saved
     ProgramFileFormat format = currentFileFormat_;
     QString error;
     if (!WriteProgramFile(path, editor_->toPlainText(), format, &error)) {
         ReportFileError(true, path, error);
         return false;
+    }
+    // The saved file becomes the current one: the title and later Saves go to it. In calculator
+    // mode the text is saved as a copy and the calculator stays without a file.
+    if (!IsCalculatorMode()) {
+        CurrentFile = path;
+        CurrentFileName = RelativeName(path);
+        openDialogFileName_ = path;
+        currentFileFormat_ = format;
+        ProcFileMode = false;
+        editor_->document()->setModified(false);
+        TextChanged = false;
+        SetTitle(ModeTitle(), QLatin1Char(' ') + CurrentFileName);
     }
     return true;
 }
@@ -159,6 +188,7 @@ void MainWindow::OpenProcedures() {
     }
     SwitchToProgramMode();
     ProcFileMode = true;
+    resultsView_->clearLines();
     CurrentFileName = kProcFileName;
     CurrentFile = path;
     SetTitle(titlePart1_ + QLatin1Char(' '), QLatin1Char(' ') + CurrentFile);

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <utility>
+
 namespace quillmox {
 
 namespace {
@@ -144,7 +146,6 @@ void MainWindow::RefreshEditActions() {
 
 void MainWindow::EditorChanged() {
     RefreshEditActions();
-    TextChanged = true;
 }
 
 void MainWindow::EditorSelectionChanged() {
@@ -166,20 +167,45 @@ void MainWindow::EditorColoured() {
     UpdateResultsLayout();
 }
 
+void MainWindow::SwapModeTexts() {
+    KeptModeText shown;
+    shown.text = editor_->toPlainText();
+    shown.modified = editor_->document()->isModified();
+    shown.currentFile = CurrentFile;
+    shown.currentFileName = CurrentFileName;
+    shown.openDialogFileName = openDialogFileName_;
+    shown.format = currentFileFormat_;
+    shown.procFileMode = ProcFileMode;
+    shown.titlePart2 = titlePart2_;
+    shown.results = resultsView_->lines();
+    KeptModeText kept = std::exchange(otherModeText_, std::move(shown));
+    editor_->setPlainText(kept.text);
+    editor_->moveCursor(QTextCursor::End);
+    editor_->document()->setModified(kept.modified);
+    TextChanged = kept.modified;
+    CurrentFile = kept.currentFile;
+    CurrentFileName = kept.currentFileName;
+    openDialogFileName_ = kept.openDialogFileName;
+    currentFileFormat_ = kept.format;
+    ProcFileMode = kept.procFileMode;
+    resultsView_->setLines(std::move(kept.results));
+    titlePart2_ = kept.titlePart2;
+    editorHoldsCalculator_ = !editorHoldsCalculator_;
+}
+
 void MainWindow::SwitchToCalculatorMode() {
     action(ActionId::CalculatorMode)->setChecked(true);
-    editor_->clear();
-    resultsView_->clearLines();
+    // The program's text and file stay kept for the switch back.
+    if (!editorHoldsCalculator_) SwapModeTexts();
     UpdateResultsLayout();
+    titlePart2_.clear();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
-    CurrentFile.clear();
-    CurrentFileName.clear();
-    openDialogFileName_.clear();
 }
 
 void MainWindow::SwitchToProgramMode() {
     action(ActionId::ProgramMode)->setChecked(true);
-    SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    if (editorHoldsCalculator_) SwapModeTexts();
+    SetTitle(ModeTitle() + QLatin1Char(' '), titlePart2_);
     UpdateResultsLayout();
 }
 
