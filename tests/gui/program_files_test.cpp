@@ -280,6 +280,34 @@ private slots:
         QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 2"));
     }
 
+    // A window that ends without closing (a crash, a kill, a power cut) brings its texts back at
+    // the next start from the journal written a moment after the last keystroke.
+    void theJournalBringsBothTextsBackAfterACrash() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.type(QStringLiteral("6*7"));
+        w.open(w.path("a.prg"));
+        w.type(QStringLiteral("? 2"));
+        QTRY_VERIFY(QFile::exists(w.form->JournalFile()));
+        QTRY_VERIFY(ReadBytes(w.form->JournalFile()).contains("? 2"));
+        w.form.reset(); // no closing steps at all
+        w.MainWindowFixture::open();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("6*7\n"));        // evaluation opens a new line
+        QCOMPARE(w.form->resultsView()->lineText(0), QStringLiteral("42")); // evaluated at start
+        w.form->action(ActionId::ProgramMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 2"));
+        QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
+        QVERIFY(w.form->TextChanged); // the file still holds the old text
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("*Интерпретатор Quillmox a.prg"));
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n"));
+        // A saved program comes back unmarked, as its file holds it.
+        w.form->action(ActionId::SaveFile)->trigger();
+        w.reopen();
+        w.form->action(ActionId::ProgramMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 2"));
+        QVERIFY(!w.form->TextChanged);
+    }
+
     void switchingModesKeepsEachModesText() {
         Window w;
         w.type(QStringLiteral("1+2"));

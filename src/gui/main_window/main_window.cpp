@@ -166,11 +166,18 @@ void MainWindow::CreateControls() {
     keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
     connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
+    // The journal is written a moment after the user stops typing.
+    journalTimer_ = new QTimer(this);
+    journalTimer_->setSingleShot(true);
+    journalTimer_->setInterval(kJournalPauseMilliseconds);
+    connect(journalTimer_, &QTimer::timeout, this, &MainWindow::WriteJournal);
+    connect(editor_, &CodeEditor::Changed, journalTimer_, qOverload<>(&QTimer::start));
     // The program text differs from its file exactly while the document says it is modified
     // (an undo back to the saved text clears it).
     connect(editor_->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
         TextChanged = modified;
         ShowTitle();
+        journalTimer_->start();
     });
     connect(editor_, &QPlainTextEdit::selectionChanged, this, &MainWindow::EditorSelectionChanged);
     connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::EditorCaretMoved);
@@ -286,6 +293,8 @@ void MainWindow::Initialise(const QStringList& arguments) {
     ApplyBackground();
     ShowButtonPanel();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    RestoreJournal();
+    SetTitle(ModeTitle() + QLatin1Char(' '), titlePart2_);
     UpdateDecimalsLabel();
     UpdateScaleButton();
     caretLabel_->clear();
@@ -326,7 +335,15 @@ void MainWindow::WindowActivated() {
     ProcFileMode = false;
     ApplyLanguage();
     LoadUserProcedures();
-    ResultBaseChosen(base10Action_);
+    // Base 10 evaluates the calculator's lines; a program (perhaps one the journal restored) never
+    // runs by itself at start.
+    if (IsCalculatorMode()) {
+        ResultBaseChosen(base10Action_);
+    } else {
+        ResultBase = 10;
+        base10Action_->setChecked(true);
+        UpdateScaleButton();
+    }
     editor_->setFocus();
     // Opened after the first evaluation, so the file is shown as File › Open shows it, not run.
     if (!startFile_.isEmpty()) {

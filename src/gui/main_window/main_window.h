@@ -31,6 +31,7 @@ class QMenu;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class QTimer;
 
 namespace quillmox {
 
@@ -152,6 +153,9 @@ public:
         std::vector<ResultLine> results;
     };
     const KeptModeText& OtherModeText() const { return otherModeText_; }
+    // Writes the journal of both modes' texts now (otherwise a moment after the last edit).
+    void WriteJournal();
+    QString JournalFile() const;
 
     // Operations other parts call.
     void RunEvaluation();
@@ -305,6 +309,8 @@ private:
     void ShowTitle();
     // Swaps the editor's text (and what belongs to it) with the kept text of the other mode.
     void SwapModeTexts();
+    // Puts the texts of the last journal back into both modes.
+    void RestoreJournal();
     void ApplyBackground();
     void ApplySettingsAfterLoad(const ConfigLoadResult& result);
     void CollectSettingsForSave();
@@ -367,6 +373,7 @@ private:
     std::function<QString(bool, const QString&)> fileDialogHandler_;
     ProgramFileFormat currentFileFormat_;
     KeptModeText otherModeText_;
+    QTimer* journalTimer_ = nullptr;
     bool editorHoldsCalculator_ = true; // which mode's text the editor holds
     std::unique_ptr<DocumentPrinter> printComponent_;
     EvaluationOutcome lastOutcome_;

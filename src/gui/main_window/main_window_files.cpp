@@ -3,6 +3,7 @@
 #include "gui/main_window/main_window.h"
 
 #include "gui/app/program_files.h"
+#include "gui/app/text_journal.h"
 #include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
 #include "interpreter/session.h"
@@ -198,6 +199,58 @@ void MainWindow::OpenProcedures() {
     openDialogFileName_ = CurrentFile;
     currentFileFormat_ = format;
     TextChanged = false;
+}
+
+QString MainWindow::JournalFile() const {
+    return TextJournal::FileIn(ProgramDir);
+}
+
+void MainWindow::WriteJournal() {
+    if (journalTimer_) journalTimer_->stop();
+    JournalEntry entry;
+    const QString shown = editor_->toPlainText();
+    if (editorHoldsCalculator_) {
+        entry.calculatorText = shown;
+        entry.programText = otherModeText_.text;
+        entry.programFile = otherModeText_.currentFile;
+        entry.programModified = otherModeText_.modified;
+    } else {
+        entry.calculatorText = otherModeText_.text;
+        entry.programText = shown;
+        entry.programFile = CurrentFile;
+        entry.programModified = editor_->document()->isModified();
+    }
+    if (!TextJournal(JournalFile()).Write(entry)) qWarning("The journal of the editor could not be written");
+}
+
+void MainWindow::RestoreJournal() {
+    const std::optional<JournalEntry> entry = TextJournal(JournalFile()).Read();
+    if (!entry) return;
+    KeptModeText calculator;
+    calculator.text = entry->calculatorText;
+    KeptModeText program;
+    program.text = entry->programText;
+    program.modified = entry->programModified;
+    if (!entry->programFile.isEmpty()) {
+        QString text;
+        ProgramFileFormat format;
+        const bool readable = ReadProgramFile(entry->programFile, text, format, nullptr);
+        program.currentFile = entry->programFile;
+        program.currentFileName = RelativeName(entry->programFile);
+        program.openDialogFileName = entry->programFile;
+        program.titlePart2 = QLatin1Char(' ') + program.currentFileName;
+        program.format = format;
+        // An unchanged program shows its file as it is now; a changed one (or one whose file has
+        // gone) the text of the journal, marked modified.
+        if (readable && !entry->programModified) program.text = text;
+        if (!readable) program.modified = true;
+    }
+    const bool calculatorShown = IsCalculatorMode();
+    otherModeText_ = calculatorShown ? std::move(calculator) : std::move(program);
+    SwapModeTexts();
+    editor_->document()->clearUndoRedoStacks();
+    otherModeText_ = calculatorShown ? std::move(program) : std::move(calculator);
+    editorHoldsCalculator_ = calculatorShown;
 }
 
 } // namespace quillmox
