@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 
 #include "gui/app/evaluation_runner.h"
+#include "gui/dialogs/function_help_window.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/keypad.h"
@@ -253,6 +254,8 @@ private slots:
         QTest::addColumn<int>("caret");
         QTest::newRow("function") << "" << false << "Sin()"
                                   << "Sin()" << 4;
+        QTest::newRow("function without arguments") << "2*" << false << "Pi()"
+                                                    << "2*Pi()" << 6;
         QTest::newRow("factorial") << "5" << false << "!"
                                    << "5Factor()" << 8;
         QTest::newRow("point") << "1" << false << "Point"
@@ -285,6 +288,33 @@ private slots:
         if (button == QLatin1String("Sin()")) {
             QTest::keyClicks(&w.editor(), "x");
             QCOMPARE(w.editor().toPlainText(), QStringLiteral("Sin(x)"));
+        }
+    }
+
+    // A menu's mnemonic (Alt and its underlined letter) must never take a command's shortcut away.
+    void noMenuMnemonicTakesACommandsShortcut() {
+        Window w;
+        for (const InterfaceLanguage language : {InterfaceLanguage::Russian, InterfaceLanguage::English}) {
+            const InterfaceTexts& texts = InterfaceTextsFor(language);
+            for (const TextId id : kMainMenuTitleIds) {
+                const QString title = QString::fromUtf8(texts[id].data(), qsizetype(texts[id].size()));
+                const qsizetype amp = title.indexOf(QLatin1Char('&'));
+                QVERIFY(amp >= 0 && amp + 1 < title.size());
+                const QKeySequence mnemonic(QKeySequence(Qt::ALT)[0].toCombined() |
+                                            QKeySequence(title.at(amp + 1).toUpper())[0].toCombined());
+                for (QAction* a : w.form->actions())
+                    for (const QKeySequence& shortcut : a->shortcuts())
+                        QVERIFY2(shortcut != mnemonic,
+                                 qPrintable(title + QStringLiteral(" takes ") + shortcut.toString() +
+                                            QStringLiteral(" of ") + a->objectName()));
+            }
+        }
+        // Alt+F opens the function list in both languages.
+        for (const ActionId language : {ActionId::English, ActionId::Russian}) {
+            w.form->action(language)->trigger();
+            w.form->functionHelp()->hide();
+            QTest::keyClick(&w.editor(), Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(w.form->functionHelp()->isVisible());
         }
     }
 

@@ -271,7 +271,8 @@ void MainWindow::KeypadKeyClicked(const QString& name) {
     const QString text = key ? QString::fromLatin1(key->inserted) : name;
     QTextCursor cursor = editor_->textCursor();
     cursor.insertText(text);
-    if (text.endsWith(QLatin1String("()"))) cursor.movePosition(QTextCursor::PreviousCharacter);
+    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor,
+                        CaretBackAfterInsertion(text));
     editor_->setTextCursor(cursor);
 }
 
