@@ -318,6 +318,41 @@ private slots:
         }
     }
 
+    void blockStatementsInCalculatorModeNameProgramMode_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("for") << "1+1\nfor i = 1 to 3" << "Строка 2: оператор FOR" << "Line 2: the FOR statement";
+        QTest::newRow("do while") << "Do  While .T." << "Строка 1: оператор DO WHILE"
+                                  << "Line 1: the DO WHILE statement";
+        QTest::newRow("if") << "IF x > 1" << "Строка 1: оператор IF" << "Line 1: the IF statement";
+        QTest::newRow("do case") << "\n do case" << "Строка 2: оператор DO CASE" << "Line 2: the DO CASE statement";
+    }
+
+    void blockStatementsInCalculatorModeNameProgramMode() {
+        QFETCH(QString, text);
+        QFETCH(QString, russian);
+        QFETCH(QString, english);
+        Window w;
+        for (const bool inEnglish : {false, true}) {
+            if (inEnglish) w.form->action(ActionId::English)->trigger();
+            w.messages.clear();
+            w.setText(text);
+            QTest::keyClick(&w.editor(), Qt::Key_Return);
+            QCOMPARE(w.messages.size(), 1);
+            QVERIFY2(w.messages[0].startsWith(inEnglish ? english : russian), qPrintable(w.messages[0]));
+            QVERIFY(w.messages[0].contains(inEnglish ? QStringLiteral("program mode")
+                                                     : QString::fromUtf8("режиме программы")));
+            QCOMPARE(w.editor().toPlainText(), text); // nothing was run, no line added
+        }
+        // IIF and names that merely begin like a statement are calculated.
+        w.messages.clear();
+        w.setText(QStringLiteral("IIF(.T., 1, 2)\nformat = 3\nformat*2"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QVERIFY(w.messages.isEmpty());
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("1"));
+    }
+
     void hintsFollowTheLanguage() {
         Window w;
         Keypad& keypad = *w.form->keypad();

@@ -34,11 +34,33 @@ namespace quillmox {
 namespace {
 constexpr int kMaxButtonDecimals = 18;
 
+// The statement that opens a block only a program can run (FOR, DO WHILE, DO CASE, IF) when a
+// line starts with one, else an empty string.
+QString ProgramOnlyStatement(const QString& line) {
+    const QStringList words = line.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return {};
+    if (words[0] == QLatin1String("FOR") || words[0] == QLatin1String("IF")) return words[0];
+    if (words[0] == QLatin1String("DO") && words.size() > 1 &&
+        (words[1] == QLatin1String("WHILE") || words[1] == QLatin1String("CASE")))
+        return words[0] + QLatin1Char(' ') + words[1];
+    return {};
+}
+
 } // namespace
 
 void MainWindow::RunEvaluation() {
     if (runner_->IsRunning()) return;
     const bool calculator = IsCalculatorMode();
+    if (calculator) {
+        // Blocks of statements belong to program mode; say so instead of a puzzling syntax error.
+        int number = 0;
+        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid(); block = block.next(), ++number) {
+            const QString statement = ProgramOnlyStatement(block.text());
+            if (statement.isEmpty()) continue;
+            ShowErrorBox(FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement));
+            return;
+        }
+    }
     const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
     RecordedRun pane;
     const bool wasReadOnly = editor_->isReadOnly();
