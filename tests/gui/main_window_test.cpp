@@ -322,11 +322,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("russian");
         QTest::addColumn<QString>("english");
-        QTest::newRow("for") << "1+1\nfor i = 1 to 3" << "Строка 2: оператор FOR" << "Line 2: the FOR statement";
-        QTest::newRow("do while") << "Do  While .T." << "Строка 1: оператор DO WHILE"
+        QTest::newRow("for") << "1+1\nfor i = 1 to 3"
+                             << "Строка 2: оператор FOR"
+                             << "Line 2: the FOR statement";
+        QTest::newRow("do while") << "Do  While .T."
+                                  << "Строка 1: оператор DO WHILE"
                                   << "Line 1: the DO WHILE statement";
-        QTest::newRow("if") << "IF x > 1" << "Строка 1: оператор IF" << "Line 1: the IF statement";
-        QTest::newRow("do case") << "\n do case" << "Строка 2: оператор DO CASE" << "Line 2: the DO CASE statement";
+        QTest::newRow("if") << "IF x > 1"
+                            << "Строка 1: оператор IF"
+                            << "Line 1: the IF statement";
+        QTest::newRow("do case") << "\n do case"
+                                 << "Строка 2: оператор DO CASE"
+                                 << "Line 2: the DO CASE statement";
     }
 
     void blockStatementsInCalculatorModeNameProgramMode() {

@@ -54,7 +54,8 @@ void MainWindow::RunEvaluation() {
     if (calculator) {
         // Blocks of statements belong to program mode; say so instead of a puzzling syntax error.
         int number = 0;
-        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid(); block = block.next(), ++number) {
+        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid();
+             block = block.next(), ++number) {
             const QString statement = ProgramOnlyStatement(block.text());
             if (statement.isEmpty()) continue;
             ShowErrorBox(FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement));
