@@ -13,8 +13,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -358,6 +360,23 @@ private slots:
         QTest::keyClick(&w.editor(), Qt::Key_Return);
         QVERIFY(w.messages.isEmpty());
         QCOMPARE(w.resultsView().lineText(0), QStringLiteral("1"));
+    }
+
+    void unreadableSettingsAreReportedOnceAndKeptAside() {
+        Window w;
+        w.form.reset();
+        QFile::remove(w.configFile());
+        QVERIFY(QDir(w.home.path()).mkdir(QStringLiteral("Config.si"))); // exists, cannot be read as a file
+        w.messages.clear();
+        w.MainWindowFixture::open();
+        QTRY_COMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Настройки не удалось прочитать")),
+                 qPrintable(w.messages[0]));
+        QVERIFY(QFileInfo::exists(w.configFile() + QStringLiteral(".bad")));
+        w.form->SaveConfig();
+        QVERIFY(QFileInfo(w.configFile()).isFile()); // written afresh
+        QVERIFY(QFileInfo::exists(w.configFile() + QStringLiteral(".bad")));
+        QCOMPARE(w.messages.size(), 1);
     }
 
     void hintsFollowTheLanguage() {
