@@ -6,12 +6,17 @@
 #include "gui/main_window/results_view.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstdio>
+
+#include <unistd.h>
 
 using namespace quillmox;
 
@@ -137,6 +142,54 @@ void BM_CalculatorRun2000LinesIntoPane(benchmark::State& state) {
     if (window.resultsView()->lineCount() < 2000) state.SkipWithError("the results pane is not filled");
 }
 BENCHMARK(BM_CalculatorRun2000LinesIntoPane)->Unit(benchmark::kMillisecond);
+
+// A 5,000-line paste and Enter in calculator mode, to results drawn level with their lines: the
+// paste, the run, the pane filled, the new line opened and both panes painted.
+void BM_Paste5000LinesEnterToAlignedResults(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+    MainWindow window;
+    window.setMessageBoxHandler([](const QString&) {});
+    window.show();
+    while (!window.FirstActivationDone)
+        QApplication::processEvents();
+    QMimeData pasted;
+    pasted.setText(CalculatorLines(5000));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.editor()->clear();
+        window.resultsView()->clearLines();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window.editor()->setFocus();
+        window.editor()->insertPlainText(pasted.text());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(window.editor(), &enter);
+        window.editor()->viewport()->repaint();
+        window.resultsView()->viewport()->repaint();
+    }
+    if (window.resultsView()->lineCount() < 5000) state.SkipWithError("the results pane is not filled");
+}
+BENCHMARK(BM_Paste5000LinesEnterToAlignedResults)->Unit(benchmark::kMillisecond);
+
+// Resident memory of a shown, idle main window (the whole process), as a counter.
+void BM_IdleMemory(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+    MainWindow window;
+    window.show();
+    while (!window.FirstActivationDone)
+        QApplication::processEvents();
+    for (auto _ : state)
+        QApplication::processEvents();
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    state.counters["resident_MiB"] = double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_IdleMemory)->Iterations(10);
 
 // From nothing to a shown main window that has handled its first activation.
 void BM_StartupToShownWindow(benchmark::State& state) {

@@ -3,7 +3,9 @@
 #include "gui_test_support.h"
 
 #include "gui/app/evaluation_runner.h"
+#include "gui/dialogs/function_help_window.h"
 #include "gui/editor/code_editor.h"
+#include "gui/editor/text_styles.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
 #include "main_window_fixture.h"
@@ -11,8 +13,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,7 +29,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QWheelEvent>
+
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace quillmox;
 
@@ -260,6 +268,8 @@ private slots:
         QTest::addColumn<int>("caret");
         QTest::newRow("function") << "" << false << "Sin()"
                                   << "Sin()" << 4;
+        QTest::newRow("function without arguments") << "2*" << false << "Pi()"
+                                                    << "2*Pi()" << 6;
         QTest::newRow("factorial") << "5" << false << "!"
                                    << "5Factor()" << 8;
         QTest::newRow("point") << "1" << false << "Point"
@@ -293,6 +303,92 @@ private slots:
             QTest::keyClicks(&w.editor(), "x");
             QCOMPARE(w.editor().toPlainText(), QStringLiteral("Sin(x)"));
         }
+    }
+
+    // A menu's mnemonic (Alt and its underlined letter) must never take a command's shortcut away.
+    void noMenuMnemonicTakesACommandsShortcut() {
+        Window w;
+        for (const InterfaceLanguage language : {InterfaceLanguage::Russian, InterfaceLanguage::English}) {
+            const InterfaceTexts& texts = InterfaceTextsFor(language);
+            for (const TextId id : kMainMenuTitleIds) {
+                const QString title = QString::fromUtf8(texts[id].data(), qsizetype(texts[id].size()));
+                const qsizetype amp = title.indexOf(QLatin1Char('&'));
+                QVERIFY(amp >= 0 && amp + 1 < title.size());
+                const QKeySequence mnemonic(QKeySequence(Qt::ALT)[0].toCombined() |
+                                            QKeySequence(title.at(amp + 1).toUpper())[0].toCombined());
+                for (QAction* a : w.form->actions())
+                    for (const QKeySequence& shortcut : a->shortcuts())
+                        QVERIFY2(shortcut != mnemonic,
+                                 qPrintable(title + QStringLiteral(" takes ") + shortcut.toString() +
+                                            QStringLiteral(" of ") + a->objectName()));
+            }
+        }
+        // Alt+F opens the function list in both languages.
+        for (const ActionId language : {ActionId::English, ActionId::Russian}) {
+            w.form->action(language)->trigger();
+            w.form->functionHelp()->hide();
+            QTest::keyClick(&w.editor(), Qt::Key_F, Qt::AltModifier);
+            QTRY_VERIFY(w.form->functionHelp()->isVisible());
+        }
+    }
+
+    void blockStatementsInCalculatorModeNameProgramMode_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("for") << "1+1\nfor i = 1 to 3"
+                             << "Строка 2: оператор FOR"
+                             << "Line 2: the FOR statement";
+        QTest::newRow("do while") << "Do  While .T."
+                                  << "Строка 1: оператор DO WHILE"
+                                  << "Line 1: the DO WHILE statement";
+        QTest::newRow("if") << "IF x > 1"
+                            << "Строка 1: оператор IF"
+                            << "Line 1: the IF statement";
+        QTest::newRow("do case") << "\n do case"
+                                 << "Строка 2: оператор DO CASE"
+                                 << "Line 2: the DO CASE statement";
+    }
+
+    void blockStatementsInCalculatorModeNameProgramMode() {
+        QFETCH(QString, text);
+        QFETCH(QString, russian);
+        QFETCH(QString, english);
+        Window w;
+        for (const bool inEnglish : {false, true}) {
+            if (inEnglish) w.form->action(ActionId::English)->trigger();
+            w.messages.clear();
+            w.setText(text);
+            QTest::keyClick(&w.editor(), Qt::Key_Return);
+            QCOMPARE(w.messages.size(), 1);
+            QVERIFY2(w.messages[0].startsWith(inEnglish ? english : russian), qPrintable(w.messages[0]));
+            QVERIFY(w.messages[0].contains(inEnglish ? QStringLiteral("program mode")
+                                                     : QString::fromUtf8("режиме программы")));
+            QCOMPARE(w.editor().toPlainText(), text); // nothing was run, no line added
+        }
+        // IIF and names that merely begin like a statement are calculated.
+        w.messages.clear();
+        w.setText(QStringLiteral("IIF(.T., 1, 2)\nformat = 3\nformat*2"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QVERIFY(w.messages.isEmpty());
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("1"));
+    }
+
+    void unreadableSettingsAreReportedOnceAndKeptAside() {
+        Window w;
+        w.form.reset();
+        QFile::remove(w.configFile());
+        QVERIFY(QDir(w.home.path()).mkdir(QStringLiteral("Config.si"))); // exists, cannot be read as a file
+        w.messages.clear();
+        w.MainWindowFixture::open();
+        QTRY_COMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Настройки не удалось прочитать")),
+                 qPrintable(w.messages[0]));
+        QVERIFY(QFileInfo::exists(w.configFile() + QStringLiteral(".bad")));
+        w.form->SaveConfig();
+        QVERIFY(QFileInfo(w.configFile()).isFile()); // written afresh
+        QVERIFY(QFileInfo::exists(w.configFile() + QStringLiteral(".bad")));
+        QCOMPARE(w.messages.size(), 1);
     }
 
     void hintsFollowTheLanguage() {
@@ -412,32 +508,125 @@ private slots:
         QCOMPARE(f.keypadSplitter()->sizes().value(1), 170);
     }
 
+    // Every result in view sits on the baseline of its editor line, and every editor line in view
+    // that has a result shows it.
+    static void verifyLevel(Window& w, const char* step) {
+        const int shown = w.resultsView().lineCount();
+        int checked = 0;
+        for (const CodeEditor::VisibleLine& line : w.editor().VisibleLines()) {
+            if (line.number >= shown) break;
+            if (line.top + line.height > w.editor().viewport()->height()) break;
+            const qreal editorY =
+                w.editor().viewport()->mapTo(w.form.get(), QPoint(0, 0)).y() + line.baseline;
+            const qreal resultBaseline = w.resultsView().lineBaseline(line.number);
+            QVERIFY2(resultBaseline >= 0, qPrintable(QStringLiteral("%1: line %2 has no result in view")
+                                                         .arg(QLatin1String(step))
+                                                         .arg(line.number)));
+            const qreal resultY =
+                w.resultsView().viewport()->mapTo(w.form.get(), QPoint(0, 0)).y() + resultBaseline;
+            QVERIFY2(qAbs(editorY - resultY) < 0.5,
+                     qPrintable(QStringLiteral("%1: line %2 at %3, result at %4")
+                                    .arg(QLatin1String(step))
+                                    .arg(line.number)
+                                    .arg(editorY)
+                                    .arg(resultY)));
+            ++checked;
+        }
+        QVERIFY2(checked > 0, step);
+    }
+
+    void resultsStayLevelWithTheirLines_data() {
+        QTest::addColumn<int>("normalSize");
+        QTest::addColumn<int>("numberSize");
+        QTest::addColumn<bool>("numberBold");
+        QTest::newRow("designed fonts") << 0 << 0 << false;
+        QTest::newRow("large text, small numbers") << 20 << 8 << false;
+        QTest::newRow("numbers taller than text") << 9 << 26 << true;
+    }
+
     void resultsStayLevelWithTheirLines() {
+        QFETCH(int, normalSize);
+        QFETCH(int, numberSize);
+        QFETCH(bool, numberBold);
         Window w;
+        if (normalSize > 0) {
+            w.form->textStyles().style(kNormalText).size = normalSize;
+            w.form->textStyles().style(kNumber).size = numberSize;
+            w.form->textStyles().style(kNumber).bold = numberBold;
+            w.form->ApplyStyles();
+        }
         QStringList lines;
-        for (int i = 0; i < 120; ++i)
-            lines << QString::number(i) + QStringLiteral("+1");
+        for (int i = 1; i <= 200; ++i)
+            lines << QString::number(i) + QStringLiteral("*1000");
         w.setText(lines.join(QLatin1Char('\n')));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QCOMPARE(w.resultsView().lineText(119), QStringLiteral("120"));
-        // Every result line has the height of its editor line.
-        const std::vector<qreal> heights = w.editor().LineHeights();
-        QTextBlock block = w.resultsView().document()->firstBlock();
-        for (int i = 0; i < 5; ++i, block = block.next())
-            QCOMPARE(w.resultsView().document()->documentLayout()->blockBoundingRect(block).height(),
-                     heights[std::size_t(i)]);
-        // After the run the pane follows the editor's scrolling.
-        w.editor().verticalScrollBar()->setValue(60);
-        const QRect editorLine =
-            w.editor().cursorRect(QTextCursor(w.editor().document()->findBlockByNumber(60)));
-        const QRect resultLine =
-            w.resultsView().cursorRect(QTextCursor(w.resultsView().document()->findBlockByNumber(60)));
-        QVERIFY2(qAbs(editorLine.bottom() - resultLine.bottom()) <= 2,
-                 qPrintable(QStringLiteral("%1 vs %2").arg(editorLine.bottom()).arg(resultLine.bottom())));
-        // Scrolling the results always moves the editor.
-        w.form->ResultsFollowEditor = false;
-        w.resultsView().verticalScrollBar()->setValue(0);
-        QCOMPARE(w.editor().verticalScrollBar()->value(), 0);
+        w.editor().DoColorize();
+        QCOMPARE(w.resultsView().lineText(199), QStringLiteral("200,000"));
+        verifyLevel(w, "after Enter");
+        QScrollBar* bar = w.editor().verticalScrollBar();
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"programmatic", [&] { bar->setValue(60); }},
+            {"Page Up", [&] { QTest::keyClick(&w.editor(), Qt::Key_PageUp); }},
+            {"Ctrl+Home", [&] { QTest::keyClick(&w.editor(), Qt::Key_Home, Qt::ControlModifier); }},
+            {"caret down",
+             [&] {
+                 for (int i = 0; i < 70; ++i)
+                     QTest::keyClick(&w.editor(), Qt::Key_Down);
+             }},
+            {"Page Down", [&] { QTest::keyClick(&w.editor(), Qt::Key_PageDown); }},
+            {"keypad", [&] { w.form->KeypadKeyClicked(QStringLiteral("7")); }},
+            {"find",
+             [&] {
+                 w.editor().moveCursor(QTextCursor::Start);
+                 QVERIFY(w.editor().find(QStringLiteral("150*1000")));
+             }},
+            {"Ctrl+End", [&] { QTest::keyClick(&w.editor(), Qt::Key_End, Qt::ControlModifier); }},
+            {"results Page Up", [&] { QTest::keyClick(w.resultsView().viewport(), Qt::Key_PageUp); }},
+            {"results wheel",
+             [&] {
+                 QWheelEvent wheel(QPointF(10, 10), w.resultsView().viewport()->mapToGlobal(QPointF(10, 10)),
+                                   QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                   false);
+                 QApplication::sendEvent(w.resultsView().viewport(), &wheel);
+             }},
+        };
+        for (const auto& [name, scroll] : ways) {
+            const int before = bar->value();
+            scroll();
+            QCoreApplication::processEvents();
+            if (QByteArray(name) != "keypad" && QByteArray(name) != "find")
+                QVERIFY2(bar->value() != before, name); // the way really scrolled
+            verifyLevel(w, name);
+        }
+        // The last line and its result can be reached.
+        bar->setValue(bar->maximum());
+        QVERIFY2(w.resultsView().lineBaseline(199) >= 0,
+                 qPrintable(QStringLiteral("first %1 height %2 max %3 blocks %4")
+                                .arg(w.editor().VisibleLines().front().number)
+                                .arg(w.editor().viewport()->height())
+                                .arg(bar->maximum())
+                                .arg(w.editor().blockCount())));
+        verifyLevel(w, "at the end");
+    }
+
+    void editedLinesShowTheirResultStale() {
+        Window w;
+        w.setText(QStringLiteral("1+1\n2+2\n3+3"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"2", "4", "6"}));
+        QVERIFY(!w.resultsView().isStale(0) && !w.resultsView().isStale(1));
+        QTextCursor cursor(w.editor().document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("0"));
+        QVERIFY(!w.resultsView().isStale(0));
+        QVERIFY(w.resultsView().isStale(1));
+        QVERIFY(!w.resultsView().isStale(2));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(1), QStringLiteral("22"));
+        QVERIFY(!w.resultsView().isStale(1));
+        // The copy commands of the pane.
+        QCOMPARE(w.resultsView().resultToCopy(1), QStringLiteral("22"));
+        QCOMPARE(w.resultsView().lineWithResultToCopy(1), QStringLiteral("2+20 = 22"));
     }
 
     void stopEndsAnEndlessRunAndKeepsTheText() {

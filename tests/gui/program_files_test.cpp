@@ -9,10 +9,14 @@
 #include "main_window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -202,7 +206,7 @@ private slots:
         QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("changed elsewhere"));
     }
 
-    void saveAsWritesACopyAndSaveKeepsTheOpenedFile() {
+    void saveAsMakesTheSavedFileCurrent() {
         Window w;
         WriteBytes(w.path("a.prg"), "? 1\r\n");
         w.open(w.path("a.prg"));
@@ -210,13 +214,129 @@ private slots:
         w.chosenFile = w.path("b.prg");
         w.form->action(ActionId::SaveFileAs)->trigger();
         QCOMPARE(ReadBytes(w.path("b.prg")), QByteArray("? 1\r\n? 2"));
-        QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
-        QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
-        QVERIFY(w.form->TextChanged);
+        QCOMPARE(w.form->CurrentFile, w.path("b.prg"));
+        QCOMPARE(w.form->TitlePart2(), QStringLiteral(" b.prg"));
+        QVERIFY(!w.form->TextChanged);
         w.type(QStringLiteral("3"));
         w.form->action(ActionId::SaveFile)->trigger();
-        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 23"));
-        QCOMPARE(ReadBytes(w.path("b.prg")), QByteArray("? 1\r\n? 2"));
+        QCOMPARE(ReadBytes(w.path("b.prg")), QByteArray("? 1\r\n? 23"));
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n")); // the old file is left alone
+        // The first Save of an unnamed program makes its file current as well.
+        w.form->action(ActionId::NewFile)->trigger();
+        w.type(QStringLiteral("? 4"));
+        w.chosenFile = w.path("c.prg");
+        w.form->action(ActionId::SaveFile)->trigger();
+        QCOMPARE(w.form->CurrentFile, w.path("c.prg"));
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("Интерпретатор Quillmox c.prg"));
+        w.type(QStringLiteral("5"));
+        w.chosenFile.clear();
+        w.form->action(ActionId::SaveFile)->trigger();
+        QCOMPARE(ReadBytes(w.path("c.prg")), QByteArray("? 45"));
+    }
+
+    void titleMarksAProgramThatDiffersFromItsFile() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("Интерпретатор Quillmox a.prg"));
+        w.type(QStringLiteral("x"));
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("*Интерпретатор Quillmox a.prg"));
+        w.form->Undo();
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("Интерпретатор Quillmox a.prg"));
+        w.type(QStringLiteral("y"));
+        w.form->action(ActionId::SaveFile)->trigger();
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("Интерпретатор Quillmox a.prg"));
+    }
+
+    void openingAnotherFileWithoutChangesAsksNothing() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        WriteBytes(w.path("b.prg"), "? 2\r\n");
+        w.open(w.path("a.prg"));
+        w.editor().DoColorize();
+        QTest::keyClick(&w.editor(), Qt::Key_Down); // moving the caret changes nothing
+        w.open(w.path("b.prg"));
+        QVERIFY(w.questions.isEmpty());
+        QCOMPARE(w.form->CurrentFile, w.path("b.prg"));
+    }
+
+    void theQuestionAboutChangesDefaultsToCancel() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.open(w.path("a.prg"));
+        w.type(QStringLiteral("? 2"));
+        w.form->setQuestionHandler({});
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownDefault = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QVERIFY(!w.form->close());
+        QCOMPARE(shownDefault, QMessageBox::Cancel);
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n")); // Enter neither saved
+        QVERIFY(w.form->isVisible());                                // nor closed
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 2"));
+    }
+
+    // A window that ends without closing (a crash, a kill, a power cut) brings its texts back at
+    // the next start from the journal written a moment after the last keystroke.
+    void theJournalBringsBothTextsBackAfterACrash() {
+        Window w;
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.type(QStringLiteral("6*7"));
+        w.open(w.path("a.prg"));
+        w.type(QStringLiteral("? 2"));
+        QTRY_VERIFY(QFile::exists(w.form->JournalFile()));
+        QTRY_VERIFY(ReadBytes(w.form->JournalFile()).contains("? 2"));
+        w.form.reset(); // no closing steps at all
+        w.MainWindowFixture::open();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("6*7\n"));        // evaluation opens a new line
+        QCOMPARE(w.form->resultsView()->lineText(0), QStringLiteral("42")); // evaluated at start
+        w.form->action(ActionId::ProgramMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 2"));
+        QCOMPARE(w.form->CurrentFile, w.path("a.prg"));
+        QVERIFY(w.form->TextChanged); // the file still holds the old text
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("*Интерпретатор Quillmox a.prg"));
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n"));
+        // A saved program comes back unmarked, as its file holds it.
+        w.form->action(ActionId::SaveFile)->trigger();
+        w.reopen();
+        w.form->action(ActionId::ProgramMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 2"));
+        QVERIFY(!w.form->TextChanged);
+    }
+
+    void switchingModesKeepsEachModesText() {
+        Window w;
+        w.type(QStringLiteral("1+2"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        w.form->action(ActionId::ProgramMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QString());
+        w.type(QStringLiteral("? 7"));
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+2\n"));
+        QCOMPARE(w.form->resultsView()->lineText(0), QStringLiteral("3"));
+        w.form->action(ActionId::CalculatorMode)->trigger(); // choosing the shown mode again clears nothing
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+2\n"));
+        w.form->action(ActionId::ProgramMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 7"));
+        // An opened file replaces the program, never the calculator's text.
+        WriteBytes(w.path("a.prg"), "? 1\r\n");
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        w.open(w.path("a.prg"));
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n"));
+        w.type(QStringLiteral("? 9"));
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+2\n"));
+        // Closing from calculator mode still asks about the kept program's changes.
+        w.answer = QMessageBox::Cancel;
+        QVERIFY(!w.form->close());
+        QCOMPARE(w.questions.size(), 1);
+        QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 1\n? 9"));
+        QCOMPARE(w.form->windowTitle(), QString::fromUtf8("*Интерпретатор Quillmox a.prg"));
     }
 
     void saveWithoutAFileAsksForAName() {
@@ -341,7 +461,7 @@ private slots:
         QVERIFY(w.messages.isEmpty());
     }
 
-    void newInProgramModeSavesAndKeepsTheFile() {
+    void newInProgramModeSavesAndStartsWithoutAFile() {
         Window w;
         WriteBytes(w.path("a.prg"), "? 1\r\n");
         w.open(w.path("a.prg"));
@@ -350,8 +470,18 @@ private slots:
         QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 2"));
         QVERIFY(w.editor().toPlainText().isEmpty());
         QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
-        QCOMPARE(w.form->TitlePart2(), QStringLiteral(" a.prg"));
+        // The new program has no file: the title says so and Save asks for a name.
+        QCOMPARE(w.form->TitlePart2(), QString());
+        QVERIFY(w.form->CurrentFile.isEmpty());
         QVERIFY(!w.form->TextChanged);
+        w.type(QStringLiteral("? 3"));
+        w.chosenFile.clear();
+        w.dialogs.clear();
+        QTest::keyClick(&w.editor(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w.dialogs, QList<bool>{true});
+        QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 2")); // not overwritten
+        w.editor().clear();
+        w.editor().document()->setModified(false);
         QVERIFY(w.form->close()); // an empty editor that was never edited does not ask
     }
 

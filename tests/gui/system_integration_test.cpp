@@ -252,7 +252,7 @@ private slots:
             QCOMPARE(image.pixelColor(TrayMenu::kBandWidth, y), QColor(200, 200, 200));
     }
 
-    void trayExitSavesAndEndsWithoutTheClosingSteps() {
+    void trayExitAsksAboutChangesSavesAndEndsWithoutTheClosingSteps() {
         SystemWindow w(QStringLiteral("Autorun=true, NumLockOff=true;"));
         MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(f.ProgramEnded());
         QVERIFY(!f.isVisible());
         QVERIFY(!f.floatingWindow()->isVisible());
-        QVERIFY(w.questions.isEmpty());            // no question about the changes
+        QCOMPARE(w.questions.size(), 1);           // the changes are asked about as closing does
         QVERIFY(!QFile::exists(w.autorunEntry())); // the autostart entry is not written
         QVERIFY(QFile::exists(w.configFile()));    // but the settings are
         QCOMPARE(w.lockKeys, (QList<QPair<int, bool>>{{1, false}}));

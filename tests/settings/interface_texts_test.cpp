@@ -50,7 +50,7 @@ TEST(InterfaceTexts, ExactTextsOfBothLanguages) {
         std::string_view eng;
     };
     const Case kCases[] = {
-        {TextId::MenuFile, "&Файл", "&File"},
+        {TextId::MenuFile, "&Файл", "F&ile"},
         {TextId::ViewSetUpCaption, "Настройки...", "Preferenses..."},
         {TextId::ViewRussianCaption, "L&anguage Russian", "L&anguage Russian"},
         {TextId::ViewEnglishCaption, "&Language English", "&Language English"},

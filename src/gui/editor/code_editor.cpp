@@ -3,6 +3,7 @@
 #include "gui/editor/code_editor.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -53,6 +55,8 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     highlighter_ = new TStyleHighlighter(this);
     connect(this, &QPlainTextEdit::textChanged, this, &CodeEditor::documentTextChanged);
     setStyleSheetStyles(TextStyles());
+    // Every scroll, edit and relayout of the lines in view passes through updateRequest.
+    connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::LinesMoved);
 }
 
 CodeEditor::~CodeEditor() = default;
@@ -75,6 +79,7 @@ void CodeEditor::setStyleSheetStyles(const TextStyles& styles) {
     colorizing_ = true;
     highlighter_->rehighlight();
     colorizing_ = false;
+    RefreshScrollRange();
 }
 
 int CodeEditor::styleAt(int position) const {
@@ -132,17 +137,30 @@ void CodeEditor::DoColorize() {
     fresh.resize(static_cast<std::size_t>(doc->characterCount()), 0);
     styles_.swap(fresh);
     // Redraw only the blocks whose styles changed.
+    bool redrawn = false;
     const std::vector<std::uint8_t>& old = fresh;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const std::size_t from = static_cast<std::size_t>(block.position());
         const std::size_t to = std::min(from + static_cast<std::size_t>(block.length()), styles_.size());
         if (old.size() < to || !std::equal(styles_.begin() + static_cast<std::ptrdiff_t>(from),
                                            styles_.begin() + static_cast<std::ptrdiff_t>(to),
-                                           old.begin() + static_cast<std::ptrdiff_t>(from)))
+                                           old.begin() + static_cast<std::ptrdiff_t>(from))) {
             highlighter_->rehighlightBlock(block);
+            redrawn = true;
+        }
     }
     colorizing_ = false;
     mergeBarrier_ = true;
+    if (redrawn) RefreshScrollRange();
+}
+
+void CodeEditor::RefreshScrollRange() {
+    // The editor measures its scroll range in lines when the document's size changes; a style
+    // that makes lines taller or shorter changes no size, so the range is measured again here
+    // (toggling the option is the one public way to do it) and the last line stays reachable.
+    const bool center = centerOnScroll();
+    setCenterOnScroll(!center);
+    setCenterOnScroll(center);
 }
 
 void CodeEditor::Undo() {
@@ -166,6 +184,35 @@ qreal CodeEditor::BlockTop(int blockNumber) const {
     const QTextBlock block = document()->findBlockByNumber(blockNumber);
     if (!block.isValid()) return 0;
     return blockBoundingGeometry(block).translated(contentOffset()).top();
+}
+
+std::vector<CodeEditor::VisibleLine> CodeEditor::VisibleLines() const {
+    std::vector<VisibleLine> lines;
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid()) return lines;
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const qreal bottom = viewport()->height();
+    const qreal ascent = QFontMetricsF(font()).ascent();
+    while (block.isValid() && top <= bottom) {
+        const qreal height = blockBoundingRect(block).height();
+        if (block.isVisible()) {
+            const QTextLayout* layout = block.layout();
+            qreal baseline = top + ascent;
+            if (layout && layout->lineCount() > 0) {
+                const QTextLine first = layout->lineAt(0);
+                baseline = top + layout->position().y() + first.y() + first.ascent();
+            }
+            lines.push_back({block.blockNumber(), top, height, baseline});
+        }
+        top += height;
+        block = block.next();
+    }
+    return lines;
+}
+
+void CodeEditor::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    emit LinesMoved();
 }
 
 void CodeEditor::ColorizeWord(const QString& word, int style) {

@@ -57,6 +57,17 @@ public:
     std::vector<qreal> LineHeights() const;
     // Top of a line in the viewport's coordinates.
     qreal BlockTop(int blockNumber) const;
+    // The lines in view: number, top and height in the viewport's coordinates, and the baseline
+    // of their first line of text.
+    struct VisibleLine {
+        int number;
+        qreal top;
+        qreal height;
+        qreal baseline;
+    };
+    std::vector<VisibleLine> VisibleLines() const;
+    // The lines in view changed place or text (scrolling of any kind, edits, a new font or size).
+    // Emitted after the editor laid them out anew.
 
     // The format drawn for a style number (used by the highlighting).
     const QTextCharFormat& formatOf(int style) const { return formats_[static_cast<std::size_t>(style)]; }
@@ -68,9 +79,11 @@ signals:
     void Changed();
     // Insert toggled the overwrite mode.
     void OverwriteModeChanged(bool overwrite);
+    void LinesMoved();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -78,6 +91,7 @@ private:
     void documentContentsChange(int position, int removed, int added);
     void documentTextChanged();
     bool hasColorizeHandler() const;
+    void RefreshScrollRange();
 
     QTimer timer_;
     unsigned timerInterval_ = 100;

@@ -74,6 +74,11 @@ const std::vector<KeypadKey>& PanelButtons() {
     return buttons;
 }
 
+int CaretBackAfterInsertion(const QString& inserted) {
+    if (!inserted.endsWith(QLatin1String("()"))) return 0;
+    return inserted.compare(QLatin1String("Pi()"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
 const KeypadKey* FindPanelButton(const QString& name) {
     for (const KeypadKey& key : PanelButtons())
         if (name == QLatin1String(key.name)) return &key;

@@ -25,6 +25,9 @@ struct KeypadKey {
 const std::vector<KeypadKey>& PanelButtons();
 // The key of that name, or nullptr.
 const KeypadKey* FindPanelButton(const QString& name);
+// Where the caret goes after a key's text is inserted, counted back from the text's end: inside
+// the parentheses of a call that takes arguments, after those of one that takes none (Pi()).
+int CaretBackAfterInsertion(const QString& inserted);
 inline constexpr int kPanelRows = 4;
 inline constexpr int kPanelColumns = 11;
 

@@ -109,7 +109,13 @@ QString MainWindow::RelativeName(const QString& path) const {
 void MainWindow::SetTitle(const QString& part1, const QString& part2) {
     titlePart1_ = part1;
     titlePart2_ = part2;
-    setWindowTitle((part1 + part2).trimmed());
+    ShowTitle();
+}
+
+void MainWindow::ShowTitle() {
+    const bool marked = TextChanged && !IsCalculatorMode();
+    const QString title = (titlePart1_.trimmed() + QLatin1Char(' ') + titlePart2_.trimmed()).trimmed();
+    setWindowTitle((marked ? QStringLiteral("*") : QString()) + title);
 }
 
 void MainWindow::CreateControls() {
@@ -159,15 +165,24 @@ void MainWindow::CreateControls() {
     keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
     connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
+    // The journal is written a moment after the user stops typing.
+    journalTimer_ = new QTimer(this);
+    journalTimer_->setSingleShot(true);
+    journalTimer_->setInterval(kJournalPauseMilliseconds);
+    connect(journalTimer_, &QTimer::timeout, this, &MainWindow::WriteJournal);
+    connect(editor_, &CodeEditor::Changed, journalTimer_, qOverload<>(&QTimer::start));
+    // The program text differs from its file exactly while the document says it is modified
+    // (an undo back to the saved text clears it).
+    connect(editor_->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        TextChanged = modified;
+        ShowTitle();
+        journalTimer_->start();
+    });
     connect(editor_, &QPlainTextEdit::selectionChanged, this, &MainWindow::EditorSelectionChanged);
     connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::EditorCaretMoved);
     connect(editor_, &CodeEditor::OnColorize, this, &MainWindow::ColourEditor);
     connect(editor_, &CodeEditor::OverwriteModeChanged, this,
             [this](bool on) { services_->setOverwriteState(on); });
-    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::EditorScrolled);
-    connect(resultsView_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::ResultsScrolled);
-    connect(editor_->document(), &QTextDocument::blockCountChanged, this,
-            [this] { SyncResultLineHeights(); });
     connect(keypad_, &Keypad::Jump, this, &MainWindow::KeypadKeyClicked);
     connect(keypad_, &Keypad::ItemHint, this, &MainWindow::KeypadKeyHint);
 }
@@ -270,12 +285,15 @@ void MainWindow::Initialise(const QStringList& arguments) {
     Settings.BackGround.clear();
     Settings.BackGroundStyle.clear();
     LoadConfig();
+    editorHoldsCalculator_ = IsCalculatorMode();
     toolBar_->setVisible(action(ActionId::ShowToolBar)->isChecked());
     ApplyStyles();
     ApplyLanguage();
     ApplyBackground();
     ShowButtonPanel();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    RestoreJournal();
+    SetTitle(ModeTitle() + QLatin1Char(' '), titlePart2_);
     UpdateDecimalsLabel();
     UpdateScaleButton();
     caretLabel_->clear();
@@ -316,7 +334,15 @@ void MainWindow::WindowActivated() {
     ProcFileMode = false;
     ApplyLanguage();
     LoadUserProcedures();
-    ResultBaseChosen(base10Action_);
+    // Base 10 evaluates the calculator's lines; a program (perhaps one the journal restored) never
+    // runs by itself at start.
+    if (IsCalculatorMode()) {
+        ResultBaseChosen(base10Action_);
+    } else {
+        ResultBase = 10;
+        base10Action_->setChecked(true);
+        UpdateScaleButton();
+    }
     editor_->setFocus();
     // Opened after the first evaluation, so the file is shown as File › Open shows it, not run.
     if (!startFile_.isEmpty()) {

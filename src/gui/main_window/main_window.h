@@ -31,6 +31,7 @@ class QMenu;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class QTimer;
 
 namespace quillmox {
 
@@ -139,6 +140,23 @@ public:
     // The print component: the printer and the document printing and the preview lay out.
     DocumentPrinter& PrintComponent() { return *printComponent_; }
 
+    // The text of the mode the editor does not show now, kept until the user switches back.
+    struct KeptModeText {
+        QString text;
+        bool modified = false;
+        QString currentFile;
+        QString currentFileName;
+        QString openDialogFileName;
+        ProgramFileFormat format;
+        bool procFileMode = false;
+        QString titlePart2;
+        std::vector<ResultLine> results;
+    };
+    const KeptModeText& OtherModeText() const { return otherModeText_; }
+    // Writes the journal of both modes' texts now (otherwise a moment after the last edit).
+    void WriteJournal();
+    QString JournalFile() const;
+
     // Operations other parts call.
     void RunEvaluation();
     void LoadConfig();
@@ -198,8 +216,6 @@ public:
     void EditorChanged();
     void EditorSelectionChanged();
     void EditorCaretMoved();
-    void EditorScrolled(int value);
-    void ResultsScrolled(int value);
     void ColourEditor(CodeEditor* sender);
     void EditorColoured();
     void KeypadKeyClicked(const QString& name);
@@ -255,10 +271,8 @@ public:
     // The calculation table of calculator mode: the editor's lines beside their results.
     std::unique_ptr<QTextDocument> BuildPrintDocument();
 
-    // Aligns resultsView_ with the lines editor_ shows.
-    void AlignResultsWithEditor();
-    // Gives each result line the height of its editor line.
-    void SyncResultLineHeights();
+    // In calculator mode the results follow the editor's lines; in program mode they are output.
+    void UpdateResultsLayout();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -291,6 +305,12 @@ private:
     bool EditorKeyDown(QKeyEvent* event);
     void OpenNewLineAfterEvaluation();
     void SetTitle(const QString& part1, const QString& part2);
+    // The title with the mark of a program whose text differs from its file.
+    void ShowTitle();
+    // Swaps the editor's text (and what belongs to it) with the kept text of the other mode.
+    void SwapModeTexts();
+    // Puts the texts of the last journal back into both modes.
+    void RestoreJournal();
     void ApplyBackground();
     void ApplySettingsAfterLoad(const ConfigLoadResult& result);
     void CollectSettingsForSave();
@@ -352,9 +372,11 @@ private:
     std::function<QMessageBox::StandardButton(const QString&)> questionHandler_;
     std::function<QString(bool, const QString&)> fileDialogHandler_;
     ProgramFileFormat currentFileFormat_;
+    KeptModeText otherModeText_;
+    QTimer* journalTimer_ = nullptr;
+    bool editorHoldsCalculator_ = true; // which mode's text the editor holds
     std::unique_ptr<DocumentPrinter> printComponent_;
     EvaluationOutcome lastOutcome_;
-    bool syncingScroll_ = false;
     bool shownOnce_ = false;
     bool closing_ = false;
     GlobalHotKey* hotKey_ = nullptr;

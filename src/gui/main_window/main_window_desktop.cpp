@@ -193,6 +193,7 @@ void MainWindow::ControlWindow() {
 }
 
 bool MainWindow::CloseSteps() {
+    WriteJournal();
     WriteAutorun(Settings.Autorun);
     SaveConfig();
     if (Settings.NumLockOff) SetLockKey(1, false);
@@ -213,6 +214,9 @@ void MainWindow::EndProgram() {
 }
 
 void MainWindow::TrayExit() {
+    WriteJournal();
+    // Unsaved changes of the program's file are asked about as closing asks.
+    if (!AskToSaveChanges()) return;
     if (hotKey_) hotKey_->Unregister();
     if (trayIcon_) trayIcon_->setActive(false);
     SaveConfig();

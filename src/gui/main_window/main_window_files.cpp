@@ -3,6 +3,7 @@
 #include "gui/main_window/main_window.h"
 
 #include "gui/app/program_files.h"
+#include "gui/app/text_journal.h"
 #include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
 #include "quillmox/core.h"
@@ -26,7 +27,8 @@ QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
     if (questionHandler_) return questionHandler_(text);
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Yes);
+    // Enter must never save over a file or drop changes by accident.
+    box.setDefaultButton(QMessageBox::Cancel);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -51,6 +53,9 @@ void MainWindow::ReportFileError(bool writing, const QString& path, const QStrin
 }
 
 bool MainWindow::AskToSaveChanges() {
+    // A changed program kept aside while the calculator is shown is asked about in its own mode.
+    if (editorHoldsCalculator_ && otherModeText_.modified && !otherModeText_.currentFile.isEmpty())
+        SwitchToProgramMode();
     if (!TextChanged || CurrentFile.isEmpty()) return true;
     // The question is Russian in both interface languages.
     switch (AskQuestion(FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile))) {
@@ -69,8 +74,13 @@ void MainWindow::NewFile() {
     if (!IsCalculatorMode() && !SaveFile()) return;
     const bool wasProcFile = CurrentFileName == kProcFileName;
     if (ProcFileMode) {
+        // Leaving the saved procedures file: back to the calculator and its text; program mode
+        // starts afresh.
         ProcFileMode = false;
         SwitchToCalculatorMode();
+        otherModeText_ = {};
+        LoadUserProcedures();
+        return;
     }
     if (wasProcFile) {
         LoadUserProcedures();
@@ -78,9 +88,16 @@ void MainWindow::NewFile() {
     }
     editor_->clear();
     resultsView_->clearLines();
-    SyncResultLineHeights();
+    UpdateResultsLayout();
     editor_->document()->setModified(false);
     TextChanged = false;
+    if (!IsCalculatorMode()) {
+        // A new program has no file yet: the next Save asks for a name.
+        CurrentFile.clear();
+        CurrentFileName.clear();
+        openDialogFileName_.clear();
+        SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    }
     editor_->viewport()->update();
 }
 
@@ -100,12 +117,14 @@ bool MainWindow::OpenProgramFile(const QString& path) {
         ReportFileError(false, path, error);
         return false;
     }
+    if (editorHoldsCalculator_) SwapModeTexts(); // the calculator's text is kept
+    action(ActionId::ProgramMode)->setChecked(true);
     editor_->setPlainText(text);
     editor_->document()->clearUndoRedoStacks();
     editor_->document()->setModified(false);
+    resultsView_->clearLines();
     CurrentFile = path;
-    action(ActionId::ProgramMode)->setChecked(true);
-    SyncResultLineHeights();
+    UpdateResultsLayout();
     SetTitle(ModeTitle(), QLatin1Char(' ') + RelativeName(path));
     CurrentFileName = RelativeName(path);
     openDialogFileName_ = path;
@@ -132,13 +151,24 @@ bool MainWindow::SaveFile() {
 
 bool MainWindow::SaveFileAs() {
     const QString path = ChooseProgramFile(true, openDialogFileName_);
-    if (path.isEmpty()) return true; // cancelled: nothing changes
-    // A copy: the current file, the title and the file Save writes to stay as they were.
+    if (path.isEmpty()) return false; // cancelled: nothing is saved
     ProgramFileFormat format = currentFileFormat_;
     QString error;
     if (!WriteProgramFile(path, editor_->toPlainText(), format, &error)) {
         ReportFileError(true, path, error);
         return false;
+    }
+    // The saved file becomes the current one: the title and later Saves go to it. In calculator
+    // mode the text is saved as a copy and the calculator stays without a file.
+    if (!IsCalculatorMode()) {
+        CurrentFile = path;
+        CurrentFileName = RelativeName(path);
+        openDialogFileName_ = path;
+        currentFileFormat_ = format;
+        ProcFileMode = false;
+        editor_->document()->setModified(false);
+        TextChanged = false;
+        SetTitle(ModeTitle(), QLatin1Char(' ') + CurrentFileName);
     }
     return true;
 }
@@ -159,6 +189,7 @@ void MainWindow::OpenProcedures() {
     }
     SwitchToProgramMode();
     ProcFileMode = true;
+    resultsView_->clearLines();
     CurrentFileName = kProcFileName;
     CurrentFile = path;
     SetTitle(titlePart1_ + QLatin1Char(' '), QLatin1Char(' ') + CurrentFile);
@@ -168,6 +199,58 @@ void MainWindow::OpenProcedures() {
     openDialogFileName_ = CurrentFile;
     currentFileFormat_ = format;
     TextChanged = false;
+}
+
+QString MainWindow::JournalFile() const {
+    return TextJournal::FileIn(ProgramDir);
+}
+
+void MainWindow::WriteJournal() {
+    if (journalTimer_) journalTimer_->stop();
+    JournalEntry entry;
+    const QString shown = editor_->toPlainText();
+    if (editorHoldsCalculator_) {
+        entry.calculatorText = shown;
+        entry.programText = otherModeText_.text;
+        entry.programFile = otherModeText_.currentFile;
+        entry.programModified = otherModeText_.modified;
+    } else {
+        entry.calculatorText = otherModeText_.text;
+        entry.programText = shown;
+        entry.programFile = CurrentFile;
+        entry.programModified = editor_->document()->isModified();
+    }
+    if (!TextJournal(JournalFile()).Write(entry)) qWarning("The journal of the editor could not be written");
+}
+
+void MainWindow::RestoreJournal() {
+    const std::optional<JournalEntry> entry = TextJournal(JournalFile()).Read();
+    if (!entry) return;
+    KeptModeText calculator;
+    calculator.text = entry->calculatorText;
+    KeptModeText program;
+    program.text = entry->programText;
+    program.modified = entry->programModified;
+    if (!entry->programFile.isEmpty()) {
+        QString text;
+        ProgramFileFormat format;
+        const bool readable = ReadProgramFile(entry->programFile, text, format, nullptr);
+        program.currentFile = entry->programFile;
+        program.currentFileName = RelativeName(entry->programFile);
+        program.openDialogFileName = entry->programFile;
+        program.titlePart2 = QLatin1Char(' ') + program.currentFileName;
+        program.format = format;
+        // An unchanged program shows its file as it is now; a changed one (or one whose file has
+        // gone) the text of the journal, marked modified.
+        if (readable && !entry->programModified) program.text = text;
+        if (!readable) program.modified = true;
+    }
+    const bool calculatorShown = IsCalculatorMode();
+    otherModeText_ = calculatorShown ? std::move(calculator) : std::move(program);
+    SwapModeTexts();
+    editor_->document()->clearUndoRedoStacks();
+    otherModeText_ = calculatorShown ? std::move(program) : std::move(calculator);
+    editorHoldsCalculator_ = calculatorShown;
 }
 
 } // namespace quillmox

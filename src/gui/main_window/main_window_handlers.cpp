@@ -25,16 +25,41 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <utility>
+
 namespace quillmox {
 
 namespace {
 constexpr int kMaxButtonDecimals = 18;
+
+// The statement that opens a block only a program can run (FOR, DO WHILE, DO CASE, IF) when a
+// line starts with one, else an empty string.
+QString ProgramOnlyStatement(const QString& line) {
+    const QStringList words = line.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return {};
+    if (words[0] == QLatin1String("FOR") || words[0] == QLatin1String("IF")) return words[0];
+    if (words[0] == QLatin1String("DO") && words.size() > 1 &&
+        (words[1] == QLatin1String("WHILE") || words[1] == QLatin1String("CASE")))
+        return words[0] + QLatin1Char(' ') + words[1];
+    return {};
+}
 
 } // namespace
 
 void MainWindow::RunEvaluation() {
     if (runner_->IsRunning()) return;
     const bool calculator = IsCalculatorMode();
+    if (calculator) {
+        // Blocks of statements belong to program mode; say so instead of a puzzling syntax error.
+        int number = 0;
+        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid();
+             block = block.next(), ++number) {
+            const QString statement = ProgramOnlyStatement(block.text());
+            if (statement.isEmpty()) continue;
+            ShowErrorBox(FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement));
+            return;
+        }
+    }
     const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
     RecordedRun pane;
     const bool wasReadOnly = editor_->isReadOnly();
@@ -45,14 +70,22 @@ void MainWindow::RunEvaluation() {
     if (pane.touched()) {
         std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
+        if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
+            // Each result remembers the line it was computed from, so an edit shows it stale.
+            QTextBlock block = editor_->document()->firstBlock();
+            for (ResultLine& line : lines) {
+                line.hasSource = block.isValid();
+                line.source = block.isValid() ? block.text() : QString();
+                if (block.isValid()) block = block.next();
+            }
+        }
         resultsView_->setLines(std::move(lines));
     }
     UpdateDecimalsLabel();
-    SyncResultLineHeights();
+    UpdateResultsLayout();
     if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
-        AlignResultsWithEditor();
     }
     if (lastOutcome_.compileFailed)
         ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
@@ -132,7 +165,6 @@ void MainWindow::RefreshEditActions() {
 
 void MainWindow::EditorChanged() {
     RefreshEditActions();
-    TextChanged = true;
 }
 
 void MainWindow::EditorSelectionChanged() {
@@ -151,24 +183,49 @@ void MainWindow::ColourEditor(CodeEditor* sender) {
 }
 
 void MainWindow::EditorColoured() {
-    SyncResultLineHeights();
+    UpdateResultsLayout();
+}
+
+void MainWindow::SwapModeTexts() {
+    KeptModeText shown;
+    shown.text = editor_->toPlainText();
+    shown.modified = editor_->document()->isModified();
+    shown.currentFile = CurrentFile;
+    shown.currentFileName = CurrentFileName;
+    shown.openDialogFileName = openDialogFileName_;
+    shown.format = currentFileFormat_;
+    shown.procFileMode = ProcFileMode;
+    shown.titlePart2 = titlePart2_;
+    shown.results = resultsView_->lines();
+    KeptModeText kept = std::exchange(otherModeText_, std::move(shown));
+    editor_->setPlainText(kept.text);
+    editor_->moveCursor(QTextCursor::End);
+    editor_->document()->setModified(kept.modified);
+    TextChanged = kept.modified;
+    CurrentFile = kept.currentFile;
+    CurrentFileName = kept.currentFileName;
+    openDialogFileName_ = kept.openDialogFileName;
+    currentFileFormat_ = kept.format;
+    ProcFileMode = kept.procFileMode;
+    resultsView_->setLines(std::move(kept.results));
+    titlePart2_ = kept.titlePart2;
+    editorHoldsCalculator_ = !editorHoldsCalculator_;
 }
 
 void MainWindow::SwitchToCalculatorMode() {
     action(ActionId::CalculatorMode)->setChecked(true);
-    editor_->clear();
-    resultsView_->clearLines();
-    SyncResultLineHeights();
+    // The program's text and file stay kept for the switch back.
+    if (!editorHoldsCalculator_) SwapModeTexts();
+    UpdateResultsLayout();
+    titlePart2_.clear();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
-    CurrentFile.clear();
-    CurrentFileName.clear();
-    openDialogFileName_.clear();
 }
 
 void MainWindow::SwitchToProgramMode() {
     action(ActionId::ProgramMode)->setChecked(true);
-    SetTitle(ModeTitle() + QLatin1Char(' '), QString());
-    SyncResultLineHeights();
+    if (editorHoldsCalculator_) SwapModeTexts();
+    SetTitle(ModeTitle() + QLatin1Char(' '), titlePart2_);
+    UpdateResultsLayout();
 }
 
 void MainWindow::SwitchToEnglish() {
@@ -233,7 +290,8 @@ void MainWindow::KeypadKeyClicked(const QString& name) {
     const QString text = key ? QString::fromLatin1(key->inserted) : name;
     QTextCursor cursor = editor_->textCursor();
     cursor.insertText(text);
-    if (text.endsWith(QLatin1String("()"))) cursor.movePosition(QTextCursor::PreviousCharacter);
+    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor,
+                        CaretBackAfterInsertion(text));
     editor_->setTextCursor(cursor);
 }
 
@@ -246,39 +304,8 @@ void MainWindow::KeypadKeyHint(const QString& name, QString* hint) {
     editor_->setFocus();
 }
 
-void MainWindow::SyncResultLineHeights() {
-    if (!IsCalculatorMode()) {
-        resultsView_->setLineHeights({});
-        return;
-    }
-    resultsView_->setLineHeights(editor_->LineHeights());
-}
-
-void MainWindow::EditorScrolled(int) {
-    if (ResultsFollowEditor) AlignResultsWithEditor();
-}
-
-void MainWindow::AlignResultsWithEditor() {
-    if (syncingScroll_) return;
-    syncingScroll_ = true;
-    const int line = editor_->verticalScrollBar()->value();
-    const QTextBlock block = resultsView_->document()->findBlockByNumber(line);
-    QScrollBar* bar = resultsView_->verticalScrollBar();
-    if (block.isValid()) {
-        const qreal top = resultsView_->document()->documentLayout()->blockBoundingRect(block).top();
-        bar->setValue(qRound(top - editor_->BlockTop(line)));
-    } else {
-        bar->setValue(bar->maximum());
-    }
-    syncingScroll_ = false;
-}
-
-void MainWindow::ResultsScrolled(int) {
-    if (syncingScroll_) return;
-    syncingScroll_ = true;
-    const int line = resultsView_->cursorForPosition(QPoint(0, 0)).blockNumber();
-    editor_->verticalScrollBar()->setValue(line);
-    syncingScroll_ = false;
+void MainWindow::UpdateResultsLayout() {
+    resultsView_->followEditor(IsCalculatorMode() ? editor_ : nullptr);
 }
 
 } // namespace quillmox

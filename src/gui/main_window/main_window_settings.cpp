@@ -12,6 +12,9 @@
 #include "quillmox/core.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QPixmap>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -50,6 +54,19 @@ void SetLowerHeight(QSplitter* splitter, int height) {
 void MainWindow::LoadConfig() {
     const ConfigLoadResult result = quillmox::LoadConfig(ConfigPath(ProgramDir), Settings, Screen());
     ApplySettingsAfterLoad(result);
+    if (result.status == ConfigLoadStatus::ReadError) {
+        // The unreadable file is moved aside before the next save could overwrite it, and the
+        // user is told once, when the event loop runs (the window may not be shown yet).
+        const QString file = QString::fromStdString(ConfigPath(ProgramDir).string());
+        const QString kept = file + QStringLiteral(".bad");
+        QFile::remove(kept);
+        if (!QFile::rename(file, kept)) QDir().rename(file, kept);
+        QTimer::singleShot(0, this, [this, kept, error = QString::fromStdString(result.error)] {
+            ShowMessageBox(QApplication::applicationDisplayName(),
+                           FromUtf8(Texts()[TextId::SettingsUnreadable]).arg(kept, error),
+                           QMessageBox::Warning);
+        });
+    }
 }
 
 void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
@@ -153,6 +170,8 @@ void MainWindow::ApplyLanguage() {
     decimalsUpButton_->setToolTip(FromUtf8(t[TextId::MoreDecimalsHint]));
     decimalsDownButton_->setToolTip(FromUtf8(t[TextId::FewerDecimalsHint]));
     runner_->setTexts(FromUtf8(t[TextId::CalculatingText]), FromUtf8(t[TextId::StopButton]));
+    resultsView_->setCopyCaptions(FromUtf8(t[TextId::CopyResultCaption]),
+                                  FromUtf8(t[TextId::CopyLineWithResultCaption]));
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
 }
@@ -186,7 +205,7 @@ void MainWindow::ShowButtonPanel() {
 void MainWindow::ApplyStyles() {
     editor_->setStyleSheetStyles(textStyles_);
     resultsView_->setStyleSheetStyles(textStyles_);
-    SyncResultLineHeights();
+    UpdateResultsLayout();
 }
 
 void MainWindow::ApplyBackground() {

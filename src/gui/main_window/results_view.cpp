@@ -3,11 +3,27 @@
 
 #include "quillmox/core.h"
 
+#include "gui/editor/code_editor.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <algorithm>
+#include <array>
+#include <optional>
 
 namespace quillmox {
 
@@ -18,6 +34,8 @@ QString FromCp1251(const std::string& text) {
 }
 
 const QString kSeparatorText = QString(10, QChar(0x2014));
+// Space between the pane's edge and its text, as the editor keeps around its document.
+constexpr qreal kMargin = 4;
 
 } // namespace
 
@@ -57,15 +75,15 @@ void RecordedRun::applyTo(std::vector<ResultLine>& lines) const {
                 lines.back().text += FromCp1251(op.text);
                 lines.back().style = op.style;
             } else {
-                lines.push_back({FromCp1251(op.text), op.style, {}, false});
+                lines.push_back({FromCp1251(op.text), op.style, {}, false, {}, false});
             }
             break;
         case Op::Separator:
-            lines.push_back({kSeparatorText, kNormalText, {}, true});
+            lines.push_back({kSeparatorText, kNormalText, {}, true, {}, false});
             break;
         case Op::Multiline:
             for (const std::string& line : op.lines)
-                lines.push_back({FromCp1251(line), kNormalText, {}, false});
+                lines.push_back({FromCp1251(line), kNormalText, {}, false, {}, false});
             break;
         }
     }
@@ -74,41 +92,64 @@ void RecordedRun::applyTo(std::vector<ResultLine>& lines) const {
         if (error.editorLine >= 0) {
             while (static_cast<int>(lines.size()) <= error.editorLine)
                 lines.push_back({});
-            lines[static_cast<std::size_t>(error.editorLine)] = {text, kErrorText, text, false};
+            lines[static_cast<std::size_t>(error.editorLine)] = {text, kErrorText, text, false, {}, false};
         } else {
-            lines.push_back({text, kErrorText, text, false});
+            lines.push_back({text, kErrorText, text, false, {}, false});
         }
     }
 }
 
-ResultsView::ResultsView(QWidget* parent) : QTextEdit(parent) {
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setLineWrapMode(QTextEdit::NoWrap);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+ResultsView::ResultsView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
     setStyleSheetStyles(styles_);
 }
 
 void ResultsView::setStyleSheetStyles(const TextStyles& styles) {
     styles_ = styles;
     setFont(styles_.font(kNormalText));
-    document()->setDefaultFont(styles_.font(kNormalText));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, styles_.windowQColor());
     pal.setColor(QPalette::Text, styles_.textColor(kNormalText));
     setPalette(pal);
-    render();
+    setLines(std::move(lines_));
 }
 
-void ResultsView::setLineHeights(std::vector<qreal> heights) {
-    if (heights == heights_) return;
-    heights_ = std::move(heights);
-    render();
+void ResultsView::followEditor(CodeEditor* editor) {
+    if (editor == editor_) return;
+    if (editor_) {
+        disconnect(editor_, nullptr, this, nullptr);
+        editor_->viewport()->removeEventFilter(this);
+    }
+    editor_ = editor;
+    if (editor_) {
+        connect(editor_, &CodeEditor::LinesMoved, viewport(), qOverload<>(&QWidget::update));
+        connect(editor_, &QObject::destroyed, this, [this] { editor_ = nullptr; });
+        editor_->viewport()->installEventFilter(this);
+    }
+    setVerticalScrollBarPolicy(editor_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    updateScrollBars();
+    viewport()->update();
 }
 
 void ResultsView::setLines(std::vector<ResultLine> lines) {
     lines_ = std::move(lines);
-    render();
+    widths_.assign(lines_.size(), 0);
+    widestLine_ = 0;
+    // One measure per style, so a long run costs one pass over its lines.
+    std::array<std::optional<QFontMetricsF>, kTextStyleCount> metrics;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const int style = std::clamp(lines_[i].style, 0, kTextStyleCount - 1);
+        auto& m = metrics[static_cast<std::size_t>(style)];
+        if (!m) m.emplace(styles_.font(style));
+        widths_[i] = m->horizontalAdvance(lines_[i].text);
+        widestLine_ = std::max(widestLine_, widths_[i]);
+    }
+    if (currentLine_ >= lineCount()) currentLine_ = -1;
+    updateScrollBars();
+    viewport()->update();
 }
 
 void ResultsView::clearLines() {
@@ -123,44 +164,221 @@ int ResultsView::lineStyle(int i) const {
     return i >= 0 && i < lineCount() ? lines_[static_cast<std::size_t>(i)].style : kNormalText;
 }
 
-void ResultsView::render() {
-    const int scroll = verticalScrollBar()->value();
-    QTextDocument* doc = document();
-    doc->clear();
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    const std::size_t count = std::max<std::size_t>(lines_.size(), 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        QTextBlockFormat blockFormat;
-        if (i < heights_.size()) blockFormat.setLineHeight(heights_[i], QTextBlockFormat::FixedHeight);
-        const ResultLine line = i < lines_.size() ? lines_[i] : ResultLine{};
-        const QTextCharFormat charFormat = styles_.charFormat(line.style);
-        if (i == 0) {
-            cursor.setBlockFormat(blockFormat);
-            cursor.setBlockCharFormat(charFormat);
-        } else {
-            cursor.insertBlock(blockFormat, charFormat);
+bool ResultsView::isStale(int i) const {
+    if (!editor_ || i < 0 || i >= lineCount()) return false;
+    const ResultLine& line = lines_[static_cast<std::size_t>(i)];
+    if (!line.hasSource) return false;
+    const QTextBlock block = editor_->document()->findBlockByNumber(i);
+    return !block.isValid() || block.text() != line.source;
+}
+
+qreal ResultsView::naturalHeight(int style) const {
+    return QFontMetricsF(styles_.font(style)).lineSpacing();
+}
+
+std::vector<ResultsView::PlacedLine> ResultsView::placedLines() const {
+    std::vector<PlacedLine> placed;
+    const qreal left = kMargin - horizontalScrollBar()->value();
+    const qreal width = std::max<qreal>(viewport()->width(), widestLine_ + 2 * kMargin);
+    if (editor_) {
+        // The editor's viewport may sit lower or higher than this one (frames, a tool bar).
+        const qreal shift = editor_->viewport()->mapTo(window(), QPoint(0, 0)).y() -
+                            viewport()->mapTo(window(), QPoint(0, 0)).y();
+        for (const CodeEditor::VisibleLine& line : editor_->VisibleLines()) {
+            if (line.number >= lineCount()) break;
+            placed.push_back(
+                {line.number, QRectF(left, line.top + shift, width, line.height), line.baseline + shift});
         }
-        cursor.insertText(line.text, charFormat);
+        return placed;
     }
-    cursor.endEditBlock();
-    verticalScrollBar()->setValue(scroll);
+    qreal top = kMargin - verticalScrollBar()->value();
+    const qreal bottom = viewport()->height();
+    for (int i = 0; i < lineCount() && top <= bottom; ++i) {
+        const int style = lines_[static_cast<std::size_t>(i)].style;
+        const qreal height = naturalHeight(style);
+        if (top + height >= 0) {
+            const qreal ascent = QFontMetricsF(styles_.font(style)).ascent();
+            placed.push_back({i, QRectF(left, top, width, height), top + ascent});
+        }
+        top += height;
+    }
+    return placed;
+}
+
+QRectF ResultsView::lineRect(int i) const {
+    for (const PlacedLine& line : placedLines())
+        if (line.index == i) return line.rect;
+    return {};
+}
+
+qreal ResultsView::lineBaseline(int i) const {
+    for (const PlacedLine& line : placedLines())
+        if (line.index == i) return line.baseline;
+    return -1;
+}
+
+int ResultsView::lineAt(QPoint viewportPoint) const {
+    for (const PlacedLine& line : placedLines())
+        if (viewportPoint.y() >= line.rect.top() && viewportPoint.y() < line.rect.bottom()) return line.index;
+    return -1;
+}
+
+void ResultsView::updateScrollBars() {
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, qCeil(widestLine_ + 2 * kMargin) - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(QFontMetrics(font()).averageCharWidth() * 2);
+    if (editor_) return;
+    qreal total = 2 * kMargin;
+    for (const ResultLine& line : lines_)
+        total += naturalHeight(line.style);
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, qCeil(total) - viewport()->height()));
+    vertical->setPageStep(viewport()->height());
+    vertical->setSingleStep(qCeil(naturalHeight(kNormalText)));
+}
+
+void ResultsView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    if (editor_) {
+        // Nothing is drawn level with the editor's horizontal scroll bar.
+        const qreal shift = editor_->viewport()->mapTo(window(), QPoint(0, 0)).y() -
+                            viewport()->mapTo(window(), QPoint(0, 0)).y();
+        painter.setClipRect(QRectF(0, shift, viewport()->width(), editor_->viewport()->height()));
+    }
+    const QColor staleColour = palette().color(QPalette::Disabled, QPalette::Text);
+    for (const PlacedLine& place : placedLines()) {
+        const ResultLine& line = lines_[static_cast<std::size_t>(place.index)];
+        const QTextCharFormat format = styles_.charFormat(line.style);
+        if (format.background().style() != Qt::NoBrush)
+            painter.fillRect(QRectF(place.rect.left(), place.rect.top(),
+                                    widths_[static_cast<std::size_t>(place.index)], place.rect.height()),
+                             format.background());
+        if (place.index == currentLine_ && hasFocus())
+            painter.fillRect(place.rect, palette().color(QPalette::Inactive, QPalette::Highlight));
+        painter.setFont(styles_.font(line.style));
+        painter.setPen(isStale(place.index) ? staleColour : styles_.textColor(line.style));
+        painter.drawText(QPointF(place.rect.left(), place.baseline), line.text);
+    }
+}
+
+void ResultsView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+bool ResultsView::eventFilter(QObject* watched, QEvent* event) {
+    if (editor_ && watched == editor_->viewport() && event->type() == QEvent::Resize) viewport()->update();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ResultsView::wheelEvent(QWheelEvent* event) {
+    // Turning the wheel over the results scrolls the editor, and the results with it.
+    if (editor_ && qAbs(event->angleDelta().y()) >= qAbs(event->angleDelta().x())) {
+        QCoreApplication::sendEvent(editor_->verticalScrollBar(), event);
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void ResultsView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy) && currentLine_ >= 0) {
+        QGuiApplication::clipboard()->setText(resultToCopy(currentLine_));
+        return;
+    }
+    if (editor_) {
+        // The keys that scroll a view scroll the editor.
+        QScrollBar* bar = editor_->verticalScrollBar();
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_PageUp:
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return;
+        case Qt::Key_PageDown:
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return;
+        case Qt::Key_Up:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return;
+        case Qt::Key_Down:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return;
+        case Qt::Key_Home:
+            if (control) bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            return;
+        case Qt::Key_End:
+            if (control) bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            return;
+        default:
+            break;
+        }
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void ResultsView::setCurrentLine(int line) {
+    currentLine_ = line >= 0 && line < lineCount() ? line : -1;
+    viewport()->update();
+}
+
+void ResultsView::mousePressEvent(QMouseEvent* event) {
+    setCurrentLine(lineAt(event->position().toPoint()));
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+QString ResultsView::resultToCopy(int i) const {
+    return lineText(i);
+}
+
+QString ResultsView::lineWithResultToCopy(int i) const {
+    if (i < 0 || i >= lineCount()) return {};
+    QString source = lines_[static_cast<std::size_t>(i)].source;
+    if (!lines_[static_cast<std::size_t>(i)].hasSource && editor_) {
+        const QTextBlock block = editor_->document()->findBlockByNumber(i);
+        if (block.isValid()) source = block.text();
+    }
+    source = source.trimmed();
+    if (source.isEmpty()) return lineText(i);
+    return source + QStringLiteral(" = ") + lineText(i);
+}
+
+void ResultsView::setCopyCaptions(const QString& copyResult, const QString& copyLineWithResult) {
+    copyResultCaption_ = copyResult;
+    copyLineCaption_ = copyLineWithResult;
+}
+
+void ResultsView::contextMenuEvent(QContextMenuEvent* event) {
+    const int line = event->reason() == QContextMenuEvent::Mouse ? lineAt(event->pos()) : currentLine_;
+    setCurrentLine(line);
+    QMenu menu(this);
+    QAction* copyResult = menu.addAction(copyResultCaption_);
+    QAction* copyLine = menu.addAction(copyLineCaption_);
+    copyResult->setEnabled(line >= 0);
+    copyLine->setEnabled(line >= 0);
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == copyResult) QGuiApplication::clipboard()->setText(resultToCopy(line));
+    if (chosen == copyLine) QGuiApplication::clipboard()->setText(lineWithResultToCopy(line));
 }
 
 bool ResultsView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QPoint viewportPos = viewport()->mapFromGlobal(help->globalPos());
-        const int line = cursorForPosition(viewportPos).blockNumber();
-        const QString hint =
-            line >= 0 && line < lineCount() ? lines_[static_cast<std::size_t>(line)].hint : QString();
+        const int line = lineAt(viewport()->mapFromGlobal(help->globalPos()));
+        QString hint;
+        if (line >= 0) {
+            const ResultLine& shown = lines_[static_cast<std::size_t>(line)];
+            hint = shown.hint;
+            // A result wider than the pane shows in full under the mouse.
+            if (hint.isEmpty() && widths_[static_cast<std::size_t>(line)] + 2 * kMargin > viewport()->width())
+                hint = shown.text;
+        }
         if (hint.isEmpty())
             QToolTip::hideText();
         else
             QToolTip::showText(help->globalPos(), hint, this);
         return true;
     }
-    return QTextEdit::event(event);
+    return QAbstractScrollArea::event(event);
 }
 
 } // namespace quillmox

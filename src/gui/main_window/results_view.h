@@ -5,8 +5,8 @@
 #include "gui/editor/text_styles.h"
 #include "quillmox/core.h"
 
+#include <QAbstractScrollArea>
 #include <QString>
-#include <QTextEdit>
 
 #include <mutex>
 #include <string>
@@ -14,12 +14,18 @@
 
 namespace quillmox {
 
+class CodeEditor;
+
 // One line of the results pane.
 struct ResultLine {
     QString text;
     int style = kNormalText;
     QString hint; // shown when the mouse rests on the line (the full text of an error)
     bool separator = false;
+    // The editor line the result was computed from (calculator mode); a line whose text differs
+    // now shows a stale result.
+    QString source;
+    bool hasSource = false;
 };
 
 // Records what a run writes. Safe to fill from the worker thread and read once the run ended.
@@ -56,17 +62,20 @@ private:
     bool touched_ = false;
 };
 
-// The read-only results pane. Each line can be given the height of the editor line it belongs
-// to, so a result stays level with its expression whatever fonts the two lines use.
-class ResultsView : public QTextEdit {
+// The read-only results pane. In calculator mode it follows a CodeEditor: every result is drawn
+// on the baseline of its editor line as the editor lays that line out at this moment, so results
+// stay level with their lines whatever the fonts, the scrolling or the number of lines, and the
+// pane scrolls only through the editor. Otherwise (program output) the lines are laid out one
+// under the other and the pane scrolls by itself.
+class ResultsView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit ResultsView(QWidget* parent = nullptr);
 
     void setStyleSheetStyles(const TextStyles& styles);
-    // Heights of the editor's lines, in order; lines past the end use the natural height.
-    void setLineHeights(std::vector<qreal> heights);
-    const std::vector<qreal>& lineHeights() const { return heights_; }
+    // The editor whose lines the results follow; nullptr lays them out by themselves.
+    void followEditor(CodeEditor* editor);
+    CodeEditor* followedEditor() const { return editor_; }
 
     const std::vector<ResultLine>& lines() const { return lines_; }
     void setLines(std::vector<ResultLine> lines);
@@ -76,16 +85,53 @@ public:
     int lineCount() const { return static_cast<int>(lines_.size()); }
     QString lineText(int i) const;
     int lineStyle(int i) const;
+    // True when the editor line of a result changed since the result was computed: it is drawn
+    // greyed until the next evaluation.
+    bool isStale(int i) const;
+    // Where a line is drawn, in the viewport's coordinates (empty when it is not in view), and
+    // the baseline of its text.
+    QRectF lineRect(int i) const;
+    qreal lineBaseline(int i) const;
+    // The line under a point of the viewport, or -1.
+    int lineAt(QPoint viewportPoint) const;
+    // What the context menu copies: the result, and the editor line with its result.
+    QString resultToCopy(int i) const;
+    QString lineWithResultToCopy(int i) const;
+    // The line the last click or the context menu chose, or -1.
+    int currentLine() const { return currentLine_; }
+    void setCurrentLine(int line);
+    // The caption of the two copy commands, in the interface language.
+    void setCopyCaptions(const QString& copyResult, const QString& copyLineWithResult);
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void render();
+    struct PlacedLine {
+        int index;
+        QRectF rect;
+        qreal baseline;
+    };
+    // The lines in view with their places.
+    std::vector<PlacedLine> placedLines() const;
+    qreal naturalHeight(int style) const;
+    void updateScrollBars();
 
     std::vector<ResultLine> lines_;
-    std::vector<qreal> heights_;
+    std::vector<qreal> widths_; // text width of each line
+    qreal widestLine_ = 0;
     TextStyles styles_;
+    CodeEditor* editor_ = nullptr;
+    int currentLine_ = -1;
+    QString copyResultCaption_ = QStringLiteral("Copy result");
+    QString copyLineCaption_ = QStringLiteral("Copy line with result");
 };
 
 } // namespace quillmox

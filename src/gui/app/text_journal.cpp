@@ -1,0 +1,47 @@
+// The journal as a small JSON document, replaced through QSaveFile.
+#include "gui/app/text_journal.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace quillmox {
+
+namespace {
+constexpr int kJournalVersion = 1;
+} // namespace
+
+QString TextJournal::FileIn(const QString& programDir) {
+    return programDir + QStringLiteral("/Quillmox.journal");
+}
+
+bool TextJournal::Write(const JournalEntry& entry) const {
+    QJsonObject object;
+    object.insert(QStringLiteral("version"), kJournalVersion);
+    object.insert(QStringLiteral("calculatorText"), entry.calculatorText);
+    object.insert(QStringLiteral("programText"), entry.programText);
+    object.insert(QStringLiteral("programFile"), entry.programFile);
+    object.insert(QStringLiteral("programModified"), entry.programModified);
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+std::optional<JournalEntry> TextJournal::Read() const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) return std::nullopt;
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("version")).toInt() != kJournalVersion) return std::nullopt;
+    JournalEntry entry;
+    entry.calculatorText = object.value(QStringLiteral("calculatorText")).toString();
+    entry.programText = object.value(QStringLiteral("programText")).toString();
+    entry.programFile = object.value(QStringLiteral("programFile")).toString();
+    entry.programModified = object.value(QStringLiteral("programModified")).toBool();
+    return entry;
+}
+
+} // namespace quillmox
