@@ -314,10 +314,19 @@ class Terminal:
         self.output = self.output[self.output.index(want) + len(want):]
         return True
 
-    def finish(self):
+    def finish(self, timeout=20):
+        """Waits for the program to end; a program still running then is killed (status -1)."""
+        import time
         self.expect("\0", timeout=5)  # drain to the end
-        _, status = os.waitpid(self.pid, 0)
-        return os.WEXITSTATUS(status)
+        end = time.time() + timeout
+        while time.time() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                return os.WEXITSTATUS(status)
+            time.sleep(0.05)
+        os.kill(self.pid, 9)
+        os.waitpid(self.pid, 0)
+        return -1
 
 
 def check_repl():
@@ -334,11 +343,17 @@ def check_repl():
     # Program mode: continuation prompt, Ctrl-C stops a loop and keeps the session.
     t = Terminal(["-p"], home)
     t.send(b"x = 41\r")
+    t.send(b"i = 0\r")
     t.send(b"DO WHILE .T.\r")
     report("continuation prompt", t.expect("... "), t)
+    # The loop says when it has started (a text the echo of the typed lines does not hold), so
+    # Ctrl-C reaches it while it runs however busy the machine is.
+    t.send(b"i = i + 1\r")
+    t.send(b"IF i = 1\r")
+    t.send(b"? 'sta' + 'rted'\r")
+    t.send(b"ENDIF\r")
     t.send(b"ENDDO\r")
-    import time
-    time.sleep(0.5)
+    t.expect("started", timeout=30)
     t.send(b"\x03")
     report("Ctrl-C stops the run", t.expect("Evaluation stopped"), t)
     t.send(b"? x + 1\r")
