@@ -360,6 +360,11 @@ def check_repl():
     report("the session stays", t.expect(" 42"), t)
     t.send(b"x\r")
     report("a variable's name shows its value", t.expect("41"), t)
+    # Line editing puts the terminal into its own mode only after the prompt is out; a key typed
+    # before that may be dropped when the mode changes, so Ctrl-D waits a moment after the prompt.
+    import time
+    t.expect("> ")
+    time.sleep(0.5)
     t.send(b"\x04")
     report("Ctrl-D quits with status 0", t.finish() == 0, t)
 
