@@ -292,6 +292,8 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
         RunCalculator(lines, resultBase, session, store, pane, outcome);
     else
         RunProgram(lines, session, store, pane, outcome);
+    for (int i = 0; i < store.Count(); ++i)
+        if (store.Record(i).Scope.empty()) outcome.variableNames.push_back(store.Record(i).Name);
     return outcome;
 }
 

@@ -71,6 +71,9 @@ struct EvaluationOutcome {
     std::string compileError;   // with the closing full stop rule applied
     int compileErrorLine = -1;  // 0-based editor line in calculator mode, -1 otherwise
     int runErrors = 0;          // number of run-time errors reported
+    // The variables of the main text after the run (upper-case names, cp1251), in the order they
+    // were made: what the editor offers to complete.
+    std::vector<std::string> variableNames;
 };
 
 // Evaluates the editor text (cp1251): resets the ADATES total, runs every line (calculator

@@ -14,17 +14,24 @@ QString FromCp1251(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
 }
 
-QString StatementText(const InterfaceTexts& texts, std::string_view statement) {
+} // namespace
+
+QString FunctionDescription(const TFunction& function, const InterfaceTexts& texts) {
+    return QString::fromUtf8(texts.Language() == InterfaceLanguage::Russian ? function.DescriptionRu
+                                                                            : function.DescriptionEn);
+}
+
+QString StatementDescription(const InterfaceTexts& texts, std::string_view statement) {
     for (const StatementTextRow& row : kStatementTexts)
         if (row.statement == statement) return FromUtf8(texts[row.description]);
     return QString();
 }
 
+namespace {
+
 QString IifDescription(const InterfaceTexts& texts) {
     for (const TFunction& f : FunctionTable())
-        if (std::string_view(f.Name) == "IIF")
-            return QString::fromUtf8(texts.Language() == InterfaceLanguage::Russian ? f.DescriptionRu
-                                                                                    : f.DescriptionEn);
+        if (std::string_view(f.Name) == "IIF") return FunctionDescription(f, texts);
     return QString();
 }
 
@@ -33,19 +40,17 @@ QString IifDescription(const InterfaceTexts& texts) {
 std::vector<HelpEntry> HelpGroupEntries(int code, const InterfaceTexts& texts,
                                         const std::vector<Algoritms>& procedures) {
     std::vector<HelpEntry> entries;
-    const bool russian = texts.Language() == InterfaceLanguage::Russian;
     if (code <= 99) {
         for (const TFunction& f : FunctionTable())
             if (f.Category == code && code != 0)
-                entries.push_back({QString::fromUtf8(f.Name),
-                                   QString::fromUtf8(russian ? f.DescriptionRu : f.DescriptionEn)});
+                entries.push_back({QString::fromUtf8(f.Name), FunctionDescription(f, texts)});
     } else if (code == kHelpCodeConditions) {
-        entries.push_back({QStringLiteral("DO CASE...CASE...ENDCASE"), StatementText(texts, "DO CASE")});
-        entries.push_back({QStringLiteral("IF...ELSE...ENDIF"), StatementText(texts, "IF")});
+        entries.push_back({QStringLiteral("DO CASE...CASE...ENDCASE"), StatementDescription(texts, "DO CASE")});
+        entries.push_back({QStringLiteral("IF...ELSE...ENDIF"), StatementDescription(texts, "IF")});
         entries.push_back({QStringLiteral("IIF"), IifDescription(texts)});
     } else if (code == kHelpCodeCycles) {
-        entries.push_back({QStringLiteral("FOR...ENDFOR"), StatementText(texts, "FOR")});
-        entries.push_back({QStringLiteral("DO WHILE...ENDDO"), StatementText(texts, "DO WHILE")});
+        entries.push_back({QStringLiteral("FOR...ENDFOR"), StatementDescription(texts, "FOR")});
+        entries.push_back({QStringLiteral("DO WHILE...ENDDO"), StatementDescription(texts, "DO WHILE")});
     } else if (code == kHelpCodeUserFunctions) {
         for (const Algoritms& procedure : procedures)
             if (!procedure.Name.empty())

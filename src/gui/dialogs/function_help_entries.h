@@ -7,11 +7,13 @@
 #include <QString>
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace quillmox {
 
 struct Algoritms;
+struct TFunction;
 
 // Special group codes beside the function table's categories (1 to 99).
 inline constexpr int kHelpCodeConditions = 101;
@@ -39,6 +41,12 @@ struct HelpEntry {
     QString name;
     QString description;
 };
+
+// The description of a function table row in the language of `texts`.
+QString FunctionDescription(const TFunction& function, const InterfaceTexts& texts);
+// The description of a statement ("DO CASE", "DO WHILE", "IF", "FOR") in the language of `texts`;
+// empty for other statements.
+QString StatementDescription(const InterfaceTexts& texts, std::string_view statement);
 
 // Descriptions longer than this are cut in the table.
 inline constexpr int kHelpDescriptionLimit = 200;

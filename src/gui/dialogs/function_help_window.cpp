@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -87,9 +88,16 @@ FunctionHelpWindow::FunctionHelpWindow(OwnerWindow owner, CodeEditor& editor,
         connect(b, &QPushButton::clicked, this, &QWidget::close);
     }
 
+    exitButton->hide();
+    searchField = new QLineEdit(this);
+    searchField->setObjectName(QStringLiteral("Search"));
+    searchField->setClearButtonEnabled(true);
+    connect(searchField, &QLineEdit::textChanged, this, [this] { BuildList(); });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(searchField, 0);
     layout->addWidget(entryView, 1);
     layout->addWidget(buttonPanel, 0);
 
@@ -102,6 +110,7 @@ FunctionHelpWindow::FunctionHelpWindow(OwnerWindow owner, CodeEditor& editor,
 
 void FunctionHelpWindow::Execute() {
     insertion_.clear();
+    searchField->clear(); // each opening starts with the whole list
     const bool onTop = owner_.onTop();
     ApplyOnTop(this, onTop); // in place: setWindowFlag would hide an open window
     if (!placed_) {
@@ -134,14 +143,19 @@ void FunctionHelpWindow::resizeEvent(QResizeEvent* event) {
 void FunctionHelpWindow::PlaceButtons() {
     const int top = (buttonPanel->height() - exitButton->height()) / 2;
     exitButton->move(width() - exitButton->width() - kButtonRightGap, top);
-    okButton->move(exitButton->x() - okButton->width() - kButtonGap, top);
+    // The shown button keeps to the right edge; a second one would stand left of it.
+    if (exitButton->isHidden())
+        okButton->move(width() - okButton->width() - kButtonRightGap, top);
+    else
+        okButton->move(exitButton->x() - okButton->width() - kButtonGap, top);
 }
 
 void FunctionHelpWindow::Activated() {
     const InterfaceTexts& t = owner_.texts();
     setWindowTitle(FromUtf8(t[TextId::FileFunctionHint]));
-    okButton->setText(FromUtf8(t[TextId::OkText]));
+    okButton->setText(FromUtf8(t[TextId::CloseText]));
     exitButton->setText(FromUtf8(t[TextId::ExitText]));
+    searchField->setPlaceholderText(FromUtf8(t[TextId::HelpSearchPlaceholder]));
     for (std::size_t k = 0; k < groups_.size(); ++k) {
         groups_[k].Title = FromUtf8(t[kHelpGroups[k].title]);
         groups_[k].Code = kHelpGroups[k].code;
@@ -165,15 +179,19 @@ void FunctionHelpWindow::BuildList() {
     const int scroll = entryView->verticalScrollBar()->value();
     SetMarkPictures();
     QString html = QStringLiteral("<table border=\"0\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
+    const bool searching = !searchField->text().trimmed().isEmpty();
     for (int k = 0; k < static_cast<int>(groups_.size()); ++k) {
         const InfoFunc& g = groups_[static_cast<std::size_t>(k)];
+        // While searching, only the groups with matching rows are listed, each open.
+        const std::vector<std::size_t> shown = ShownRows(k);
+        if (searching && shown.empty()) continue;
         html += QStringLiteral("<tr><td><a href=\"fn:%1\"><img src=\"%2\" width=\"%3\" height=\"%3\"></a>"
                                "&nbsp;<a href=\"group:%1\">%4</a>")
                     .arg(k)
                     .arg(MarkUrl(k))
                     .arg(kMarkSize)
                     .arg(g.Title.toHtmlEscaped());
-        if (g.Expanded) html += BuildGroup(k);
+        if (g.Expanded || searching) html += BuildGroup(k, shown);
         html += QStringLiteral("</td></tr>");
     }
     html += QStringLiteral("</table>");
@@ -181,7 +199,25 @@ void FunctionHelpWindow::BuildList() {
     entryView->verticalScrollBar()->setValue(scroll);
 }
 
-QString FunctionHelpWindow::BuildGroup(int k) const {
+std::vector<std::size_t> FunctionHelpWindow::ShownRows(int k) const {
+    const int code = groups_[static_cast<std::size_t>(k)].Code;
+    const QString filter = searchField->text().trimmed();
+    const std::vector<HelpEntry> russian =
+        HelpGroupEntries(code, InterfaceTextsFor(InterfaceLanguage::Russian), Procedures());
+    const std::vector<HelpEntry> english =
+        HelpGroupEntries(code, InterfaceTextsFor(InterfaceLanguage::English), Procedures());
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < russian.size(); ++i) {
+        // Both lists hold the same names in the same order; only the descriptions differ.
+        const bool matches = filter.isEmpty() || russian[i].name.contains(filter, Qt::CaseInsensitive) ||
+                             russian[i].description.contains(filter, Qt::CaseInsensitive) ||
+                             (i < english.size() && english[i].description.contains(filter, Qt::CaseInsensitive));
+        if (matches) shown.push_back(i);
+    }
+    return shown;
+}
+
+QString FunctionHelpWindow::BuildGroup(int k, const std::vector<std::size_t>& shown) const {
     const InterfaceTexts& t = owner_.texts();
     const std::vector<HelpEntry> entries =
         HelpGroupEntries(groups_[static_cast<std::size_t>(k)].Code, t, Procedures());
@@ -193,7 +229,8 @@ QString FunctionHelpWindow::BuildGroup(int k) const {
                 "<td bgcolor=\"#00ffff\"><b><font color=\"#0000ff\">%2</font></b></td></tr>")
                 .arg(FromUtf8(t[TextId::NameTitle]).toHtmlEscaped(),
                      FromUtf8(t[TextId::DescriptionTitle]).toHtmlEscaped());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (const std::size_t i : shown) {
+        if (i >= entries.size()) continue;
         html += QStringLiteral("<tr><td width=\"200\"><a href=\"item:%1:%2\">%3</a></td>"
                                "<td><i><font color=\"#800000\">%4</font></i></td></tr>")
                     .arg(k)
@@ -255,9 +292,10 @@ bool FunctionHelpWindow::ClickLink(const QString& text) {
             return true;
         }
     }
+    const bool searching = !searchField->text().trimmed().isEmpty();
     for (int k = 0; k < static_cast<int>(groups_.size()); ++k) {
         const InfoFunc& g = groups_[static_cast<std::size_t>(k)];
-        if (!g.Expanded) continue;
+        if (!g.Expanded && !searching) continue;
         const std::vector<HelpEntry> entries = HelpGroupEntries(g.Code, owner_.texts(), Procedures());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (entries[i].name == text) {

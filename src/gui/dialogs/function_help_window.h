@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QPushButton;
 class QTextBrowser;
 class QUrl;
@@ -41,10 +42,11 @@ public:
     void Execute();
 
     // Controls.
+    QLineEdit* searchField = nullptr; // filters the groups by name or description, either language
     QTextBrowser* entryView = nullptr;
     QWidget* buttonPanel = nullptr;
-    QPushButton* okButton = nullptr;   // OkText
-    QPushButton* exitButton = nullptr; // ExitText
+    QPushButton* okButton = nullptr;   // CloseText: the one button, it only closes the window
+    QPushButton* exitButton = nullptr; // hidden: a second button that only closes would say the same
 
     const std::array<InfoFunc, 8>& Groups() const { return groups_; }
     // The text the last click inserted into the editor (cleared by Execute).
@@ -65,7 +67,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QString BuildGroup(int k) const;
+    QString BuildGroup(int k, const std::vector<std::size_t>& shown) const;
+    // The rows of group k the search field lets through (all when it is empty).
+    std::vector<std::size_t> ShownRows(int k) const;
     void Insert(const QString& linkText);
     void PlaceButtons();
     void Hover(const QUrl& link);

@@ -98,6 +98,13 @@ ProgramSettingsDialog::ProgramSettingsDialog(OwnerWindow owner, ConfigModel& set
     hotKey->addWidget(shiftCheck, 1, 3);
     hotKey->addWidget(hotKeyCombo, 1, 4);
 
+    editorGroup = new QGroupBox(this);
+    editorGroup->setObjectName(QStringLiteral("EditorGroup"));
+    completionCheck = check("cbCompletion");
+    completionCheck->setChecked(true);
+    auto* editorAssist = new QVBoxLayout(editorGroup);
+    editorAssist->addWidget(completionCheck);
+
     okButton = new QPushButton(QIcon(QStringLiteral(":/icons/run.svg")), QString(), this);
     okButton->setObjectName(QStringLiteral("BitBtn1"));
     exitButton = new QPushButton(QIcon(QStringLiteral(":/icons/exit.svg")), QString(), this);
@@ -123,6 +130,7 @@ ProgramSettingsDialog::ProgramSettingsDialog(OwnerWindow owner, ConfigModel& set
     layout->addWidget(numLockGroup);
     layout->addLayout(opacity);
     layout->addWidget(hotKeyGroup);
+    layout->addWidget(editorGroup);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -152,6 +160,7 @@ void ProgramSettingsDialog::Execute() {
     // The slider keeps the value within 0..255; the setting follows it even when it did not move.
     OpacityChanged(opacitySlider->value());
     remembered_ = settings_.VisibleFloatWin;
+    if (completionGet_) completionCheck->setChecked(completionGet_());
     Activated();
     if (!centred_) {
         adjustSize();
@@ -178,11 +187,13 @@ void ProgramSettingsDialog::SetTexts() {
     opacityCaption->setText(text(TextId::SettingsTransparency));
     hotKeyGroup->setTitle(text(TextId::SettingsHotKeyGroup));
     hotKeyCheck->setText(text(TextId::SettingsHotKey));
+    editorGroup->setTitle(text(TextId::SettingsEditorGroup));
+    completionCheck->setText(text(TextId::SettingsCompletion));
     okButton->setText(FromUtf8(t[TextId::OkText]));
     exitButton->setText(FromUtf8(t[TextId::ExitText]));
     defaultsButton->setText(FromUtf8(t[TextId::DefaultsText]));
     for (QCheckBox* box : {autostartCheck, calculatorModeCheck, floatingWindowCheck, trayCheck,
-                           numLockOnCheck, numLockOffCheck, hotKeyCheck})
+                           numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text()) + 20);
 }
 
@@ -231,6 +242,7 @@ void ProgramSettingsDialog::Confirm() {
     s.Win = winCheck->isChecked();
     s.Shift = shiftCheck->isChecked();
     s.Key = hotKeyCombo->currentIndex() >= 0 ? hotKeyCombo->currentText().toStdString() : std::string();
+    if (completionSet_) completionSet_(completionCheck->isChecked());
     if (floating_) {
         if (s.FloatWin)
             floating_->Execute();
@@ -252,6 +264,7 @@ void ProgramSettingsDialog::RestoreDefaults() {
     calculatorModeCheck->setChecked(true);
     numLockOnCheck->setChecked(false);
     numLockOffCheck->setChecked(false);
+    completionCheck->setChecked(true);
     opacitySlider->setValue(kDefaultOpacity);
     OpacityChanged(opacitySlider->value());
 }

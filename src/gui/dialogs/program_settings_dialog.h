@@ -48,12 +48,20 @@ public:
     QCheckBox* winCheck = nullptr;
     QCheckBox* shiftCheck = nullptr;
     QComboBox* hotKeyCombo = nullptr;
+    QGroupBox* editorGroup = nullptr;
+    QCheckBox* completionCheck = nullptr; // completion and call tips (kept beside Config.si)
     QPushButton* okButton = nullptr;       // OK
     QPushButton* exitButton = nullptr;     // Exit
     QPushButton* defaultsButton = nullptr; // Defaults
 
     // Fills the controls from the main window's settings and shows the dialog.
     void Execute();
+    // Where the completion check box reads its state from when the dialog opens and stores it
+    // on OK; without them it only shows the default.
+    void setCompletionSetting(std::function<bool()> get, std::function<void(bool)> set) {
+        completionGet_ = std::move(get);
+        completionSet_ = std::move(set);
+    }
     // The opacity Exit puts back.
     int RememberedOpacity() const { return remembered_; }
 
@@ -77,6 +85,8 @@ private:
     FloatingWindow* floating_;
     std::function<QString()> caption_;
     std::function<void(bool)> floatingWindowChosen_;
+    std::function<bool()> completionGet_;
+    std::function<void(bool)> completionSet_;
     int remembered_ = 150;
     bool centred_ = false;
 };

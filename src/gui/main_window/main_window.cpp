@@ -2,6 +2,8 @@
 // (show, activation, keys seen before any control, resizing and closing).
 #include "gui/main_window/main_window.h"
 
+#include "gui/editor/editor_assist.h"
+
 #include "quillmox/core.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
@@ -299,6 +301,7 @@ void MainWindow::Initialise(const QStringList& arguments) {
     caretLabel_->clear();
     RefreshEditActions();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::RefreshEditActions);
+    CreateEditorAssist();
     qApp->installEventFilter(this);
 }
 
@@ -384,6 +387,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The completion list and the call tip answer their keys first (Esc closes only them).
+        if (watched == editor_ && editorAssist_ && editorAssist_->WantsKey(key))
+            return QMainWindow::eventFilter(watched, event);
         if (WindowKeyDown(watched, key)) return true;
         if (watched == editor_ && EditorKeyDown(key)) return true;
     }

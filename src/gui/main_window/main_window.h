@@ -53,6 +53,8 @@ class EvaluationRunner;
 class TSession;
 class SiteLink;
 class CodeEditor;
+class EditorAssist;
+class HelpPage;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -125,6 +127,11 @@ public:
     QString OpenDialogFileName() const { return openDialogFileName_; }
     // How the file Save writes to is stored (encoding, line breaks).
     const ProgramFileFormat& CurrentFileFormat() const { return currentFileFormat_; }
+
+    // Completion and call tips in the editor.
+    EditorAssist* editorAssist() const { return editorAssist_; }
+    // The file beside Config.si for the settings Config.si has no key for.
+    QString ExtensionSettingsFile() const;
 
     // The secondary windows, created with the main window and reused.
     AboutBox* aboutBox() const { return aboutBox_; }
@@ -248,6 +255,8 @@ public:
     void ShowFunctionHelp();
     void ShowDateCalculator();
     void ShowAboutBox();
+    void ShowHelpPage(); // Help › Help: the manual in the interface language
+    HelpPage* helpPage() const { return helpPage_; }
     void ShowFind();
     void ShowReplace();
     // Program files.
@@ -318,6 +327,8 @@ private:
     void UpdateScaleButton();
     void LoadUserProcedures();
     void CreateSecondaryWindows();
+    void CreateEditorAssist();
+    void ConnectEditorAssistSetting(); // the program settings dialog's completion check box
     // The document Print and Preview lay out: the table or the coloured program.
     std::unique_ptr<QTextDocument> PrintSource(bool selectionOnly);
     void ReportFileError(bool writing, const QString& path, const QString& reason);
@@ -383,6 +394,8 @@ private:
     std::function<void(int, bool)> lockKeyHandler_;
     bool programEnded_ = false;
     bool noTrayReported_ = false;
+    EditorAssist* editorAssist_ = nullptr;
+    HelpPage* helpPage_ = nullptr;
 };
 
 } // namespace quillmox

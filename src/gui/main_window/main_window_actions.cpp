@@ -75,7 +75,7 @@ const ActionRow kActionRows[] = {
     {ActionId::ShowKeypad, "ViewNumber", nullptr, kNoKey, true, &MainWindow::ToggleKeypad},
     {ActionId::ProgramSettings, "ViewSetUp", nullptr, kNoKey, false, &MainWindow::ShowProgramSettings},
     {ActionId::ColourSettings, "ViewSintax", nullptr, kNoKey, false, &MainWindow::ShowColourSettings},
-    {ActionId::Help, "HelpHelp", nullptr, Qt::Key_F1, false, nullptr},
+    {ActionId::Help, "HelpHelp", nullptr, Qt::Key_F1, false, &MainWindow::ShowHelpPage},
     {ActionId::About, "HelpAbout", nullptr, kNoKey, false, &MainWindow::ShowAboutBox},
     {ActionId::RefreshEditActions, "Edit", nullptr, kNoKey, false, &MainWindow::RefreshEditActions},
 };
@@ -109,8 +109,6 @@ void MainWindow::CreateActions() {
     action(ActionId::English)->setText(QStringLiteral("&Language English"));
     action(ActionId::Russian)->setText(QStringLiteral("L&anguage Russian"));
 
-    // Commands whose windows come with later parts of the program: present, never silent.
-    action(ActionId::Help)->setEnabled(false);
 
     // The result-base menu.
     resultBaseMenu_ = new QMenu(this);

@@ -8,6 +8,8 @@
 #include "gui/editor/colourer.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
+
+#include "gui/editor/editor_assist.h"
 #include "gui/main_window/site_link.h"
 #include "quillmox/core.h"
 
@@ -67,6 +69,7 @@ void MainWindow::RunEvaluation() {
     lastOutcome_ = runner_->Run(text, calculator ? EvaluationMode::Calculator : EvaluationMode::Program,
                                 ResultBase, *session_, pane);
     editor_->setReadOnly(wasReadOnly);
+    if (lastOutcome_.evaluated && editorAssist_) editorAssist_->SetVariables(lastOutcome_.variableNames);
     if (pane.touched()) {
         std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
