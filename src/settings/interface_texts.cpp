@@ -42,7 +42,7 @@ constexpr InterfaceTexts kEnglish(InterfaceLanguage::English, kEnglishRows);
 
 } // namespace
 
-const std::array<ActionTextRow, 32> kActionTexts = {
+const std::array<ActionTextRow, 37> kActionTexts = {
     ActionTextRow{"Run1", TextId::Run1Caption, TextId::Run1Hint},
     ActionTextRow{"FileFunction", TextId::FileFunctionCaption, TextId::FileFunctionHint},
     ActionTextRow{"FileProc", TextId::FileProcCaption, TextId::FileProcHint},
@@ -75,6 +75,11 @@ const std::array<ActionTextRow, 32> kActionTexts = {
     ActionTextRow{"ViewSintax", TextId::ViewSintaxCaption, std::nullopt},
     ActionTextRow{"HelpHelp", TextId::HelpHelpCaption, TextId::HelpHelpCaption},
     ActionTextRow{"HelpAbout", TextId::HelpAboutCaption, TextId::HelpAboutCaption},
+    ActionTextRow{"EditCopyResults", TextId::EditCopyWithResultsCaption, TextId::EditCopyWithResultsCaption},
+    ActionTextRow{"FileExportMarkdown", TextId::ExportMarkdownCaption, std::nullopt},
+    ActionTextRow{"FileExportCsv", TextId::ExportCsvCaption, std::nullopt},
+    ActionTextRow{"FileExportHtml", TextId::ExportHtmlCaption, std::nullopt},
+    ActionTextRow{"FileExportText", TextId::ExportTextCaption, std::nullopt},
 };
 
 const std::array<ButtonHintRow, 34> kButtonHints = {

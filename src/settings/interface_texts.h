@@ -61,7 +61,7 @@ struct ActionTextRow {
     std::optional<TextId> caption;
     std::optional<TextId> hint;
 };
-extern const std::array<ActionTextRow, 32> kActionTexts;
+extern const std::array<ActionTextRow, 37> kActionTexts;
 
 // The items of the result-base menu by base.
 struct BaseMenuRow {

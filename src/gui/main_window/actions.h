@@ -39,6 +39,11 @@ enum class ActionId {
     ColourSettings,
     Help,
     About,
+    CopyWithResults, // the lines as "expression = result", aligned
+    ExportMarkdown,
+    ExportCsv,
+    ExportHtml,
+    ExportText,
     RefreshEditActions, // refreshes the enabled state of the edit actions (not shown)
 };
 inline constexpr std::size_t kActionCount = static_cast<std::size_t>(ActionId::RefreshEditActions) + 1;

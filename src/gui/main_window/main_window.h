@@ -9,6 +9,7 @@
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/actions.h"
 #include "gui/main_window/results_view.h"
+#include "gui/printing/sheet_export.h"
 #include "quillmox/core.h"
 #include "settings/config.h"
 #include "settings/interface_texts.h"
@@ -256,6 +257,21 @@ public:
     void ShowDateCalculator();
     void ShowAboutBox();
     void ShowHelpPage(); // Help › Help: the manual in the interface language
+    // Edit › Copy with results and File › Export (main_window_export.cpp).
+    void CopyWithResults();
+    void ExportMarkdown();
+    void ExportCsv();
+    void ExportHtml();
+    void ExportText();
+    // The file an export writes, in UTF-8 (the selection plays no part).
+    QByteArray ExportContents(SheetFormat format);
+    // The text Copy with results puts on the clipboard.
+    QString CopyWithResultsText();
+    // The save dialog of an export, starting at `suggested`; tests may choose instead.
+    void setExportFileHandler(std::function<QString(const QString& suggested)> handler) {
+        exportFileHandler_ = std::move(handler);
+    }
+    QMenu* exportMenu() const { return exportMenu_; }
     HelpPage* helpPage() const { return helpPage_; }
     void ShowFind();
     void ShowReplace();
@@ -328,7 +344,12 @@ private:
     void LoadUserProcedures();
     void CreateSecondaryWindows();
     void CreateEditorAssist();
-    void ConnectEditorAssistSetting(); // the program settings dialog's completion check box
+    void ConnectEditorAssistSetting();
+    void AddExportCommands(); // Copy with results in Edit, the Export submenu in File
+    void Export(SheetFormat format);
+    // The rows of the calculator sheet (of the selected lines when `selectionOnly`), numbers
+    // without grouping when `plainNumbers`.
+    std::vector<PrintRow> SheetRows(bool selectionOnly, bool plainNumbers) const; // the program settings dialog's completion check box
     // The document Print and Preview lay out: the table or the coloured program.
     std::unique_ptr<QTextDocument> PrintSource(bool selectionOnly);
     void ReportFileError(bool writing, const QString& path, const QString& reason);
@@ -396,6 +417,8 @@ private:
     bool noTrayReported_ = false;
     EditorAssist* editorAssist_ = nullptr;
     HelpPage* helpPage_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    std::function<QString(const QString&)> exportFileHandler_;
 };
 
 } // namespace quillmox

@@ -77,6 +77,12 @@ const ActionRow kActionRows[] = {
     {ActionId::ColourSettings, "ViewSintax", nullptr, kNoKey, false, &MainWindow::ShowColourSettings},
     {ActionId::Help, "HelpHelp", nullptr, Qt::Key_F1, false, &MainWindow::ShowHelpPage},
     {ActionId::About, "HelpAbout", nullptr, kNoKey, false, &MainWindow::ShowAboutBox},
+    {ActionId::CopyWithResults, "EditCopyResults", nullptr, Qt::CTRL | Qt::SHIFT | Qt::Key_C, false,
+     &MainWindow::CopyWithResults},
+    {ActionId::ExportMarkdown, "FileExportMarkdown", nullptr, kNoKey, false, &MainWindow::ExportMarkdown},
+    {ActionId::ExportCsv, "FileExportCsv", nullptr, kNoKey, false, &MainWindow::ExportCsv},
+    {ActionId::ExportHtml, "FileExportHtml", nullptr, kNoKey, false, &MainWindow::ExportHtml},
+    {ActionId::ExportText, "FileExportText", nullptr, kNoKey, false, &MainWindow::ExportText},
     {ActionId::RefreshEditActions, "Edit", nullptr, kNoKey, false, &MainWindow::RefreshEditActions},
 };
 static_assert(std::size(kActionRows) == kActionCount);
@@ -191,6 +197,8 @@ void MainWindow::CreateMenus() {
             return action(ActionId::English)->isChecked() ? InterfaceLanguage::English : InterfaceLanguage::Russian;
         },
         [this] { return textStyles_.textColor(kStyleNumber); });
+
+    AddExportCommands();
 
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("MenuHelp"));

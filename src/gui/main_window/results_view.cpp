@@ -5,14 +5,17 @@
 
 #include "gui/editor/code_editor.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -323,7 +326,30 @@ void ResultsView::setCurrentLine(int line) {
 
 void ResultsView::mousePressEvent(QMouseEvent* event) {
     setCurrentLine(lineAt(event->position().toPoint()));
+    dragStart_ = event->position().toPoint();
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+QMimeData* ResultsView::dragData(int i) const {
+    const QString text = resultToCopy(i);
+    if (text.isEmpty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+void ResultsView::mouseMoveEvent(QMouseEvent* event) {
+    // A result dragged into another application arrives as its text.
+    if ((event->buttons() & Qt::LeftButton) && currentLine_ >= 0 &&
+        (event->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+        if (QMimeData* data = dragData(currentLine_)) {
+            auto* drag = new QDrag(this);
+            drag->setMimeData(data);
+            drag->exec(Qt::CopyAction);
+            return;
+        }
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 QString ResultsView::resultToCopy(int i) const {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QMimeData;
+
 namespace quillmox {
 
 class CodeEditor;
@@ -102,6 +104,8 @@ public:
     void setCurrentLine(int line);
     // The caption of the two copy commands, in the interface language.
     void setCopyCaptions(const QString& copyResult, const QString& copyLineWithResult);
+    // What dragging a result carries to another application: its text; null for no result.
+    QMimeData* dragData(int i) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -111,6 +115,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -130,6 +135,7 @@ private:
     TextStyles styles_;
     CodeEditor* editor_ = nullptr;
     int currentLine_ = -1;
+    QPoint dragStart_; // where the left button went down
     QString copyResultCaption_ = QStringLiteral("Copy result");
     QString copyLineCaption_ = QStringLiteral("Copy line with result");
 };
