@@ -293,8 +293,10 @@ void EditorAssist::Complete() {
 }
 
 void EditorAssist::ClosePopup() {
+    if (popup_->isHidden()) return;
     popup_->hide();
     popup_->clear();
+    UpdateCallTip(); // a call tip the list covered comes back
 }
 
 void EditorAssist::CloseCallTip() {

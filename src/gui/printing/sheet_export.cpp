@@ -77,7 +77,7 @@ QString AlignedResults(const std::vector<PrintRow>& rows) {
 
 QString MarkdownTable(const std::vector<PrintRow>& rows, const QString& expressionTitle,
                       const QString& resultTitle) {
-    QString text = QStringLiteral("| %1 | %2 |\n|---|---|\n").arg(MarkdownCell(expressionTitle), MarkdownCell(resultTitle));
+    QString text = QStringLiteral("| %1 | %2 |\n| --- | --- |\n").arg(MarkdownCell(expressionTitle), MarkdownCell(resultTitle));
     for (const PrintRow& row : rows)
         text += QStringLiteral("| %1 | %2 |\n").arg(MarkdownCell(row.expression), MarkdownCell(row.result));
     return text;
