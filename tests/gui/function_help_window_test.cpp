@@ -3,6 +3,7 @@
 #include "quillmox/core.h"
 #include "gui/dialogs/function_help_entries.h"
 #include "gui/dialogs/function_help_window.h"
+#include "gui/dialogs/help_page.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"
 #include "main_window_fixture.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
 #include <QTextBrowser>
 
 #include <memory>
@@ -153,8 +155,10 @@ private slots:
         Window w;
         w.open();
         QCOMPARE(w.help->windowTitle(), QString::fromUtf8("Список функций"));
-        QCOMPARE(w.help->okButton->text(), QString::fromUtf8("Записать"));
-        QCOMPARE(w.help->exitButton->text(), QString::fromUtf8("Выход"));
+        // One button, and it says what it does: it closes.
+        QCOMPARE(w.help->okButton->text(), QString::fromUtf8("Закрыть"));
+        QVERIFY(w.help->okButton->isVisible());
+        QVERIFY(!w.help->exitButton->isVisible());
         for (std::size_t k = 0; k < 8; ++k)
             QCOMPARE(w.help->Groups()[k].Expanded, k == 0);
         QVERIFY(w.plain().contains(QStringLiteral("SIN")));
@@ -162,8 +166,7 @@ private slots:
         QVERIFY(!w.plain().contains(QStringLiteral("SUBSTR")));
         // The buttons keep to the right edge.
         w.help->resize(500, 400);
-        QCOMPARE(w.help->exitButton->geometry().right() + 1, 500 - 15);
-        QCOMPARE(w.help->okButton->geometry().right() + 1, w.help->exitButton->x() - 5);
+        QCOMPARE(w.help->okButton->geometry().right() + 1, 500 - 15);
     }
 
     void headingsOpenAndCloseGroupsUntilTheNextActivation() {
@@ -239,6 +242,77 @@ private slots:
         QVERIFY(w.plain().contains(QStringLiteral("Returns the sine of an angle given in radians")));
         QVERIFY(w.help->ClickLink(QStringLiteral("String operators")));
         QVERIFY(w.help->Groups()[1].Expanded);
+    }
+
+    // The search field keeps the groups with a matching name or description (in either language),
+    // each open with only the matching rows; clearing it brings the usual list back.
+    void searchFiltersTheGroups_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("by name") << "substr" << QStringList{"SUBSTR", QString::fromUtf8("Операции над строками")}
+                                 << QStringList{"SIN", QString::fromUtf8("Арифметические функции")};
+        QTest::newRow("by Russian description") << QString::fromUtf8("арксинус")
+                                                << QStringList{"ASIN"} << QStringList{"SIN", "COS", "SUBSTR"};
+        QTest::newRow("by English description, Russian interface")
+            << "arc cosine" << QStringList{"ACOS"} << QStringList{"SIN"};
+        QTest::newRow("statements") << "ENDFOR" << QStringList{"FOR...ENDFOR"} << QStringList{"IIF", "SIN"};
+        QTest::newRow("procedures") << QString::fromUtf8("удваивает")
+                                    << QStringList{"TWICE", QString::fromUtf8("Пользовательские функции")}
+                                    << QStringList{"SIN"};
+        QTest::newRow("no match lists no group") << "zzzz" << QStringList{}
+                                                 << QStringList{QString::fromUtf8("Арифметические функции")};
+    }
+    void searchFiltersTheGroups() {
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        Window w(Utf8ToCp1251("* Удваивает число\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n").c_str());
+        w.open();
+        w.help->searchField->setText(search);
+        const QStringList lines = w.plain().split(QLatin1Char('\n'));
+        // A cell or a heading (after its mark) holding exactly `text`.
+        const auto listed = [&lines](const QString& text) {
+            for (QString line : lines)
+                if (line.remove(QChar(0xFFFC)).remove(QChar(0xA0)).trimmed() == text) return true;
+            return false;
+        };
+        for (const QString& text : shown)
+            QVERIFY2(listed(text), qPrintable(text + QStringLiteral(" missing in ") + w.plain()));
+        for (const QString& text : hidden)
+            QVERIFY2(!listed(text), qPrintable(text + QStringLiteral(" listed in ") + w.plain()));
+        if (!shown.isEmpty()) {
+            // A click on a filtered row inserts that row's name.
+            QVERIFY(w.help->ClickLink(shown.front()));
+            QVERIFY(w.form->editor()->toPlainText().startsWith(shown.front().section(QLatin1Char('.'), 0, 0)));
+        }
+        w.open(); // a new opening shows the whole list again
+        QVERIFY(w.help->searchField->text().isEmpty());
+        QVERIFY(w.plain().contains(QString::fromUtf8("Операторы цикла")));
+    }
+
+    void helpMenuOpensTheManualWithALinkToTheFunctions() {
+        Window w;
+        QAction* help = w.form->action(ActionId::Help);
+        QVERIFY(help->isEnabled());
+        for (const auto& [language, title, words] :
+             {std::tuple{ActionId::Russian, "Вызов справки", "DO WHILE"}, std::tuple{ActionId::English, "Help", "DO WHILE"}}) {
+            w.form->action(language)->trigger();
+            help->trigger();
+            HelpPage* page = w.form->helpPage();
+            QVERIFY(page && page->isVisible());
+            QCOMPARE(page->windowTitle(), QString::fromUtf8(title));
+            const QString text = page->browser->toPlainText();
+            for (const char* statement : {"IF", "ELSE", "ENDIF", "DO CASE", "OTHERWISE", words, "FOR", "ENDFOR",
+                                          "PROCEDURE", "PARAMETERS", "RETURN", "SET DECIMALS TO"})
+                QVERIFY2(text.contains(QLatin1String(statement)), statement);
+            QVERIFY(page->browser->toHtml().contains(QLatin1String("qmx:functions")));
+            w.form->functionHelp()->hide();
+            emit page->browser->anchorClicked(QUrl(QStringLiteral("qmx:functions")));
+            QTRY_VERIFY(w.form->functionHelp()->isVisible());
+        }
+        // The manuals differ by language.
+        QVERIFY(HelpPage::ManualResource(InterfaceLanguage::Russian) != HelpPage::ManualResource(InterfaceLanguage::English));
     }
 
     void escapeClosesAndEnterMovesTheFocus() {

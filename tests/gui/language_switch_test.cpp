@@ -12,6 +12,7 @@
 #include "gui/printing/print_preview.h"
 #include "main_window_fixture.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +78,8 @@ const std::map<QString, WindowTexts>& Windows() {
         {QStringLiteral("function help"),
          [](MainWindow& f) {
              f.functionHelp()->Execute();
-             return QStringList{f.functionHelp()->windowTitle(), f.functionHelp()->exitButton->text()};
+             return QStringList{f.functionHelp()->windowTitle(), f.functionHelp()->okButton->text(),
+                                f.functionHelp()->searchField->placeholderText()};
          }},
         {QStringLiteral("print preview"),
          [](MainWindow& f) {
@@ -146,7 +148,8 @@ private slots:
         QTest::newRow("replace") << QStringLiteral("replace")
                                  << QStringList{"Replace", "Replace", "Replace All"};
         QTest::newRow("function help")
-            << QStringLiteral("function help") << QStringList{"List of functions", "Exit"};
+            << QStringLiteral("function help")
+            << QStringList{"List of functions", "Close", "Search by name or description"};
         QTest::newRow("print preview")
             << QStringLiteral("print preview")
             << QStringList{"Print preview", "Pages:", "Close", "First page", "Page width"};
