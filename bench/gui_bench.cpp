@@ -2,6 +2,7 @@
 // lines into the results pane, and start-up to a shown window. Runs under the offscreen platform.
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
+#include "gui/editor/completion_index.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/results_view.h"
 
@@ -209,6 +210,43 @@ void BM_StartupToShownWindow(benchmark::State& state) {
 BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Completion lookup as the editor does it on every typed letter: the names beginning with a
+// prefix, among the functions, statements, 200 procedures and 2,000 variables of a last run.
+void BM_CompletionLookup(benchmark::State& state) {
+    std::vector<Algoritms> procedures(200);
+    for (std::size_t i = 0; i < procedures.size(); ++i) {
+        procedures[i].Name = "PROC" + std::to_string(i);
+        procedures[i].Description = "procedure";
+        procedures[i].ParamNames = {"A", "B"};
+    }
+    CompletionIndex index;
+    index.Rebuild(InterfaceTextsFor(InterfaceLanguage::English), procedures);
+    std::vector<std::string> variables;
+    for (int i = 0; i < 2000; ++i)
+        variables.push_back("VALUE" + std::to_string(i));
+    index.SetVariables(variables);
+    const QStringList prefixes = {"su", "va", "VALUE1", "pr", "end", "do", "ar", "zz"};
+    std::size_t found = 0;
+    for (auto _ : state)
+        for (const QString& prefix : prefixes)
+            found += index.Lookup(prefix).size();
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * prefixes.size());
+}
+BENCHMARK(BM_CompletionLookup)->Unit(benchmark::kMicrosecond);
+
+// The call tip under the caret: the call and argument of a long line, and the tip's text.
+void BM_CallTipAtCaret(benchmark::State& state) {
+    CompletionIndex index;
+    index.Rebuild(InterfaceTextsFor(InterfaceLanguage::English), {});
+    const QString line = QStringLiteral("x = Round(Substr('a,b,c', Len(s) + 1, 3) + Max(1, (2), 3, 4), 2)");
+    for (auto _ : state) {
+        const CaretCall call = CallAtCaret(line, 52);
+        benchmark::DoNotOptimize(index.TipFor(call.name).html(call.argument));
+    }
+}
+BENCHMARK(BM_CallTipAtCaret)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
