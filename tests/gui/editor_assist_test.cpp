@@ -1,13 +1,13 @@
 // Completion and call tips in the editor: the names offered for a table of prefixes, the call
 // context and the bold argument for a table of caret positions, and the list in the main window
 // (Tab and Enter take a name, Esc closes the list and leaves the window shown), with its setting.
-#include "quillmox/core.h"
 #include "gui/dialogs/program_settings_dialog.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/completion_index.h"
 #include "gui/editor/editor_assist.h"
 #include "gui/main_window/main_window.h"
 #include "main_window_fixture.h"
+#include "quillmox/core.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -64,17 +64,16 @@ private slots:
         QTest::newRow("functions, case ignored") << "subs" << QStringList{"SUBSTR"} << QStringList{};
         QTest::newRow("function and its alias") << "ARCC" << QStringList{"ARCCOS"} << QStringList{};
         QTest::newRow("row of no help group") << "CEIL" << QStringList{"CEILING"} << QStringList{};
-        QTest::newRow("procedures beside functions")
-            << "TW" << QStringList{"TWICE"} << QStringList{};
+        QTest::newRow("procedures beside functions") << "TW" << QStringList{"TWICE"} << QStringList{};
         QTest::newRow("sorted by name") << "DT" << QStringList{"DTOC", "DTOR", "DTOS"} << QStringList{};
-        QTest::newRow("statement words") << "END"
-                                         << QStringList{"ENDCASE", "ENDDO", "ENDFOR", "ENDIF"}
-                                         << QStringList{};
-        QTest::newRow("two-word statements") << "DO" << QStringList{"DO CASE", "DO WHILE", "DOSTOWIN", "DOW"}
-                                             << QStringList{};
-        QTest::newRow("variables of the last run") << "RA" << QStringList{"RAND", "RAT", "RATE"} << QStringList{};
-        QTest::newRow("a variable named as a function is listed once") << "SIN" << QStringList{"SIN"}
-                                                                         << QStringList{};
+        QTest::newRow("statement words")
+            << "END" << QStringList{"ENDCASE", "ENDDO", "ENDFOR", "ENDIF"} << QStringList{};
+        QTest::newRow("two-word statements")
+            << "DO" << QStringList{"DO CASE", "DO WHILE", "DOSTOWIN", "DOW"} << QStringList{};
+        QTest::newRow("variables of the last run")
+            << "RA" << QStringList{"RAND", "RAT", "RATE"} << QStringList{};
+        QTest::newRow("a variable named as a function is listed once")
+            << "SIN" << QStringList{"SIN"} << QStringList{};
         QTest::newRow("nothing begins so") << "QQ" << QStringList{} << QStringList{};
         QTest::newRow("no prefix, no list") << "" << QStringList{} << QStringList{};
     }
@@ -100,7 +99,8 @@ private slots:
         const std::vector<Algoritms> procedures = {Procedure("TWICE", "Удваивает число", {"N"})};
         for (const auto& [language, sine, loop] :
              {std::tuple{InterfaceLanguage::Russian, "Синус угла в радианах", "в цикле"},
-              std::tuple{InterfaceLanguage::English, "Returns the sine of an angle given in radians", "number of times"}}) {
+              std::tuple{InterfaceLanguage::English, "Returns the sine of an angle given in radians",
+                         "number of times"}}) {
             index.Rebuild(InterfaceTextsFor(language), procedures);
             const auto sin = index.Lookup(QStringLiteral("SIN"));
             QVERIFY(!sin.empty());
@@ -153,7 +153,8 @@ private slots:
         QTest::newRow("plain group inside a call") << line << 37 << "Max" << 1 << "&lt;expr2&gt;";
         QTest::newRow("past the listed arguments repeats the last")
             << line << 46 << "Max" << 4 << "[&lt;expr3&gt;...]";
-        QTest::newRow("abbreviated name") << QStringLiteral("SUBS(s, 1") << 9 << "SUBS" << 1 << "&lt;expr2&gt;";
+        QTest::newRow("abbreviated name")
+            << QStringLiteral("SUBS(s, 1") << 9 << "SUBS" << 1 << "&lt;expr2&gt;";
         QTest::newRow("procedure parameters") << QStringLiteral("Area(3, ") << 8 << "Area" << 1 << "H";
     }
     void callTipBoldArgument() {

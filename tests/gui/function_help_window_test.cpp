@@ -10,10 +10,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QLineEdit>
 #include <QTextBrowser>
 
 #include <memory>
@@ -250,24 +250,26 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
-        QTest::newRow("by name") << "substr" << QStringList{"SUBSTR", QString::fromUtf8("Операции над строками")}
+        QTest::newRow("by name") << "substr"
+                                 << QStringList{"SUBSTR", QString::fromUtf8("Операции над строками")}
                                  << QStringList{"SIN", QString::fromUtf8("Арифметические функции")};
-        QTest::newRow("by Russian description") << QString::fromUtf8("арксинус")
-                                                << QStringList{"ASIN"} << QStringList{"SIN", "COS", "SUBSTR"};
+        QTest::newRow("by Russian description")
+            << QString::fromUtf8("арксинус") << QStringList{"ASIN"} << QStringList{"SIN", "COS", "SUBSTR"};
         QTest::newRow("by English description, Russian interface")
             << "arc cosine" << QStringList{"ACOS"} << QStringList{"SIN"};
         QTest::newRow("statements") << "ENDFOR" << QStringList{"FOR...ENDFOR"} << QStringList{"IIF", "SIN"};
         QTest::newRow("procedures") << QString::fromUtf8("удваивает")
                                     << QStringList{"TWICE", QString::fromUtf8("Пользовательские функции")}
                                     << QStringList{"SIN"};
-        QTest::newRow("no match lists no group") << "zzzz" << QStringList{}
-                                                 << QStringList{QString::fromUtf8("Арифметические функции")};
+        QTest::newRow("no match lists no group")
+            << "zzzz" << QStringList{} << QStringList{QString::fromUtf8("Арифметические функции")};
     }
     void searchFiltersTheGroups() {
         QFETCH(QString, search);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
-        Window w(Utf8ToCp1251("* Удваивает число\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n").c_str());
+        Window w(
+            Utf8ToCp1251("* Удваивает число\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n").c_str());
         w.open();
         w.help->searchField->setText(search);
         const QStringList lines = w.plain().split(QLatin1Char('\n'));
@@ -284,7 +286,8 @@ private slots:
         if (!shown.isEmpty()) {
             // A click on a filtered row inserts that row's name.
             QVERIFY(w.help->ClickLink(shown.front()));
-            QVERIFY(w.form->editor()->toPlainText().startsWith(shown.front().section(QLatin1Char('.'), 0, 0)));
+            QVERIFY(
+                w.form->editor()->toPlainText().startsWith(shown.front().section(QLatin1Char('.'), 0, 0)));
         }
         w.open(); // a new opening shows the whole list again
         QVERIFY(w.help->searchField->text().isEmpty());
@@ -296,15 +299,16 @@ private slots:
         QAction* help = w.form->action(ActionId::Help);
         QVERIFY(help->isEnabled());
         for (const auto& [language, title, words] :
-             {std::tuple{ActionId::Russian, "Вызов справки", "DO WHILE"}, std::tuple{ActionId::English, "Help", "DO WHILE"}}) {
+             {std::tuple{ActionId::Russian, "Вызов справки", "DO WHILE"},
+              std::tuple{ActionId::English, "Help", "DO WHILE"}}) {
             w.form->action(language)->trigger();
             help->trigger();
             HelpPage* page = w.form->helpPage();
             QVERIFY(page && page->isVisible());
             QCOMPARE(page->windowTitle(), QString::fromUtf8(title));
             const QString text = page->browser->toPlainText();
-            for (const char* statement : {"IF", "ELSE", "ENDIF", "DO CASE", "OTHERWISE", words, "FOR", "ENDFOR",
-                                          "PROCEDURE", "PARAMETERS", "RETURN", "SET DECIMALS TO"})
+            for (const char* statement : {"IF", "ELSE", "ENDIF", "DO CASE", "OTHERWISE", words, "FOR",
+                                          "ENDFOR", "PROCEDURE", "PARAMETERS", "RETURN", "SET DECIMALS TO"})
                 QVERIFY2(text.contains(QLatin1String(statement)), statement);
             QVERIFY(page->browser->toHtml().contains(QLatin1String("qmx:functions")));
             w.form->functionHelp()->hide();
@@ -312,7 +316,8 @@ private slots:
             QTRY_VERIFY(w.form->functionHelp()->isVisible());
         }
         // The manuals differ by language.
-        QVERIFY(HelpPage::ManualResource(InterfaceLanguage::Russian) != HelpPage::ManualResource(InterfaceLanguage::English));
+        QVERIFY(HelpPage::ManualResource(InterfaceLanguage::Russian) !=
+                HelpPage::ManualResource(InterfaceLanguage::English));
     }
 
     void escapeClosesAndEnterMovesTheFocus() {

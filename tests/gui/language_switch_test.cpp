@@ -12,12 +12,12 @@
 #include "gui/printing/print_preview.h"
 #include "main_window_fixture.h"
 
-#include <QLineEdit>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>

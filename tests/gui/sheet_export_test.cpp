@@ -25,8 +25,8 @@ struct Window : test::MainWindowFixture {
     QString exported; // the path the export dialog chooses
     Window() {
         form->setExportFileHandler([this](const QString& suggested) {
-            exported = QFileInfo(suggested).dir().filePath(QStringLiteral("sheet.") +
-                                                           QFileInfo(suggested).suffix());
+            exported =
+                QFileInfo(suggested).dir().filePath(QStringLiteral("sheet.") + QFileInfo(suggested).suffix());
             return exported;
         });
     }
@@ -122,7 +122,8 @@ private slots:
     }
 
     void numbersLoseTheirGroupingOnly() {
-        QCOMPARE(PlainNumberText(QStringLiteral("1,234,567.89"), QLatin1Char(',')), QStringLiteral("1234567.89"));
+        QCOMPARE(PlainNumberText(QStringLiteral("1,234,567.89"), QLatin1Char(',')),
+                 QStringLiteral("1234567.89"));
         QCOMPARE(PlainNumberText(QStringLiteral("1 234.5"), QLatin1Char(' ')), QStringLiteral("1234.5"));
         QCOMPARE(PlainNumberText(QStringLiteral("1234.5"), QLatin1Char('.')), QStringLiteral("1234.5"));
     }
@@ -184,7 +185,8 @@ private slots:
                  QStringLiteral("## Program\n\n```\nFOR i = 1 TO 2\n  ? i * 10\nENDFOR\n```\n\n"
                                 "## Output\n\n```\n 10\n 20\n```\n"));
         w.form->action(ActionId::ExportText)->trigger();
-        QCOMPARE(QString::fromUtf8(w.exportedBytes()), QStringLiteral("FOR i = 1 TO 2\n  ? i * 10\nENDFOR\n\n 10\n 20\n"));
+        QCOMPARE(QString::fromUtf8(w.exportedBytes()),
+                 QStringLiteral("FOR i = 1 TO 2\n  ? i * 10\nENDFOR\n\n 10\n 20\n"));
         w.form->action(ActionId::ExportCsv)->trigger();
         const QList<QStringList> records = ParseCsvWithPython(w.exported);
         QCOMPARE(records.value(0), (QStringList{"Program", "Output"}));
@@ -215,7 +217,8 @@ private slots:
         cursor.setPosition(w.editor().toPlainText().indexOf(QLatin1String("/ 8")), QTextCursor::KeepAnchor);
         w.editor().setTextCursor(cursor);
         w.form->action(ActionId::CopyWithResults)->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("longer = 100 = 100\nlonger / 8   = 12.5\n"));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("longer = 100 = 100\nlonger / 8   = 12.5\n"));
         QVERIFY(w.form->editMenu()->actions().contains(w.form->action(ActionId::CopyWithResults)));
         QVERIFY(w.form->fileMenu()->actions().contains(w.form->exportMenu()->menuAction()));
     }

@@ -200,7 +200,6 @@ TEST(CalculatorMode, BlankTextTouchesNothing) {
     EXPECT_EQ(h.pane.lines.front().text, "5");
 }
 
-
 // The names the editor offers to complete: the main text's variables after the run, in the order
 // they were made, also those after a line that failed at run time.
 struct VariablesCase {
@@ -219,7 +218,8 @@ TEST_P(VariablesAfterRun, ListsTheMainTextsVariables) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothModes, VariablesAfterRun,
-    ::testing::Values(VariablesCase{"rate = 2\nbase = rate * 10\n1/0\ntotal = base + 1", EvaluationMode::Calculator,
+    ::testing::Values(VariablesCase{"rate = 2\nbase = rate * 10\n1/0\ntotal = base + 1",
+                                    EvaluationMode::Calculator,
                                     {"RATE", "BASE", "TOTAL"}},
                       VariablesCase{"x = 1\nx = x + 1", EvaluationMode::Calculator, {"X"}},
                       VariablesCase{"FOR i = 1 TO 3\n  s = i\nENDFOR", EvaluationMode::Program, {"I", "S"}},

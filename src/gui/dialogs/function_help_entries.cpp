@@ -45,7 +45,8 @@ std::vector<HelpEntry> HelpGroupEntries(int code, const InterfaceTexts& texts,
             if (f.Category == code && code != 0)
                 entries.push_back({QString::fromUtf8(f.Name), FunctionDescription(f, texts)});
     } else if (code == kHelpCodeConditions) {
-        entries.push_back({QStringLiteral("DO CASE...CASE...ENDCASE"), StatementDescription(texts, "DO CASE")});
+        entries.push_back(
+            {QStringLiteral("DO CASE...CASE...ENDCASE"), StatementDescription(texts, "DO CASE")});
         entries.push_back({QStringLiteral("IF...ELSE...ENDIF"), StatementDescription(texts, "IF")});
         entries.push_back({QStringLiteral("IIF"), IifDescription(texts)});
     } else if (code == kHelpCodeCycles) {

@@ -209,9 +209,10 @@ std::vector<std::size_t> FunctionHelpWindow::ShownRows(int k) const {
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < russian.size(); ++i) {
         // Both lists hold the same names in the same order; only the descriptions differ.
-        const bool matches = filter.isEmpty() || russian[i].name.contains(filter, Qt::CaseInsensitive) ||
-                             russian[i].description.contains(filter, Qt::CaseInsensitive) ||
-                             (i < english.size() && english[i].description.contains(filter, Qt::CaseInsensitive));
+        const bool matches =
+            filter.isEmpty() || russian[i].name.contains(filter, Qt::CaseInsensitive) ||
+            russian[i].description.contains(filter, Qt::CaseInsensitive) ||
+            (i < english.size() && english[i].description.contains(filter, Qt::CaseInsensitive));
         if (matches) shown.push_back(i);
     }
     return shown;

@@ -49,7 +49,7 @@ public:
     QCheckBox* shiftCheck = nullptr;
     QComboBox* hotKeyCombo = nullptr;
     QGroupBox* editorGroup = nullptr;
-    QCheckBox* completionCheck = nullptr; // completion and call tips (kept beside Config.si)
+    QCheckBox* completionCheck = nullptr;  // completion and call tips (kept beside Config.si)
     QPushButton* okButton = nullptr;       // OK
     QPushButton* exitButton = nullptr;     // Exit
     QPushButton* defaultsButton = nullptr; // Defaults

@@ -19,11 +19,13 @@ struct StatementWord {
     const char* statement; // a row of kStatementTexts, or "" for none
 };
 constexpr StatementWord kStatementWords[] = {
-    {"IF", "IF"},          {"ELSE", "IF"},          {"ENDIF", "IF"},         {"DO CASE", "DO CASE"},
-    {"CASE", "DO CASE"},   {"OTHERWISE", "DO CASE"}, {"ENDCASE", "DO CASE"}, {"FOR", "FOR"},
-    {"TO", "FOR"},         {"STEP", "FOR"},         {"ENDFOR", "FOR"},       {"DO WHILE", "DO WHILE"},
-    {"ENDDO", "DO WHILE"}, {"LOOP", ""},            {"EXIT", ""},            {"PROCEDURE", ""},
-    {"FUNCTION", ""},      {"PARAMETERS", ""},      {"RETURN", ""},          {"SET", ""},
+    {"IF", "IF"},           {"ELSE", "IF"},      {"ENDIF", "IF"},
+    {"DO CASE", "DO CASE"}, {"CASE", "DO CASE"}, {"OTHERWISE", "DO CASE"},
+    {"ENDCASE", "DO CASE"}, {"FOR", "FOR"},      {"TO", "FOR"},
+    {"STEP", "FOR"},        {"ENDFOR", "FOR"},   {"DO WHILE", "DO WHILE"},
+    {"ENDDO", "DO WHILE"},  {"LOOP", ""},        {"EXIT", ""},
+    {"PROCEDURE", ""},      {"FUNCTION", ""},    {"PARAMETERS", ""},
+    {"RETURN", ""},         {"SET", ""},
 };
 
 // Arguments past this many are shown as one repeating argument ("[<expr3>...]").
@@ -73,7 +75,10 @@ CaretCall CallAtCaret(const QString& line, int column) {
     };
     std::vector<Open> stack;
     const bool outside = ScanLine(
-        line, column, [&](int start, int end) { stack.push_back({line.mid(start, end - start), 0}); },
+        line, column,
+        [&](int start, int end) {
+            stack.push_back({line.mid(start, end - start), 0});
+        },
         [&] {
             if (!stack.empty()) stack.pop_back();
         },
@@ -95,7 +100,9 @@ TypedWord WordBefore(const QString& line, int column) {
     if (start == column || line.at(start).isDigit()) return {QString(), column};
     // Not inside a string or a date, and not the letter of a logical literal (.T.) or an operator
     // word (.AND.).
-    if (!ScanLine(line, start, [](int, int) {}, [] {}, [] {})) return {QString(), column};
+    if (!ScanLine(
+            line, start, [](int, int) {}, [] {}, [] {}))
+        return {QString(), column};
     if (start > 0 && line.at(start - 1) == QLatin1Char('.')) return {QString(), column};
     return {line.mid(start, column - start), start};
 }
@@ -114,7 +121,8 @@ QString CallTip::html(int argument) const {
         const QString escaped = arguments[i].toHtmlEscaped();
         parts << (i == bold ? QStringLiteral("<b>%1</b>").arg(escaped) : escaped);
     }
-    QString text = QStringLiteral("<nobr>%1(%2)</nobr>").arg(name.toHtmlEscaped(), parts.join(QStringLiteral(", ")));
+    QString text =
+        QStringLiteral("<nobr>%1(%2)</nobr>").arg(name.toHtmlEscaped(), parts.join(QStringLiteral(", ")));
     if (!description.isEmpty()) text += QStringLiteral("<br><i>%1</i>").arg(description.toHtmlEscaped());
     return text;
 }
@@ -161,18 +169,20 @@ void CompletionIndex::Sort() {
         const int c = QString::compare(a.name, b.name);
         return c != 0 ? c < 0 : a.kind < b.kind;
     });
-    items_.erase(std::unique(items_.begin(), items_.end(),
-                             [](const CompletionItem& a, const CompletionItem& b) { return a.name == b.name; }),
-                 items_.end());
+    items_.erase(
+        std::unique(items_.begin(), items_.end(),
+                    [](const CompletionItem& a, const CompletionItem& b) { return a.name == b.name; }),
+        items_.end());
 }
 
 std::vector<const CompletionItem*> CompletionIndex::Lookup(const QString& prefix, std::size_t limit) const {
     std::vector<const CompletionItem*> found;
     if (prefix.isEmpty()) return found;
     const QString key = prefix.toUpper();
-    auto it = std::lower_bound(items_.begin(), items_.end(), key, [](const CompletionItem& item, const QString& k) {
-        return QString::compare(item.name, k) < 0;
-    });
+    auto it =
+        std::lower_bound(items_.begin(), items_.end(), key, [](const CompletionItem& item, const QString& k) {
+            return QString::compare(item.name, k) < 0;
+        });
     for (; it != items_.end() && found.size() < limit && it->name.startsWith(key); ++it)
         found.push_back(&*it);
     return found;

@@ -19,11 +19,11 @@ struct Algoritms;
 enum class CompletionKind { Function, Procedure, Statement, Variable };
 
 struct CompletionItem {
-    QString name;        // as the dialect writes it: upper case
+    QString name; // as the dialect writes it: upper case
     CompletionKind kind;
-    QString description; // one line in the interface language; may be empty
-    int functionRow = -1;    // row of the function table for functions
-    int procedure = -1;      // index into the loaded procedures for procedures
+    QString description;  // one line in the interface language; may be empty
+    int functionRow = -1; // row of the function table for functions
+    int procedure = -1;   // index into the loaded procedures for procedures
 };
 
 // Where the caret stands inside a call: the name before the innermost open parenthesis and the

@@ -24,10 +24,14 @@ constexpr int kVisibleRows = 10;
 
 TextId KindText(CompletionKind kind) {
     switch (kind) {
-    case CompletionKind::Function: return TextId::CompletionKindFunction;
-    case CompletionKind::Procedure: return TextId::CompletionKindProcedure;
-    case CompletionKind::Statement: return TextId::CompletionKindStatement;
-    case CompletionKind::Variable: break;
+    case CompletionKind::Function:
+        return TextId::CompletionKindFunction;
+    case CompletionKind::Procedure:
+        return TextId::CompletionKindProcedure;
+    case CompletionKind::Statement:
+        return TextId::CompletionKindStatement;
+    case CompletionKind::Variable:
+        break;
     }
     return TextId::CompletionKindVariable;
 }
@@ -116,7 +120,8 @@ CompletionIndex& EditorAssist::index() {
     // Built anew when the language or the loaded procedures changed.
     const InterfaceTexts& texts = texts_();
     const std::vector<Algoritms>& procedures = procedures_();
-    QString signature = QString::fromLatin1(texts.LanguageCode().data(), qsizetype(texts.LanguageCode().size()));
+    QString signature =
+        QString::fromLatin1(texts.LanguageCode().data(), qsizetype(texts.LanguageCode().size()));
     for (const Algoritms& p : procedures)
         signature += QLatin1Char('\n') + QString::fromStdString(Cp1251ToUtf8(p.Name + '\t' + p.Description)) +
                      QString::number(p.ParamNames.size());
@@ -220,7 +225,8 @@ void EditorAssist::UpdatePopup(bool force) {
     }
     const std::vector<const CompletionItem*> found = index().Lookup(word.text);
     // Nothing to offer, or only the word as it is already written.
-    if (found.empty() || (found.size() == 1 && found.front()->name.compare(word.text, Qt::CaseInsensitive) == 0)) {
+    if (found.empty() ||
+        (found.size() == 1 && found.front()->name.compare(word.text, Qt::CaseInsensitive) == 0)) {
         ClosePopup();
         return;
     }
@@ -235,9 +241,11 @@ void EditorAssist::UpdatePopup(bool force) {
     }
     popup_->setCurrentItem(popup_->topLevelItem(0));
     wordStart_ = cursor.block().position() + word.start;
-    const int rowHeight = popup_->sizeHintForRow(0) > 0 ? popup_->sizeHintForRow(0) : editor_.fontMetrics().height();
+    const int rowHeight =
+        popup_->sizeHintForRow(0) > 0 ? popup_->sizeHintForRow(0) : editor_.fontMetrics().height();
     const int rows = std::min<int>(kVisibleRows, static_cast<int>(found.size()));
-    popup_->resize(std::min(520, editor_.window()->width() - 8), rows * rowHeight + 2 * popup_->frameWidth() + 2);
+    popup_->resize(std::min(520, editor_.window()->width() - 8),
+                   rows * rowHeight + 2 * popup_->frameWidth() + 2);
     QTextCursor start = cursor;
     start.setPosition(wordStart_);
     PlaceBelowCaret(popup_, editor_.cursorRect(start).left() - editor_.cursorRect(cursor).left());

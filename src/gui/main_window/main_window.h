@@ -344,12 +344,12 @@ private:
     void LoadUserProcedures();
     void CreateSecondaryWindows();
     void CreateEditorAssist();
-    void ConnectEditorAssistSetting();
+    void ConnectEditorAssistSetting(); // the program settings dialog's completion check box
     void AddExportCommands(); // Copy with results in Edit, the Export submenu in File
     void Export(SheetFormat format);
     // The rows of the calculator sheet (of the selected lines when `selectionOnly`), numbers
     // without grouping when `plainNumbers`.
-    std::vector<PrintRow> SheetRows(bool selectionOnly, bool plainNumbers) const; // the program settings dialog's completion check box
+    std::vector<PrintRow> SheetRows(bool selectionOnly, bool plainNumbers) const;
     // The document Print and Preview lay out: the table or the coloured program.
     std::unique_ptr<QTextDocument> PrintSource(bool selectionOnly);
     void ReportFileError(bool writing, const QString& path, const QString& reason);

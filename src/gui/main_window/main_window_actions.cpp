@@ -115,7 +115,6 @@ void MainWindow::CreateActions() {
     action(ActionId::English)->setText(QStringLiteral("&Language English"));
     action(ActionId::Russian)->setText(QStringLiteral("L&anguage Russian"));
 
-
     // The result-base menu.
     resultBaseMenu_ = new QMenu(this);
     resultBaseMenu_->setObjectName(QStringLiteral("PopupScale"));

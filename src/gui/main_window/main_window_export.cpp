@@ -21,8 +21,9 @@ namespace {
 QStringList ResultTexts(const ResultsView& view, bool plainNumbers, QChar groupSeparator) {
     QStringList texts;
     for (int i = 0; i < view.lineCount(); ++i)
-        texts << (plainNumbers && view.lineStyle(i) == kNumber ? PlainNumberText(view.lineText(i), groupSeparator)
-                                                                : view.lineText(i));
+        texts << (plainNumbers && view.lineStyle(i) == kNumber
+                      ? PlainNumberText(view.lineText(i), groupSeparator)
+                      : view.lineText(i));
     return texts;
 }
 
@@ -51,7 +52,8 @@ void MainWindow::AddExportCommands() {
 std::vector<PrintRow> MainWindow::SheetRows(bool selectionOnly, bool plainNumbers) const {
     const QString text = editor_->toPlainText();
     QStringList editorLines = text.split(QLatin1Char('\n'));
-    QStringList results = ResultTexts(*resultsView_, plainNumbers, QChar::fromLatin1(session_->ThousandsSeparator));
+    QStringList results =
+        ResultTexts(*resultsView_, plainNumbers, QChar::fromLatin1(session_->ThousandsSeparator));
     const QTextCursor cursor = editor_->textCursor();
     if (selectionOnly && cursor.hasSelection()) {
         const auto [first, last] = SelectedLineRange(text, cursor.selectionStart(), cursor.selectionEnd());
@@ -81,10 +83,14 @@ QByteArray MainWindow::ExportContents(SheetFormat format) {
         const QString expression = FromUtf8(t[TextId::ExpressionTitle]);
         const QString result = FromUtf8(t[TextId::ResultTitle]);
         switch (format) {
-        case SheetFormat::Markdown: return MarkdownTable(SheetRows(false, false), expression, result).toUtf8();
-        case SheetFormat::Csv: return CsvTable(SheetRows(false, true), expression, result);
-        case SheetFormat::Html: return BuildPrintDocument()->toHtml().toUtf8();
-        case SheetFormat::Text: return AlignedResults(SheetRows(false, false)).toUtf8();
+        case SheetFormat::Markdown:
+            return MarkdownTable(SheetRows(false, false), expression, result).toUtf8();
+        case SheetFormat::Csv:
+            return CsvTable(SheetRows(false, true), expression, result);
+        case SheetFormat::Html:
+            return BuildPrintDocument()->toHtml().toUtf8();
+        case SheetFormat::Text:
+            return AlignedResults(SheetRows(false, false)).toUtf8();
         }
     }
     const QString program = editor_->toPlainText();
@@ -92,15 +98,18 @@ QByteArray MainWindow::ExportContents(SheetFormat format) {
     const QString programTitle = FromUtf8(t[TextId::ExportProgramTitle]);
     const QString outputTitle = FromUtf8(t[TextId::ExportOutputTitle]);
     switch (format) {
-    case SheetFormat::Markdown: return ProgramMarkdown(program, output, programTitle, outputTitle).toUtf8();
-    case SheetFormat::Csv: return CsvTable(ProgramRows(program, output), programTitle, outputTitle);
+    case SheetFormat::Markdown:
+        return ProgramMarkdown(program, output, programTitle, outputTitle).toUtf8();
+    case SheetFormat::Csv:
+        return CsvTable(ProgramRows(program, output), programTitle, outputTitle);
     case SheetFormat::Html: {
         const QString body = QStringLiteral("<h2>%1</h2>\n<pre>%2</pre>\n<h2>%3</h2>\n<pre>%4</pre>")
                                  .arg(programTitle.toHtmlEscaped(), program.toHtmlEscaped(),
                                       outputTitle.toHtmlEscaped(), output.toHtmlEscaped());
         return HtmlPage(ModeTitle(), body).toUtf8();
     }
-    case SheetFormat::Text: break;
+    case SheetFormat::Text:
+        break;
     }
     return ProgramText(program, output).toUtf8();
 }
@@ -108,13 +117,15 @@ QByteArray MainWindow::ExportContents(SheetFormat format) {
 void MainWindow::Export(SheetFormat format) {
     if (!isVisible() || editor_->toPlainText().trimmed().isEmpty()) return;
     const QString extension = SheetExtension(format);
-    QString base = CurrentFile.isEmpty() ? QStringLiteral("quillmox") : QFileInfo(CurrentFile).completeBaseName();
-    const QString suggested = QFileInfo(QDir(ProgramDir.isEmpty() ? QDir::homePath() : ProgramDir), base)
-                                  .absoluteFilePath() + QLatin1Char('.') + extension;
-    const QString path = exportFileHandler_
-                             ? exportFileHandler_(suggested)
-                             : QFileDialog::getSaveFileName(this, QString(), suggested,
-                                                            QStringLiteral("*.%1").arg(extension));
+    QString base =
+        CurrentFile.isEmpty() ? QStringLiteral("quillmox") : QFileInfo(CurrentFile).completeBaseName();
+    const QString suggested =
+        QFileInfo(QDir(ProgramDir.isEmpty() ? QDir::homePath() : ProgramDir), base).absoluteFilePath() +
+        QLatin1Char('.') + extension;
+    const QString path =
+        exportFileHandler_
+            ? exportFileHandler_(suggested)
+            : QFileDialog::getSaveFileName(this, QString(), suggested, QStringLiteral("*.%1").arg(extension));
     if (path.isEmpty()) return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ExportContents(format)) < 0 || !file.commit())

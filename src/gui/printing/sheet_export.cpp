@@ -45,10 +45,14 @@ QString Fence(const QString& text) {
 
 QString SheetExtension(SheetFormat format) {
     switch (format) {
-    case SheetFormat::Markdown: return QStringLiteral("md");
-    case SheetFormat::Csv: return QStringLiteral("csv");
-    case SheetFormat::Html: return QStringLiteral("html");
-    case SheetFormat::Text: break;
+    case SheetFormat::Markdown:
+        return QStringLiteral("md");
+    case SheetFormat::Csv:
+        return QStringLiteral("csv");
+    case SheetFormat::Html:
+        return QStringLiteral("html");
+    case SheetFormat::Text:
+        break;
     }
     return QStringLiteral("txt");
 }
@@ -77,7 +81,8 @@ QString AlignedResults(const std::vector<PrintRow>& rows) {
 
 QString MarkdownTable(const std::vector<PrintRow>& rows, const QString& expressionTitle,
                       const QString& resultTitle) {
-    QString text = QStringLiteral("| %1 | %2 |\n| --- | --- |\n").arg(MarkdownCell(expressionTitle), MarkdownCell(resultTitle));
+    QString text = QStringLiteral("| %1 | %2 |\n| --- | --- |\n")
+                       .arg(MarkdownCell(expressionTitle), MarkdownCell(resultTitle));
     for (const PrintRow& row : rows)
         text += QStringLiteral("| %1 | %2 |\n").arg(MarkdownCell(row.expression), MarkdownCell(row.result));
     return text;
@@ -85,7 +90,8 @@ QString MarkdownTable(const std::vector<PrintRow>& rows, const QString& expressi
 
 QByteArray CsvTable(const std::vector<PrintRow>& rows, const QString& expressionTitle,
                     const QString& resultTitle) {
-    QString text = CsvField(expressionTitle) + QLatin1Char(',') + CsvField(resultTitle) + QStringLiteral("\r\n");
+    QString text =
+        CsvField(expressionTitle) + QLatin1Char(',') + CsvField(resultTitle) + QStringLiteral("\r\n");
     for (const PrintRow& row : rows)
         text += CsvField(row.expression) + QLatin1Char(',') + CsvField(row.result) + QStringLiteral("\r\n");
     return text.toUtf8();
@@ -101,8 +107,8 @@ QString ProgramMarkdown(const QString& program, const QString& output, const QSt
 }
 
 QString ProgramText(const QString& program, const QString& output) {
-    return Lines(program).join(QLatin1Char('\n')) + QStringLiteral("\n\n") + Lines(output).join(QLatin1Char('\n')) +
-           QLatin1Char('\n');
+    return Lines(program).join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+           Lines(output).join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 std::vector<PrintRow> ProgramRows(const QString& program, const QString& output) {
