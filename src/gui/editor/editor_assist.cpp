@@ -155,7 +155,8 @@ bool EditorAssist::WantsKey(const QKeyEvent* event) const {
 
 bool EditorAssist::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &editor_) return false;
-    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide ||
+        event->type() == QEvent::Resize) {
         ClosePopup();
         CloseCallTip();
         return false;
