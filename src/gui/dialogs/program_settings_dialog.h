@@ -20,6 +20,7 @@ namespace quillmox {
 
 class FloatingWindow;
 struct ConfigModel;
+struct ExtraSettings;
 
 class ProgramSettingsDialog : public QDialog {
     Q_OBJECT
@@ -48,9 +49,15 @@ public:
     QCheckBox* winCheck = nullptr;
     QCheckBox* shiftCheck = nullptr;
     QComboBox* hotKeyCombo = nullptr;
+    QGroupBox* resultsGroup = nullptr; // the settings kept beside Config.si
+    QCheckBox* liveResultsCheck = nullptr;
     QPushButton* okButton = nullptr;       // OK
     QPushButton* exitButton = nullptr;     // Exit
     QPushButton* defaultsButton = nullptr; // Defaults
+
+    // The settings kept beside Config.si that the dialog edits too; OK stores them and calls
+    // `applied`. Without them their controls stay hidden.
+    void setExtraSettings(ExtraSettings* settings, std::function<void()> applied);
 
     // Fills the controls from the main window's settings and shows the dialog.
     void Execute();
@@ -77,6 +84,8 @@ private:
     FloatingWindow* floating_;
     std::function<QString()> caption_;
     std::function<void(bool)> floatingWindowChosen_;
+    ExtraSettings* extra_ = nullptr;
+    std::function<void()> extraApplied_;
     int remembered_ = 150;
     bool centred_ = false;
 };
