@@ -57,6 +57,7 @@ class CodeEditor;
 class LiveResults;
 struct LiveOutcome;
 class VariablesPanel;
+class ResultInspector;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -222,6 +223,9 @@ public:
     // View › Variables.
     VariablesPanel* variablesPanel() const { return variablesPanel_; }
     void ShowVariables(std::vector<std::pair<std::string, Value>> variables);
+    // The popup a click on a result opens.
+    ResultInspector* resultInspector() const { return resultInspector_; }
+    void InspectResult(int line, QPoint globalPos);
 
     // Handlers of the window's events and of its commands.
     void Initialise(const QStringList& arguments);
@@ -406,6 +410,7 @@ private:
     bool noTrayReported_ = false;
     LiveResults* liveResults_ = nullptr;
     VariablesPanel* variablesPanel_ = nullptr;
+    ResultInspector* resultInspector_ = nullptr;
     ExtraSettings extraSettings_;
 };
 

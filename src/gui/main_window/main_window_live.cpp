@@ -2,12 +2,14 @@
 // the setting that switches them, kept in Quillmox.ini.
 #include "gui/app/utf8_text.h"
 
+#include "base/datetime.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/extra_settings.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/live_results.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/result_inspector.h"
 #include "gui/main_window/variables_panel.h"
 #include "quillmox/core.h"
 
@@ -55,6 +57,20 @@ void MainWindow::CreateLiveResults() {
         editor_->insertPlainText(name);
         editor_->setFocus();
     });
+
+    // A click on a result shows everything about its value.
+    resultInspector_ = new ResultInspector(this);
+    connect(resultsView_, &ResultsView::ValueClicked, this, &MainWindow::InspectResult);
+}
+
+void MainWindow::InspectResult(int line, QPoint globalPos) {
+    if (line < 0 || line >= resultsView_->lineCount()) return;
+    const ResultLine& result = resultsView_->lines()[static_cast<std::size_t>(line)];
+    const LocalDateTime now = services_->now();
+    double today = 0;
+    TryEncodeDate(now.year, now.month, now.day, today);
+    resultInspector_->inspect(result.value, result.text, today, Texts(), session_->ThousandsSeparator);
+    resultInspector_->popupAt(globalPos + QPoint(8, 8));
 }
 
 void MainWindow::ShowVariables(std::vector<std::pair<std::string, Value>> variables) {

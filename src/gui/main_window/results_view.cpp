@@ -384,6 +384,11 @@ void ResultsView::setCurrentLine(int line) {
 void ResultsView::mousePressEvent(QMouseEvent* event) {
     setCurrentLine(lineAt(event->position().toPoint()));
     QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && currentLine_ >= 0) {
+        const ResultLine& line = lines_[static_cast<std::size_t>(currentLine_)];
+        if (line.hasValue && !line.waiting && !line.value.isEmpty())
+            emit ValueClicked(currentLine_, event->globalPosition().toPoint());
+    }
 }
 
 QString ResultsView::resultToCopy(int i) const {

@@ -133,6 +133,10 @@ public:
     void setWaitingHint(const QString& hint) { waitingHint_ = hint; }
     QString waitingHint() const { return waitingHint_; }
 
+signals:
+    // A result that keeps its value was clicked with the left button (the inspector opens).
+    void ValueClicked(int line, QPoint globalPos);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
