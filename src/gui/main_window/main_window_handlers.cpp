@@ -63,7 +63,7 @@ void MainWindow::RunEvaluation() {
         }
     }
     // Enter's results replace whatever a run while typing would show.
-    liveResults_->cancel();
+    if (liveResults_) liveResults_->cancel();
     const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
     RecordedRun pane;
     const bool wasReadOnly = editor_->isReadOnly();
@@ -85,13 +85,13 @@ void MainWindow::RunEvaluation() {
         }
         resultsView_->setLines(std::move(lines));
     }
-    if (lastOutcome_.evaluated) ShowVariables(pane.variables());
+    if (lastOutcome_.evaluated && variablesPanel_) ShowVariables(pane.variables());
     UpdateDecimalsLabel();
     UpdateResultsLayout();
     if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
-        liveResults_->cancel(); // the new line changes no result
+        if (liveResults_) liveResults_->cancel(); // the new line changes no result
     }
     if (lastOutcome_.compileFailed)
         ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
@@ -289,7 +289,8 @@ void MainWindow::ShowResultsAgain() {
     // From the values the results were computed from: nothing runs again, and a result whose
     // line was edited since stays marked stale.
     resultsView_->showValuesAgain(ResultBase, session_->Decimals, session_->ThousandsSeparator);
-    variablesPanel_->showAgain(ResultBase, session_->Decimals, session_->ThousandsSeparator);
+    if (variablesPanel_)
+        variablesPanel_->showAgain(ResultBase, session_->Decimals, session_->ThousandsSeparator);
 }
 
 void MainWindow::ResultBaseButtonClicked() {
