@@ -3,6 +3,7 @@
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
 #include "gui/editor/completion_index.h"
+#include "gui/main_window/live_results.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/results_view.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <benchmark/benchmark.h>
@@ -172,6 +174,41 @@ void BM_Paste5000LinesEnterToAlignedResults(benchmark::State& state) {
     if (window.resultsView()->lineCount() < 5000) state.SkipWithError("the results pane is not filled");
 }
 BENCHMARK(BM_Paste5000LinesEnterToAlignedResults)->Unit(benchmark::kMillisecond);
+
+// Results while typing on 2,000 mixed lines after one character typed at line 1,000: from the end
+// of the pause to the new results drawn beside their lines (the run on its worker thread, the
+// results view filled and painted). The pause itself is not counted.
+void BM_LiveResultsAfterOneCharacter2000Lines(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+    MainWindow window;
+    window.setMessageBoxHandler([](const QString&) {});
+    window.show();
+    while (!window.FirstActivationDone)
+        QApplication::processEvents();
+    window.liveResults()->setEnabled(true);
+    window.liveResults()->setPauseMilliseconds(1000000); // the benchmark ends the pause itself
+    bool shown = false;
+    QObject::connect(&window, &MainWindow::LiveResultsShown, &window, [&shown] { shown = true; });
+    window.editor()->setPlainText(CalculatorLines(2000));
+    QTextCursor cursor(window.editor()->document()->findBlockByNumber(1000));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    for (auto _ : state) {
+        state.PauseTiming();
+        cursor.insertText(QStringLiteral("1"));
+        window.editor()->setTextCursor(cursor);
+        QApplication::processEvents();
+        shown = false;
+        state.ResumeTiming();
+        window.liveResults()->runNow();
+        while (!shown)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.resultsView()->viewport()->repaint();
+    }
+    if (window.resultsView()->lineCount() < 2000 || window.resultsView()->isWaiting(1999))
+        state.SkipWithError("not every line has its live result");
+}
+BENCHMARK(BM_LiveResultsAfterOneCharacter2000Lines)->Unit(benchmark::kMillisecond);
 
 // Resident memory of a shown, idle main window (the whole process), as a counter.
 void BM_IdleMemory(benchmark::State& state) {

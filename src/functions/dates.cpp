@@ -141,6 +141,10 @@ double AddMonths(double dayNumber, int months) {
     return r;
 }
 
+std::string WeekdayText(double dayNumber, const std::string& languageCode) {
+    return WeekdayName(DayOfWeek(dayNumber), IsRussian(languageCode));
+}
+
 DateDifferenceValue DateDifference(double date1, double date2) {
     if (date1 == date2) return {};
     double earlier = CheckedDay(std::min(date1, date2));

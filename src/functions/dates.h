@@ -24,6 +24,9 @@ std::string YearsWord(int n, const std::string& languageCode);
 std::string MonthsWord(int n, const std::string& languageCode);
 std::string DaysWord(int n, const std::string& languageCode);
 
+// The name of a date's day of the week, as CDOW gives it ("rus": Russian, else English); cp1251.
+std::string WeekdayText(double dayNumber, const std::string& languageCode);
+
 // The day number n months after (before, for negative n) the given one, the day cut to the end of
 // a shorter month and the time of day kept. Fails with "Range check error" outside years 1 to 9999.
 double AddMonths(double dayNumber, int months);

@@ -7,9 +7,14 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
+#include "interpreter/side_effects.h"
 #include "interpreter/variables.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace quillmox {
 namespace {
@@ -66,9 +71,51 @@ bool CompileCatching(Interpreter& interpreter, const std::string& text, Evaluati
     return false;
 }
 
-// Compiles and runs one calculator line as editor line `index` (0-based).
+using Clock = std::chrono::steady_clock;
+
+// Sets a stop flag when the deadline passes, unless the run ended first.
+class DeadlineWatch {
+public:
+    DeadlineWatch(std::atomic<bool>& stop, Clock::time_point deadline)
+        : thread_([this, &stop, deadline] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_until(lock, deadline, [this] { return done_; })) stop.store(true);
+          }) {}
+    ~DeadlineWatch() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    DeadlineWatch(const DeadlineWatch&) = delete;
+    DeadlineWatch& operator=(const DeadlineWatch&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The main text's variables sorted by name, each text a copy of its own.
+std::vector<std::pair<std::string, Value>> DetachedVariables(const TVars& store) {
+    std::vector<std::pair<std::string, Value>> list;
+    for (int i = 0; i < store.Count(); ++i) {
+        const TVariables& record = store.Record(i);
+        if (!record.Scope.empty()) continue;
+        const Value& value = record.Content;
+        list.emplace_back(record.Name, value.isText() ? Value::Text(std::string(value.text())) : value);
+    }
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return list;
+}
+
+// Compiles and runs one calculator line as editor line `index` (0-based). A live line that could
+// reach outside the calculation is compiled but not run (waitsForEnter).
 LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int index, int resultBase,
-                                              TSession& session, TVars& store) {
+                                              TSession& session, TVars& store, bool live = false) {
     LineByLineCalculator::LineResult result;
     std::string line = TrimBlanks(rawLine);
     if (!line.empty() && line.back() == '=') line.pop_back();
@@ -81,6 +128,10 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
         return result;
     }
     const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    if (live && !FirstSideEffect(ops, session.procedures().Loaded, true).empty()) {
+        result.waitsForEnter = true;
+        return result;
+    }
     RunFailure failure;
     if (!ExecuteCatching(interpreter, ops, session, failure)) {
         // A failed line has no value of its own: showing LastResult here would put an earlier
@@ -128,12 +179,25 @@ private:
     std::vector<std::pair<std::string, std::size_t>> runs_;
 };
 
+// liveDeadline: a live run (RunLiveEvaluation) that must end by then; nullptr for an ordinary run.
 void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& store, ResultsPane& pane,
-                   EvaluationOutcome& outcome) {
+                   EvaluationOutcome& outcome, const Clock::time_point* liveDeadline = nullptr) {
     int index = 0;
     bool started = false;
+    const bool live = liveDeadline != nullptr;
+    const auto waitFromHere = [&] {
+        outcome.waitingFrom = index;
+        pane.waitForEnterFrom(index);
+        return false;
+    };
     const auto evaluate = [&](const std::string& line) {
-        const auto result = EvaluateLine(line, index, resultBase, session, store);
+        if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return waitFromHere();
+        const auto result = EvaluateLine(line, index, resultBase, session, store, live);
+        // Live, a line that would need Enter to show its effect or its error waits for it, and so
+        // does a line the budget or a newer edit stopped.
+        if (live && (result.waitsForEnter || result.compileFailed ||
+                     (result.runFailed && session.StopRequested.load())))
+            return waitFromHere();
         if (result.compileFailed) {
             outcome.compileFailed = true;
             outcome.compileError = result.compileError;
@@ -144,7 +208,10 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
             pane.reportRunError(result.runError, index);
             ++outcome.runErrors;
         }
-        pane.appendLine(result.text, result.style, index == 0);
+        if (result.runFailed)
+            pane.appendLine(result.text, result.style, index == 0);
+        else
+            pane.appendResult(result.text, result.style, index == 0, session.LastResult);
         ++index;
         return !session.StopRequested.load(); // a stopped run ends here
     };
@@ -167,7 +234,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         if (!held.release(evaluate) || !evaluate(line)) break;
     }
     if (!started) return;
-    if (!outcome.compileFailed && !lines.failed()) {
+    if (!outcome.compileFailed && !lines.failed() && outcome.waitingFrom < 0) {
         if (session.AdatesTotal.count < 2) {
             pane.appendClosingLine();
         } else {
@@ -294,6 +361,23 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
         RunProgram(lines, session, store, pane, outcome);
     for (int i = 0; i < store.Count(); ++i)
         if (store.Record(i).Scope.empty()) outcome.variableNames.push_back(store.Record(i).Name);
+    if (outcome.evaluated && pane.wantsVariables()) pane.takeVariables(DetachedVariables(store));
+    return outcome;
+}
+
+EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBase, TSession& session,
+                                    ResultsPane& pane, Clock::time_point deadline) {
+    EvaluationOutcome outcome;
+    if (IsBlank(editorText)) return outcome;
+    session.AdatesTotal = AdatesAccumulator{};
+    TVars store;
+    RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
+    TextLineSource lines(editorText);
+    {
+        DeadlineWatch watch(session.StopRequested, deadline);
+        RunCalculator(lines, resultBase, session, store, pane, outcome, &deadline);
+    }
+    if (outcome.evaluated && pane.wantsVariables()) pane.takeVariables(DetachedVariables(store));
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "base/format_result.h"
 #include "base/value.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,14 @@ public:
     virtual void enable() = 0;
     // Appends text in a style: continuing the current paragraph, or as a new line.
     virtual void appendLine(const std::string& text, int style, bool continueParagraph) = 0;
+    // Appends a calculator line's result: its text as appendLine takes it and the value it was
+    // computed from, so a pane can show it again in another base or number of decimals. The
+    // value belongs to the running thread; a pane that keeps it beyond the call copies its text.
+    virtual void appendResult(const std::string& text, int style, bool continueParagraph,
+                              const Value& value) {
+        (void)value;
+        appendLine(text, style, continueParagraph);
+    }
     // Appends a separator line (before the ADATES total).
     virtual void appendSeparator() = 0;
     // Appends lines in the default style, one pane line each (program output).
@@ -41,6 +50,14 @@ public:
     // The empty line that closes a calculator-mode run without an ADATES total (the line the
     // editor's cursor would stand on); a pane that shows only results may leave it out.
     virtual void appendClosingLine() { appendLine(std::string(), kStyleNormal, false); }
+    // A live run stopped before editor line editorLine (0-based): from there on the lines wait
+    // for Enter.
+    virtual void waitForEnterFrom(int editorLine) { (void)editorLine; }
+    // True when the pane wants the variables of the main text once a run ends (takeVariables).
+    virtual bool wantsVariables() const { return false; }
+    // The variables of the main text when the run ended (upper-case name, value), sorted by name.
+    // Texts are copies of their own, so the pane may keep them on another thread.
+    virtual void takeVariables(std::vector<std::pair<std::string, Value>> variables) { (void)variables; }
 };
 
 // The lines of an evaluated text (cp1251, without their line breaks), read as the driver needs
@@ -74,6 +91,7 @@ struct EvaluationOutcome {
     // The variables of the main text after the run (upper-case names, cp1251), in the order they
     // were made: what the editor offers to complete.
     std::vector<std::string> variableNames;
+    int waitingFrom = -1;       // live runs: the first editor line left for Enter, -1 when none
 };
 
 // Evaluates the editor text (cp1251): resets the ADATES total, runs every line (calculator
@@ -87,6 +105,15 @@ EvaluationOutcome RunEvaluation(const std::string& editorText, EvaluationMode mo
 EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resultBase, TSession& session,
                                 ResultsPane& pane);
 
+// Evaluates calculator-mode text live, while the user types, in a session of its own: as
+// RunEvaluation, except that the run stops before the first line that could reach outside the
+// calculation (a function or procedure with side effects; SET only changes this session), before
+// a line that does not compile, and once the deadline passes or session.StopRequested is set
+// (which the caller clears before the run). The pane's waitForEnterFrom names the line it
+// stopped at.
+EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBase, TSession& session,
+                                    ResultsPane& pane, std::chrono::steady_clock::time_point deadline);
+
 // Evaluates calculator lines one at a time against one variable store, exactly as a
 // calculator-mode run evaluates its lines in order; the interactive calculator uses it so that
 // variables carry from line to line without running earlier lines again.
@@ -99,6 +126,7 @@ public:
         std::string runError; // the run-time error text
         std::string text;     // the shown result
         int style = kStyleNormal;
+        bool waitsForEnter = false; // live: the line could reach outside the calculation, not run
     };
     explicit LineByLineCalculator(TSession& session);
     ~LineByLineCalculator();

@@ -8,9 +8,10 @@ namespace quillmox {
 namespace {
 
 // The culprit among operations, judging procedure calls by the SideEffectFree marks as they are.
-std::string CulpritOf(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded) {
+std::string CulpritOf(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
+                      bool privateSession = false) {
     for (const TOperInfo& op : operations) {
-        if (op.Kind == LexemeKind::Set) return "SET";
+        if (op.Kind == LexemeKind::Set && !privateSession) return "SET";
         if (op.Kind == LexemeKind::FunctionCall && op.Index >= 0 && op.Index < kFunctionCount &&
             FunctionRow(op.Index).SideEffects)
             return FunctionRow(op.Index).Name;
@@ -26,8 +27,9 @@ std::string CulpritOf(const std::vector<TOperInfo>& operations, const std::vecto
 
 } // namespace
 
-std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded) {
-    return CulpritOf(operations, loaded);
+std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
+                            bool privateSession) {
+    return CulpritOf(operations, loaded, privateSession);
 }
 
 void MarkSideEffectFreeProcedures(std::vector<Algoritms>& loaded) {

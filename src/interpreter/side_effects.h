@@ -13,8 +13,10 @@ struct Algoritms;
 
 // The name of the first function, procedure or statement in operations that may have side
 // effects (a marked row of the function table, SET, a procedure not known to be free of them),
-// or "" when there is none. loaded: the procedures a call may reach.
-std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded);
+// or "" when there is none. loaded: the procedures a call may reach. In a private session a SET
+// statement changes nothing but that session, so privateSession lets it pass.
+std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
+                            bool privateSession = false);
 
 // Sets SideEffectFree on every loaded procedure whose body, and everything it calls in turn,
 // has no side effect. Procedures that call each other are free together when nothing else is

@@ -9,6 +9,7 @@
 #include "gui/dialogs/program_settings_dialog.h"
 #include "gui/editor/find_replace.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/variables_panel.h"
 #include "gui/printing/print_preview.h"
 #include "main_window_fixture.h"
 
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -100,6 +102,19 @@ const std::map<QString, WindowTexts>& Windows() {
                                 d.hotKeyCheck->text(),    d.okButton->text(),
                                 d.exitButton->text(),     d.defaultsButton->text()};
          }},
+        {QStringLiteral("live results and variables"),
+         [](MainWindow& f) {
+             ProgramSettingsDialog& d = *f.programSettings();
+             d.Execute();
+             VariablesPanel& v = *f.variablesPanel();
+             return QStringList{d.resultsGroup->title(),
+                                d.liveResultsCheck->text(),
+                                v.windowTitle(),
+                                v.toggleViewAction()->text(),
+                                v.filter()->placeholderText(),
+                                v.list()->headerItem()->text(2),
+                                f.resultsView()->waitingHint()};
+         }},
         {QStringLiteral("colour settings"),
          [](MainWindow& f) {
              ColourSettingsDialog d(&f, f.Texts(), f.StylesToEdit());
@@ -168,6 +183,17 @@ private slots:
                                                          "Ok",
                                                          "Exit",
                                                          "Restore default settings..."};
+        QTest::newRow("live results and variables")
+            << QStringLiteral("live results and variables")
+            << QStringList{
+                   "Results",
+                   "Show results while typing",
+                   "Variables",
+                   "Variables",
+                   "Filter",
+                   "Value",
+                   "Press Enter: the line calls a function with an outside effect, is unfinished or takes "
+                   "too long"};
         QTest::newRow("colour settings")
             << QStringLiteral("colour settings")
             << QStringList{"Colors...", "Window of expressions", "Tiled and scrolled",

@@ -2,6 +2,7 @@
 // its own, message boxes, questions, file dialogs and lock-key switches collected, not shown.
 #pragma once
 
+#include "gui/main_window/live_results.h"
 #include "gui/main_window/main_window.h"
 
 #include <QByteArray>
@@ -66,6 +67,9 @@ struct MainWindowFixture {
             return chosenFile;
         });
         form->setLockKeyHandler([this](int key, bool wanted) { lockKeys.append({key, wanted}); });
+        // Results while typing are off unless a test turns them on, so what a test reads after
+        // an edit does not depend on how long it took.
+        form->liveResults()->setEnabled(false);
         if (start == Start::Show) {
             form->show();
             QTRY_VERIFY(form->FirstActivationDone);

@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(w.resultsView().lineCount(), 0);
     }
 
-    void resultBaseReevaluatesAllLines_data() {
+    void resultBaseShowsEveryResultAgain_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("results");
         QTest::newRow("16") << "s16" << QStringList{"FF", "0A", "FFFFFFFFFFFFFFFF", "02", ""};
@@ -219,11 +219,12 @@ private slots:
         QTest::newRow("10") << "s10" << QStringList{"255", "10", "-1", "2.9", ""};
     }
 
-    void resultBaseReevaluatesAllLines() {
+    void resultBaseShowsEveryResultAgain() {
         QFETCH(QString, item);
         QFETCH(QStringList, results);
         Window w;
         w.setText(QStringLiteral("255\n10\n-1\n2.9"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
         QAction* base = w.form->resultBaseMenu()->findChild<QAction*>(item);
         QVERIFY(base);
         base->trigger();
@@ -236,22 +237,30 @@ private slots:
             QVERIFY2(printed.contains(result), qPrintable(result));
     }
 
-    void decimalsButtonsStopAtTheLimitsWithoutReevaluating() {
+    void decimalsButtonsStopAtTheLimitsAndShowResultsAgainWithoutReevaluating() {
         Window w;
-        w.setText(QStringLiteral("1/3"));
+        w.setText(QStringLiteral("1/3\n2/3\n'a'"));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.33"));
+        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"0.33", "0.67", "a"}));
+        // An edited line keeps the value it was computed from, shown stale: nothing runs again.
+        QTextCursor cursor(w.editor().document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("+1"));
         for (int i = 0; i < 25; ++i)
             w.form->decimalsUpButton()->click();
         QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("18"));
-        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.33"));
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.3333333333333333"));
         for (int i = 0; i < 25; ++i)
             w.form->decimalsDownButton()->click();
         QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("0"));
         QCOMPARE(w.form->Decimals(), 0);
+        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"0", "1", "a"}));
         w.form->decimalsUpButton()->click();
+        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"0.3", "0.7", "a"}));
+        QVERIFY(w.resultsView().isStale(1));
+        QCOMPARE(w.resultsView().lineStyle(1), int(kNumber));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.3"));
+        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"0.3", "1.7", "a"}));
         // SET DECIMALS in a text moves the shown number too.
         w.setText(QStringLiteral("1"));
         w.form->action(ActionId::ProgramMode)->trigger();

@@ -2,6 +2,7 @@
 // the OK, Exit and Defaults buttons.
 #include "gui/dialogs/program_settings_dialog.h"
 
+#include "gui/app/extra_settings.h"
 #include "gui/app/utf8_text.h"
 #include "gui/desktop/floating_window.h"
 #include "gui/desktop/on_top.h"
@@ -115,6 +116,12 @@ ProgramSettingsDialog::ProgramSettingsDialog(OwnerWindow owner, ConfigModel& set
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    resultsGroup = new QGroupBox(this);
+    liveResultsCheck = check("cbLiveResults");
+    auto* results = new QVBoxLayout(resultsGroup);
+    results->addWidget(liveResultsCheck);
+    resultsGroup->hide();
+
     auto* opacity = new QHBoxLayout();
     opacity->addWidget(opacityCaption);
     opacity->addWidget(opacitySlider, 1);
@@ -131,6 +138,7 @@ ProgramSettingsDialog::ProgramSettingsDialog(OwnerWindow owner, ConfigModel& set
     layout->addLayout(opacity);
     layout->addWidget(hotKeyGroup);
     layout->addWidget(editorGroup);
+    layout->addWidget(resultsGroup);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -146,6 +154,12 @@ ProgramSettingsDialog::ProgramSettingsDialog(OwnerWindow owner, ConfigModel& set
     SetTexts();
 }
 
+void ProgramSettingsDialog::setExtraSettings(ExtraSettings* settings, std::function<void()> applied) {
+    extra_ = settings;
+    extraApplied_ = std::move(applied);
+    resultsGroup->setVisible(extra_ != nullptr);
+}
+
 void ProgramSettingsDialog::Execute() {
     ApplyOnTop(this, owner_.onTop());
     setWindowTitle(caption_());
@@ -156,6 +170,7 @@ void ProgramSettingsDialog::Execute() {
     calculatorModeCheck->setChecked(s.CalcMode);
     numLockOnCheck->setChecked(s.NumLockOn);
     numLockOffCheck->setChecked(s.NumLockOff);
+    if (extra_) liveResultsCheck->setChecked(extra_->liveResults);
     opacitySlider->setValue(s.VisibleFloatWin);
     // The slider keeps the value within 0..255; the setting follows it even when it did not move.
     OpacityChanged(opacitySlider->value());
@@ -189,11 +204,14 @@ void ProgramSettingsDialog::SetTexts() {
     hotKeyCheck->setText(text(TextId::SettingsHotKey));
     editorGroup->setTitle(text(TextId::SettingsEditorGroup));
     completionCheck->setText(text(TextId::SettingsCompletion));
+    resultsGroup->setTitle(text(TextId::SettingsResultsGroup));
+    liveResultsCheck->setText(text(TextId::SettingsLiveResults));
     okButton->setText(FromUtf8(t[TextId::OkText]));
     exitButton->setText(FromUtf8(t[TextId::ExitText]));
     defaultsButton->setText(FromUtf8(t[TextId::DefaultsText]));
     for (QCheckBox* box : {autostartCheck, calculatorModeCheck, floatingWindowCheck, trayCheck,
-                           numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck})
+                           numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck,
+                           liveResultsCheck})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text()) + 20);
 }
 
@@ -243,6 +261,10 @@ void ProgramSettingsDialog::Confirm() {
     s.Shift = shiftCheck->isChecked();
     s.Key = hotKeyCombo->currentIndex() >= 0 ? hotKeyCombo->currentText().toStdString() : std::string();
     if (completionSet_) completionSet_(completionCheck->isChecked());
+    if (extra_) {
+        extra_->liveResults = liveResultsCheck->isChecked();
+        if (extraApplied_) extraApplied_();
+    }
     if (floating_) {
         if (s.FloatWin)
             floating_->Execute();
@@ -265,6 +287,7 @@ void ProgramSettingsDialog::RestoreDefaults() {
     numLockOnCheck->setChecked(false);
     numLockOffCheck->setChecked(false);
     completionCheck->setChecked(true);
+    liveResultsCheck->setChecked(ExtraSettings().liveResults);
     opacitySlider->setValue(kDefaultOpacity);
     OpacityChanged(opacitySlider->value());
 }

@@ -20,6 +20,7 @@ namespace quillmox {
 
 class FloatingWindow;
 struct ConfigModel;
+struct ExtraSettings;
 
 class ProgramSettingsDialog : public QDialog {
     Q_OBJECT
@@ -50,9 +51,15 @@ public:
     QComboBox* hotKeyCombo = nullptr;
     QGroupBox* editorGroup = nullptr;
     QCheckBox* completionCheck = nullptr;  // completion and call tips (kept beside Config.si)
+    QGroupBox* resultsGroup = nullptr; // the settings kept beside Config.si
+    QCheckBox* liveResultsCheck = nullptr;
     QPushButton* okButton = nullptr;       // OK
     QPushButton* exitButton = nullptr;     // Exit
     QPushButton* defaultsButton = nullptr; // Defaults
+
+    // The settings kept beside Config.si that the dialog edits too; OK stores them and calls
+    // `applied`. Without them their controls stay hidden.
+    void setExtraSettings(ExtraSettings* settings, std::function<void()> applied);
 
     // Fills the controls from the main window's settings and shows the dialog.
     void Execute();
@@ -87,6 +94,8 @@ private:
     std::function<void(bool)> floatingWindowChosen_;
     std::function<bool()> completionGet_;
     std::function<void(bool)> completionSet_;
+    ExtraSettings* extra_ = nullptr;
+    std::function<void()> extraApplied_;
     int remembered_ = 150;
     bool centred_ = false;
 };

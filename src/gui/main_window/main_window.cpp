@@ -77,6 +77,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
     runner_ = new EvaluationRunner(this);
     Initialise(arguments);
     CreateSecondaryWindows();
+    CreateLiveResults();
     CreateSystemIntegration();
 }
 
@@ -341,6 +342,7 @@ void MainWindow::WindowActivated() {
     // runs by itself at start.
     if (IsCalculatorMode()) {
         ResultBaseChosen(base10Action_);
+        RunEvaluation();
     } else {
         ResultBase = 10;
         base10Action_->setChecked(true);

@@ -3,6 +3,7 @@
 // Config.si and the session every evaluation runs in.
 #pragma once
 
+#include "gui/app/extra_settings.h"
 #include "gui/app/owner_window.h"
 #include "gui/app/program_files.h"
 #include "gui/dialogs/colour_settings_dialog.h"
@@ -56,6 +57,10 @@ class SiteLink;
 class CodeEditor;
 class EditorAssist;
 class HelpPage;
+class LiveResults;
+struct LiveOutcome;
+class VariablesPanel;
+class ResultInspector;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -216,6 +221,19 @@ public:
         fileDialogHandler_ = std::move(handler);
     }
     const EvaluationOutcome& LastOutcome() const { return lastOutcome_; }
+    // Results while typing, and the settings kept in Quillmox.ini (main_window_live.cpp).
+    LiveResults* liveResults() const { return liveResults_; }
+    ExtraSettings& Extras() { return extraSettings_; }
+    // Puts changed extra settings to work and writes them to Quillmox.ini.
+    void ApplyExtraSettings();
+    // Shows a live run's outcome in the results view.
+    void ShowLiveResults(std::shared_ptr<const LiveOutcome> outcome);
+    // View › Variables.
+    VariablesPanel* variablesPanel() const { return variablesPanel_; }
+    void ShowVariables(std::vector<std::pair<std::string, Value>> variables);
+    // The popup a click on a result opens.
+    ResultInspector* resultInspector() const { return resultInspector_; }
+    void InspectResult(int line, QPoint globalPos);
 
     // Handlers of the window's events and of its commands.
     void Initialise(const QStringList& arguments);
@@ -299,6 +317,10 @@ public:
     // In calculator mode the results follow the editor's lines; in program mode they are output.
     void UpdateResultsLayout();
 
+signals:
+    // A live run's results are in the results view.
+    void LiveResultsShown();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -340,6 +362,8 @@ private:
     void ApplySettingsAfterLoad(const ConfigLoadResult& result);
     void CollectSettingsForSave();
     void UpdateDecimalsLabel();
+    // Shows the results again in the current base and decimals from the values they keep.
+    void ShowResultsAgain();
     void UpdateScaleButton();
     void LoadUserProcedures();
     void CreateSecondaryWindows();
@@ -350,6 +374,7 @@ private:
     // The rows of the calculator sheet (of the selected lines when `selectionOnly`), numbers
     // without grouping when `plainNumbers`.
     std::vector<PrintRow> SheetRows(bool selectionOnly, bool plainNumbers) const;
+    void CreateLiveResults();
     // The document Print and Preview lay out: the table or the coloured program.
     std::unique_ptr<QTextDocument> PrintSource(bool selectionOnly);
     void ReportFileError(bool writing, const QString& path, const QString& reason);
@@ -419,6 +444,10 @@ private:
     HelpPage* helpPage_ = nullptr;
     QMenu* exportMenu_ = nullptr;
     std::function<QString(const QString&)> exportFileHandler_;
+    LiveResults* liveResults_ = nullptr;
+    VariablesPanel* variablesPanel_ = nullptr;
+    ResultInspector* resultInspector_ = nullptr;
+    ExtraSettings extraSettings_;
 };
 
 } // namespace quillmox

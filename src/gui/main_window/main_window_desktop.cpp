@@ -62,6 +62,7 @@ void MainWindow::CreateSystemIntegration() {
         Owner(), Settings, floatingWindow_, [this] { return action(ActionId::ProgramSettings)->text(); },
         [this](bool on) { action(ActionId::FloatingWindow)->setChecked(on); });
     ConnectEditorAssistSetting();
+    programSettings_->setExtraSettings(&extraSettings_, [this] { ApplyExtraSettings(); });
 
     trayMenu_ = new TrayMenu(this);
     connect(trayMenu_->runItem, &QAction::triggered, this, &MainWindow::ShowMainWindow);

@@ -7,10 +7,12 @@
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
 #include "gui/main_window/keypad.h"
+#include "gui/main_window/live_results.h"
 #include "gui/main_window/main_window.h"
 
 #include "gui/editor/editor_assist.h"
 #include "gui/main_window/site_link.h"
+#include "gui/main_window/variables_panel.h"
 #include "quillmox/core.h"
 
 #include <QAction>
@@ -62,6 +64,8 @@ void MainWindow::RunEvaluation() {
             return;
         }
     }
+    // Enter's results replace whatever a run while typing would show.
+    if (liveResults_) liveResults_->cancel();
     const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
     RecordedRun pane;
     const bool wasReadOnly = editor_->isReadOnly();
@@ -84,11 +88,13 @@ void MainWindow::RunEvaluation() {
         }
         resultsView_->setLines(std::move(lines));
     }
+    if (lastOutcome_.evaluated && variablesPanel_) ShowVariables(pane.variables());
     UpdateDecimalsLabel();
     UpdateResultsLayout();
     if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
+        if (liveResults_) liveResults_->cancel(); // the new line changes no result
     }
     if (lastOutcome_.compileFailed)
         ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
@@ -106,6 +112,7 @@ void MainWindow::OpenNewLineAfterEvaluation() {
 }
 
 void MainWindow::LoadUserProcedures() {
+    if (liveResults_) liveResults_->proceduresChanged();
     const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     if (!error.failed) return;
@@ -266,17 +273,27 @@ void MainWindow::ResultBaseChosen(QAction* item) {
     ResultBase = item->data().toInt();
     item->setChecked(true);
     UpdateScaleButton();
-    RunEvaluation();
+    ShowResultsAgain();
 }
 
 void MainWindow::IncreaseDecimals() {
     session_->Decimals = std::min(session_->Decimals + 1, kMaxButtonDecimals);
     UpdateDecimalsLabel();
+    ShowResultsAgain();
 }
 
 void MainWindow::DecreaseDecimals() {
     session_->Decimals = std::max(session_->Decimals - 1, 0);
     UpdateDecimalsLabel();
+    ShowResultsAgain();
+}
+
+void MainWindow::ShowResultsAgain() {
+    // From the values the results were computed from: nothing runs again, and a result whose
+    // line was edited since stays marked stale.
+    resultsView_->showValuesAgain(ResultBase, session_->Decimals, session_->ThousandsSeparator);
+    if (variablesPanel_)
+        variablesPanel_->showAgain(ResultBase, session_->Decimals, session_->ThousandsSeparator);
 }
 
 void MainWindow::ResultBaseButtonClicked() {

@@ -22,7 +22,7 @@ const QString kPrintTitle = QStringLiteral("Test");
 QStringList ResultLines(const ResultsView& view) {
     QStringList lines;
     for (int i = 0; i < view.lineCount(); ++i)
-        lines << view.lineText(i);
+        lines << view.resultToCopy(i); // a line waiting for Enter prints no result
     return lines;
 }
 

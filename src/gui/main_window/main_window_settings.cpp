@@ -8,6 +8,7 @@
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
+#include "gui/main_window/variables_panel.h"
 #include "gui/main_window/window_layout.h"
 #include "quillmox/core.h"
 
@@ -172,6 +173,8 @@ void MainWindow::ApplyLanguage() {
     runner_->setTexts(FromUtf8(t[TextId::CalculatingText]), FromUtf8(t[TextId::StopButton]));
     resultsView_->setCopyCaptions(FromUtf8(t[TextId::CopyResultCaption]),
                                   FromUtf8(t[TextId::CopyLineWithResultCaption]));
+    resultsView_->setWaitingHint(FromUtf8(t[TextId::WaitingForEnterHint]));
+    if (variablesPanel_) variablesPanel_->setTexts(t);
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
 }

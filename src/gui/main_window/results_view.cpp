@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 
 namespace quillmox {
@@ -37,29 +38,55 @@ QString FromCp1251(const std::string& text) {
 }
 
 const QString kSeparatorText = QString(10, QChar(0x2014));
+// The mark of a line a live run left for Enter.
+const QString kWaitingMark = QString(QChar(0x21B5));
 // Space between the pane's edge and its text, as the editor keeps around its document.
 constexpr qreal kMargin = 4;
+
+// A line of text that keeps no value.
+ResultLine TextLine(const QString& text, int style, const QString& hint = {}, bool separator = false) {
+    ResultLine line;
+    line.text = text;
+    line.style = style;
+    line.hint = hint;
+    line.separator = separator;
+    return line;
+}
 
 } // namespace
 
 void RecordedRun::clear() {
     touched_ = true;
-    ops_.push_back({Op::Clear, {}, 0, false, {}});
+    ops_.push_back({Op::Clear, {}, 0, false, {}, {}, false});
 }
 
 void RecordedRun::appendLine(const std::string& text, int style, bool continueParagraph) {
     touched_ = true;
-    ops_.push_back({Op::Line, text, style, continueParagraph, {}});
+    ops_.push_back({Op::Line, text, style, continueParagraph, {}, {}, false});
+}
+
+void RecordedRun::appendResult(const std::string& text, int style, bool continueParagraph,
+                               const Value& value) {
+    touched_ = true;
+    // A text's copy of its own: the run's value shares its text with the worker's session, and
+    // the window keeps this one after the run.
+    ops_.push_back({Op::Line,
+                    text,
+                    style,
+                    continueParagraph,
+                    {},
+                    value.isText() ? Value::Text(std::string(value.text())) : value,
+                    true});
 }
 
 void RecordedRun::appendSeparator() {
     touched_ = true;
-    ops_.push_back({Op::Separator, {}, 0, false, {}});
+    ops_.push_back({Op::Separator, {}, 0, false, {}, {}, false});
 }
 
 void RecordedRun::appendMultiline(const std::vector<std::string>& lines) {
     touched_ = true;
-    ops_.push_back({Op::Multiline, {}, 0, false, lines});
+    ops_.push_back({Op::Multiline, {}, 0, false, lines, {}, false});
 }
 
 void RecordedRun::reportRunError(const std::string& text, int editorLine) {
@@ -67,7 +94,7 @@ void RecordedRun::reportRunError(const std::string& text, int editorLine) {
     errors_.push_back({text, editorLine});
 }
 
-void RecordedRun::applyTo(std::vector<ResultLine>& lines) const {
+void RecordedRun::applyTo(std::vector<ResultLine>& lines, int editorLineCount) const {
     for (const Op& op : ops_) {
         switch (op.kind) {
         case Op::Clear:
@@ -75,18 +102,27 @@ void RecordedRun::applyTo(std::vector<ResultLine>& lines) const {
             break;
         case Op::Line:
             if (op.continueParagraph && !lines.empty() && !lines.back().separator) {
-                lines.back().text += FromCp1251(op.text);
-                lines.back().style = op.style;
+                // The line keeps a value only when the result is all it shows.
+                ResultLine& last = lines.back();
+                last.hasValue = op.hasValue && last.text.isEmpty();
+                last.value = last.hasValue ? op.value : Value();
+                last.text += FromCp1251(op.text);
+                last.style = op.style;
             } else {
-                lines.push_back({FromCp1251(op.text), op.style, {}, false, {}, false});
+                ResultLine line;
+                line.text = FromCp1251(op.text);
+                line.style = op.style;
+                line.value = op.value;
+                line.hasValue = op.hasValue;
+                lines.push_back(std::move(line));
             }
             break;
         case Op::Separator:
-            lines.push_back({kSeparatorText, kNormalText, {}, true, {}, false});
+            lines.push_back(TextLine(kSeparatorText, kNormalText, {}, true));
             break;
         case Op::Multiline:
             for (const std::string& line : op.lines)
-                lines.push_back({FromCp1251(line), kNormalText, {}, false, {}, false});
+                lines.push_back(TextLine(FromCp1251(line), kNormalText));
             break;
         }
     }
@@ -95,9 +131,17 @@ void RecordedRun::applyTo(std::vector<ResultLine>& lines) const {
         if (error.editorLine >= 0) {
             while (static_cast<int>(lines.size()) <= error.editorLine)
                 lines.push_back({});
-            lines[static_cast<std::size_t>(error.editorLine)] = {text, kErrorText, text, false, {}, false};
+            lines[static_cast<std::size_t>(error.editorLine)] = TextLine(text, kErrorText, text);
         } else {
-            lines.push_back({text, kErrorText, text, false, {}, false});
+            lines.push_back(TextLine(text, kErrorText, text));
+        }
+    }
+    if (waitingFrom_ >= 0) {
+        lines.resize(static_cast<std::size_t>(waitingFrom_));
+        for (int i = waitingFrom_; i < editorLineCount; ++i) {
+            ResultLine mark = TextLine(kWaitingMark, kNormalText);
+            mark.waiting = true;
+            lines.push_back(std::move(mark));
         }
     }
 }
@@ -159,6 +203,22 @@ void ResultsView::clearLines() {
     setLines({});
 }
 
+void ResultsView::showValuesAgain(int resultBase, int decimals, char thousandsSeparator) {
+    bool any = false;
+    for (ResultLine& line : lines_) {
+        if (!line.hasValue) continue;
+        std::string kind;
+        try {
+            line.text = FromCp1251(FormatResult(line.value, resultBase, decimals, thousandsSeparator, &kind));
+        } catch (const std::bad_alloc&) {
+            continue; // too large to show in this form: the line keeps its text
+        }
+        line.style = StyleForKindName(kind);
+        any = true;
+    }
+    if (any) setLines(std::move(lines_));
+}
+
 QString ResultsView::lineText(int i) const {
     return i >= 0 && i < lineCount() ? lines_[static_cast<std::size_t>(i)].text : QString();
 }
@@ -170,7 +230,7 @@ int ResultsView::lineStyle(int i) const {
 bool ResultsView::isStale(int i) const {
     if (!editor_ || i < 0 || i >= lineCount()) return false;
     const ResultLine& line = lines_[static_cast<std::size_t>(i)];
-    if (!line.hasSource) return false;
+    if (!line.hasSource || line.waiting) return false;
     const QTextBlock block = editor_->document()->findBlockByNumber(i);
     return !block.isValid() || block.text() != line.source;
 }
@@ -260,7 +320,7 @@ void ResultsView::paintEvent(QPaintEvent*) {
         if (place.index == currentLine_ && hasFocus())
             painter.fillRect(place.rect, palette().color(QPalette::Inactive, QPalette::Highlight));
         painter.setFont(styles_.font(line.style));
-        painter.setPen(isStale(place.index) ? staleColour : styles_.textColor(line.style));
+        painter.setPen(isStale(place.index) || line.waiting ? staleColour : styles_.textColor(line.style));
         painter.drawText(QPointF(place.rect.left(), place.baseline), line.text);
     }
 }
@@ -328,6 +388,11 @@ void ResultsView::mousePressEvent(QMouseEvent* event) {
     setCurrentLine(lineAt(event->position().toPoint()));
     dragStart_ = event->position().toPoint();
     QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && currentLine_ >= 0) {
+        const ResultLine& line = lines_[static_cast<std::size_t>(currentLine_)];
+        if (line.hasValue && !line.waiting && !line.value.isEmpty())
+            emit ValueClicked(currentLine_, event->globalPosition().toPoint());
+    }
 }
 
 QMimeData* ResultsView::dragData(int i) const {
@@ -353,7 +418,11 @@ void ResultsView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 QString ResultsView::resultToCopy(int i) const {
-    return lineText(i);
+    return isWaiting(i) ? QString() : lineText(i);
+}
+
+bool ResultsView::isWaiting(int i) const {
+    return i >= 0 && i < lineCount() && lines_[static_cast<std::size_t>(i)].waiting;
 }
 
 QString ResultsView::lineWithResultToCopy(int i) const {
@@ -364,7 +433,7 @@ QString ResultsView::lineWithResultToCopy(int i) const {
         if (block.isValid()) source = block.text();
     }
     source = source.trimmed();
-    if (source.isEmpty()) return lineText(i);
+    if (source.isEmpty() || isWaiting(i)) return source.isEmpty() ? resultToCopy(i) : source;
     return source + QStringLiteral(" = ") + lineText(i);
 }
 
@@ -393,7 +462,7 @@ bool ResultsView::event(QEvent* event) {
         QString hint;
         if (line >= 0) {
             const ResultLine& shown = lines_[static_cast<std::size_t>(line)];
-            hint = shown.hint;
+            hint = shown.waiting ? waitingHint_ : shown.hint;
             // A result wider than the pane shows in full under the mouse.
             if (hint.isEmpty() && widths_[static_cast<std::size_t>(line)] + 2 * kMargin > viewport()->width())
                 hint = shown.text;

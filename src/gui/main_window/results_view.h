@@ -28,6 +28,12 @@ struct ResultLine {
     // now shows a stale result.
     QString source;
     bool hasSource = false;
+    // The value the text shows (a calculator result), kept so a change of the base or the
+    // decimals shows it again at once; its text is this line's own copy.
+    Value value;
+    bool hasValue = false;
+    // A live run stopped before this line: it waits for Enter and shows a muted mark.
+    bool waiting = false;
 };
 
 // Records what a run writes. Safe to fill from the worker thread and read once the run ended.
@@ -37,14 +43,26 @@ public:
     void disable() override {}
     void enable() override {}
     void appendLine(const std::string& text, int style, bool continueParagraph) override;
+    void appendResult(const std::string& text, int style, bool continueParagraph,
+                      const Value& value) override;
     void appendSeparator() override;
     void appendMultiline(const std::vector<std::string>& lines) override;
     void reportRunError(const std::string& text, int editorLine) override;
+    void waitForEnterFrom(int editorLine) override { waitingFrom_ = editorLine; }
+    bool wantsVariables() const override { return true; }
+    void takeVariables(std::vector<std::pair<std::string, Value>> variables) override {
+        variables_ = std::move(variables);
+    }
+    // The variables of the main text when the run ended, sorted by name.
+    const std::vector<std::pair<std::string, Value>>& variables() const { return variables_; }
+    // A live run: the first line left waiting for Enter, or -1.
+    int waitingFrom() const { return waitingFrom_; }
 
     // Applies the recorded calls to the lines a pane showed before the run. A run-time error is
     // shown on its own line instead of that line's result (which would repeat an older value);
-    // in program mode it follows the output.
-    void applyTo(std::vector<ResultLine>& lines) const;
+    // in program mode it follows the output. After a live run that stopped early, the lines from
+    // there to editorLineCount wait for Enter.
+    void applyTo(std::vector<ResultLine>& lines, int editorLineCount = 0) const;
     bool touched() const { return touched_; }
 
 private:
@@ -54,6 +72,8 @@ private:
         int style = 0;
         bool continueParagraph = false;
         std::vector<std::string> lines;
+        Value value;
+        bool hasValue = false;
     };
     struct RunError {
         std::string text;
@@ -61,6 +81,8 @@ private:
     };
     std::vector<Op> ops_;
     std::vector<RunError> errors_;
+    std::vector<std::pair<std::string, Value>> variables_;
+    int waitingFrom_ = -1;
     bool touched_ = false;
 };
 
@@ -82,6 +104,9 @@ public:
     const std::vector<ResultLine>& lines() const { return lines_; }
     void setLines(std::vector<ResultLine> lines);
     void clearLines();
+    // Shows every line that keeps its value again in a base (10, 16, 8 or 2) and a number of
+    // decimals, without evaluating anything.
+    void showValuesAgain(int resultBase, int decimals, char thousandsSeparator);
 
     // Number of lines and the text and style of one, as shown.
     int lineCount() const { return static_cast<int>(lines_.size()); }
@@ -90,6 +115,8 @@ public:
     // True when the editor line of a result changed since the result was computed: it is drawn
     // greyed until the next evaluation.
     bool isStale(int i) const;
+    // True when a live run left the line for Enter (it shows the muted mark).
+    bool isWaiting(int i) const;
     // Where a line is drawn, in the viewport's coordinates (empty when it is not in view), and
     // the baseline of its text.
     QRectF lineRect(int i) const;
@@ -106,6 +133,13 @@ public:
     void setCopyCaptions(const QString& copyResult, const QString& copyLineWithResult);
     // What dragging a result carries to another application: its text; null for no result.
     QMimeData* dragData(int i) const;
+    // The hint of a line that waits for Enter, in the interface language.
+    void setWaitingHint(const QString& hint) { waitingHint_ = hint; }
+    QString waitingHint() const { return waitingHint_; }
+
+signals:
+    // A result that keeps its value was clicked with the left button (the inspector opens).
+    void ValueClicked(int line, QPoint globalPos);
 
 protected:
     bool event(QEvent* event) override;
@@ -138,6 +172,7 @@ private:
     QPoint dragStart_; // where the left button went down
     QString copyResultCaption_ = QStringLiteral("Copy result");
     QString copyLineCaption_ = QStringLiteral("Copy line with result");
+    QString waitingHint_ = QStringLiteral("Press Enter");
 };
 
 } // namespace quillmox

@@ -1,0 +1,34 @@
+// The extra settings in their INI group.
+#include "gui/app/extra_settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace quillmox {
+
+namespace {
+const QString kGroup = QStringLiteral("Window");
+const QString kLiveResults = QStringLiteral("LiveResults");
+} // namespace
+
+QString ExtraSettingsPath(const QString& programDir) {
+    return QDir(programDir).filePath(QStringLiteral("Quillmox.ini"));
+}
+
+ExtraSettings LoadExtraSettings(const QString& path) {
+    ExtraSettings settings;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(kGroup);
+    settings.liveResults = ini.value(kLiveResults, settings.liveResults).toBool();
+    return settings;
+}
+
+void SaveExtraSettings(const QString& path, const ExtraSettings& settings) {
+    QSettings ini(path, QSettings::IniFormat);
+    ini.beginGroup(kGroup);
+    ini.setValue(kLiveResults, settings.liveResults);
+    ini.endGroup();
+    ini.sync();
+}
+
+} // namespace quillmox

@@ -1,0 +1,247 @@
+// Results while typing: the run after the pause, the lines left for Enter, a newer edit stopping a
+// run, SET DECIMALS kept to the live display, the budget, and the switch in the settings dialog
+// stored in Quillmox.ini.
+#include "gui/dialogs/program_settings_dialog.h"
+#include "gui/editor/code_editor.h"
+#include "gui/main_window/live_results.h"
+#include "main_window_fixture.h"
+#include "support/fake_services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace quillmox;
+
+namespace {
+
+const QString kWaiting = QString(QChar(0x21B5));
+
+// A shown main window with results while typing on.
+struct LiveWindow : test::MainWindowFixture {
+    explicit LiveWindow(const QByteArray& procedures = {})
+        : MainWindowFixture(Options{{}, procedures, {}, Start::Show}) {
+        form->liveResults()->setEnabled(true);
+    }
+    CodeEditor& editor() { return *form->editor(); }
+    ResultsView& results() { return *form->resultsView(); }
+    // Types text at the caret as the user would.
+    void type(const QString& text) {
+        editor().setFocus();
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\n'))
+                editor().textCursor().insertText(QStringLiteral("\n")); // Enter would evaluate
+            else
+                QTest::keyClicks(&editor(), QString(c));
+        }
+    }
+    QStringList shown() {
+        QStringList texts;
+        for (int i = 0; i < results().lineCount(); ++i)
+            texts << results().lineText(i);
+        return texts;
+    }
+};
+
+// A LiveResults of its own over recording services, and the outcomes it gives.
+struct Harness {
+    testing::FakeSystemServices services;
+    QTemporaryDir folder;
+    LiveRequest request;
+    std::unique_ptr<LiveResults> live;
+    QList<std::shared_ptr<const LiveOutcome>> outcomes;
+
+    explicit Harness(const QByteArray& procedures = {}) {
+        if (!procedures.isEmpty()) {
+            QFile file(folder.filePath(QStringLiteral("Proc.prg")));
+            if (file.open(QIODevice::WriteOnly)) file.write(procedures);
+            request.programDir = folder.path().toStdString();
+        }
+        live = std::make_unique<LiveResults>(services, [this] { return request; });
+        QObject::connect(live.get(), &LiveResults::Finished, live.get(),
+                         [this](std::shared_ptr<const LiveOutcome> outcome) { outcomes << outcome; });
+    }
+    bool nothingReachedOutside() const {
+        return services.messages.empty() && services.beeps == 0 && services.played.empty() &&
+               services.keyChanges.empty();
+    }
+};
+
+const QByteArray kProcedures = "PROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n"
+                               "PROCEDURE Tell\r\nPARAMETERS n\r\nShowMessage(Str(n, 6))\r\nRETURN n\r\n"
+                               "PROCEDURE Count\r\nPARAMETERS n\r\ni = 0\r\nDO WHILE i < n\r\ni = i + 1\r\n"
+                               "ENDDO\r\nRETURN i\r\n";
+
+} // namespace
+
+class LiveResultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typingShowsResultsAfterThePauseWithoutTouchingTheText() {
+        LiveWindow w;
+        QSignalSpy shown(w.form.get(), &MainWindow::LiveResultsShown);
+        w.type(QStringLiteral("x = 3\nx * 2\n'a' + 'b'\n2 + 3"));
+        QTRY_COMPARE(w.shown(), (QStringList{"3", "6", "ab", "5", ""}));
+        QCOMPARE(w.editor().toPlainText(),
+                 QStringLiteral("x = 3\nx * 2\n'a' + 'b'\n2 + 3")); // no line opened
+        QVERIFY(!w.results().isStale(1));
+        // One more character: the results follow it.
+        w.type(QStringLiteral("4"));
+        QVERIFY(w.results().isStale(3)); // until the pause ends
+        QTRY_COMPARE(w.results().lineText(3), QStringLiteral("36"));
+        QVERIFY(!shown.isEmpty());
+    }
+
+    void linesFromASideEffectOnWaitForEnter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("messagesAfterEnter");
+        QTest::newRow("message box") << "2\nShowMessage('hi')\n3" << QStringList{"2", kWaiting, kWaiting}
+                                     << 1;
+        QTest::newRow("procedure that shows a message")
+            << "Twice(2)\nTell(5)\nTwice(3)" << QStringList{"4", kWaiting, kWaiting} << 1;
+        QTest::newRow("unfinished line") << "1\n2 +\n3" << QStringList{"1", kWaiting, kWaiting} << 1;
+        QTest::newRow("free procedure") << "Twice(2)\nTwice(3)" << QStringList{"4", "6", ""} << 0;
+    }
+
+    void linesFromASideEffectOnWaitForEnter() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        QFETCH(int, messagesAfterEnter);
+        LiveWindow w(kProcedures);
+        w.type(text);
+        QTRY_COMPARE(w.shown(), shown);
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(QLatin1Char('|')))); // no box while typing
+        QVERIFY(!w.results().isWaiting(0));
+        if (shown.contains(kWaiting)) {
+            QVERIFY(w.results().isWaiting(1));
+            QCOMPARE(w.results().resultToCopy(1), QString());
+        }
+        // Enter runs everything, effects and errors included; the message box is answered here.
+        int boxes = 0;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->accept();
+            }
+        });
+        closer.start();
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        closer.stop();
+        QCOMPARE(boxes + int(w.messages.size()), messagesAfterEnter);
+        QVERIFY(!w.results().isWaiting(1));
+    }
+
+    void setDecimalsShowsLiveButIsKeptOnlyByEnter() {
+        LiveWindow w;
+        w.type(QStringLiteral("SET DECIMALS TO 4\n1/3"));
+        QTRY_COMPARE(w.shown(), (QStringList{"", "0.3333", ""}));
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(QLatin1Char('|'))));
+        QCOMPARE(w.form->Decimals(), 2);
+        QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("2"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.form->Decimals(), 4);
+    }
+
+    void aLiveRunNeverCallsASideEffectFunction() {
+        Harness h(kProcedures);
+        h.request.text = "Tell(1)\nShowMessage('a')\nBeep()\nCapsLock(.T.)\nInsMode(.F.)\nFCreate('f.txt')";
+        for (const char* line : {"Tell(1)", "ShowMessage('a')", "Beep()", "CapsLock(.T.)", "NumLock(.F.)",
+                                 "InsMode(.F.)", "FCreate('f.txt')", "FOpen('f.txt')"}) {
+            h.request.text = std::string("1\n") + line;
+            h.live->runNow();
+            QTRY_VERIFY(!h.live->isRunning());
+        }
+        QCOMPARE(h.outcomes.size(), 8);
+        for (const auto& outcome : h.outcomes)
+            QCOMPARE(outcome->evaluation.waitingFrom, 1);
+        QVERIFY(h.nothingReachedOutside());
+        QVERIFY(!QFile::exists(QStringLiteral("f.txt")));
+    }
+
+    void aNewerEditStopsTheRunInProgress() {
+        Harness h(kProcedures);
+        h.live->setBudgetMilliseconds(60000); // only the edit can stop it
+        h.live->setPauseMilliseconds(0);
+        h.request.text = "Count(1000000000)";
+        QElapsedTimer timer;
+        timer.start();
+        h.live->runNow();
+        QVERIFY(h.live->isRunning());
+        QTest::qWait(50);
+        QVERIFY(h.live->isRunning());
+        h.request.text = "Twice(21)";
+        h.live->textEdited();
+        QTRY_COMPARE(h.outcomes.size(), 1);
+        QVERIFY2(timer.elapsed() < 10000, "the long run was not stopped");
+        // Only the newer text's outcome is shown; the stopped run's is dropped.
+        QCOMPARE(h.outcomes.front()->request.text, std::string("Twice(21)"));
+        QCOMPARE(h.outcomes.front()->run.waitingFrom(), -1);
+        std::vector<ResultLine> lines;
+        h.outcomes.front()->run.applyTo(lines);
+        QCOMPARE(lines.front().text, QStringLiteral("42"));
+        QVERIFY(lines.front().hasValue);
+    }
+
+    void theBudgetLeavesTheRestWaiting() {
+        Harness h(kProcedures);
+        h.live->setBudgetMilliseconds(50);
+        h.request.text = "7\nCount(1000000000)\n8";
+        QElapsedTimer timer;
+        timer.start();
+        h.live->runNow();
+        QTRY_COMPARE(h.outcomes.size(), 1);
+        QVERIFY(timer.elapsed() < 10000);
+        QCOMPARE(h.outcomes.front()->evaluation.waitingFrom, 1);
+        std::vector<ResultLine> lines;
+        h.outcomes.front()->run.applyTo(lines, 3);
+        QCOMPARE(lines.size(), std::size_t(3));
+        QCOMPARE(lines[0].text, QStringLiteral("7"));
+        QVERIFY(lines[1].waiting && lines[2].waiting);
+    }
+
+    void switchedInTheSettingsDialogAndKeptInQuillmoxIni() {
+        LiveWindow w;
+        QVERIFY(w.form->Extras().liveResults); // on by default
+        ProgramSettingsDialog* dialog = w.form->programSettings();
+        dialog->Execute();
+        QVERIFY(dialog->liveResultsCheck->isVisible());
+        QVERIFY(dialog->liveResultsCheck->isChecked());
+        dialog->liveResultsCheck->setChecked(false);
+        dialog->okButton->click();
+        QVERIFY(!w.form->liveResults()->isEnabled());
+        QFile ini(w.path(QStringLiteral("Quillmox.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("LiveResults=false"));
+        // Typing now leaves the results as they were.
+        w.type(QStringLiteral("5"));
+        QTest::qWait(w.form->liveResults()->pauseMilliseconds() + 200);
+        QCOMPARE(w.results().lineCount(), 0);
+        // Config.si never holds it, and the next start reads it back.
+        w.reopen();
+        QVERIFY(!w.form->Extras().liveResults);
+        QFile config(w.configFile());
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QVERIFY(!config.readAll().contains("Live"));
+        // Defaults turn it on again.
+        w.form->programSettings()->Execute();
+        w.form->programSettings()->defaultsButton->click();
+        QVERIFY(w.form->programSettings()->liveResultsCheck->isChecked());
+    }
+};
+
+QTEST_MAIN(LiveResultsTest)
+#include "live_results_test.moc"
