@@ -51,6 +51,25 @@ void Compiler::ReserveFor(std::size_t textSize) {
     operations_.reserve(std::min<std::size_t>(textSize / 4 + 8, 1u << 20));
 }
 
+void Compiler::Restart() {
+    // A long text's storage is given back; a short one's is kept for the next text.
+    constexpr std::size_t kKeptItems = 1024;
+    auto empty = [](auto& list) {
+        if (list.capacity() > kKeptItems)
+            std::remove_reference_t<decltype(list)>().swap(list);
+        else
+            list.clear();
+    };
+    empty(operations_);
+    empty(postfix_);
+    empty(waiting_);
+    empty(pending_);
+    LexemeLog.clear();
+    totalPostfix_ = 0;
+    declarations_ = 0;
+    procedureText_ = false;
+}
+
 void Compiler::Finish() {
     FinishBuilding();
 }
@@ -67,7 +86,8 @@ void Compiler::CompileStatement(std::vector<TLexeme>& statement) {
 }
 
 void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
-    std::vector<std::size_t> stack;
+    std::vector<std::size_t>& stack = waiting_;
+    stack.clear();
     postfix_.clear();
     auto moveTop = [&]() {
         postfix_.push_back(stack.back());

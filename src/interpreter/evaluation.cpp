@@ -37,10 +37,10 @@ struct RunFailure {
 };
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
-bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, TSession& session,
-                     RunFailure& failure) {
+bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, ExecFrame& frame,
+                     TSession& session, RunFailure& failure) {
     try {
-        session.LastResult = interpreter.Run(ops);
+        session.LastResult = interpreter.Run(ops, frame);
         return true;
     } catch (const ERunError& e) {
         failure = RunFailure{e.className(), e.what()};
@@ -66,23 +66,68 @@ bool CompileCatching(Interpreter& interpreter, const std::string& text, Evaluati
     return false;
 }
 
-// Compiles and runs one calculator line as editor line `index` (0-based).
-LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int index, int resultBase,
-                                              TSession& session, TVars& store) {
-    LineByLineCalculator::LineResult result;
-    std::string line = TrimBlanks(rawLine);
-    if (!line.empty() && line.back() == '=') line.pop_back();
-    Interpreter interpreter(session, store);
-    interpreter.NumberEveryLine(index + 1);
+// The text of a calculator line: without blanks at both ends and without one closing "=".
+void CalculatorText(const std::string& line, std::string& text) {
+    std::size_t begin = 0, end = line.size();
+    while (begin < end && line[begin] == ' ')
+        ++begin;
+    while (end > begin && line[end - 1] == ' ')
+        --end;
+    if (end > begin && line[end - 1] == '=') --end;
+    text.assign(line, begin, end - begin);
+}
+
+} // namespace
+
+// Evaluates calculator lines one after another with one interpreter whose storage (lexemes,
+// operations, the run's frame, the result text) serves line after line; each line still starts
+// from nothing but the session and the variable store, as if it had an interpreter of its own.
+class CalculatorLineEvaluator {
+public:
+    CalculatorLineEvaluator(TSession& session, TVars& store) : session_(session), interpreter_(session, store) {}
+
+    // Compiles and runs one calculator line as editor line `index` (0-based). The result stays
+    // valid until the next call.
+    const LineByLineCalculator::LineResult& evaluate(const std::string& rawLine, int index, int resultBase);
+
+private:
+    static constexpr std::size_t kKeptTextSize = 4096;
+
+    TSession& session_;
+    Interpreter interpreter_;
+    ExecFrame frame_;
+    std::string text_; // the line without blanks around it and a closing "="
+    LineByLineCalculator::LineResult result_;
+};
+
+const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index,
+                                                                          int resultBase) {
+    LineByLineCalculator::LineResult& result = result_;
+    // What a long line made the storage grow to is given back rather than kept for short lines.
+    if (text_.capacity() > kKeptTextSize) std::string().swap(text_);
+    if (result.text.capacity() > kKeptTextSize) std::string().swap(result.text);
+    if (frame_.Results.capacity() > kKeptTextSize) frame_ = ExecFrame();
+    result.compileFailed = false;
+    result.runFailed = false;
+    result.compileError.clear();
+    result.runError.clear();
+    result.text.clear();
+    result.style = kStyleNormal;
+    CalculatorText(rawLine, text_);
+    interpreter_.NumberEveryLine(index + 1);
     EvaluationOutcome compile;
-    if (!CompileCatching(interpreter, line, compile)) {
+    if (!CompileCatching(interpreter_, text_, compile)) {
         result.compileFailed = true;
-        result.compileError = compile.compileError;
+        result.compileError = std::move(compile.compileError);
         return result;
     }
-    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    // "?" in a calculator line writes nowhere: what it wrote is dropped with the line.
+    interpreter_.ClearOutput();
     RunFailure failure;
-    if (!ExecuteCatching(interpreter, ops, session, failure)) {
+    const bool ran = ExecuteCatching(interpreter_, interpreter_.Operations(), frame_, session_, failure);
+    // The frame lets go of the line's intermediate values (texts among them) once it has run.
+    frame_.Reset(0);
+    if (!ran) {
         // A failed line has no value of its own: showing LastResult here would put an earlier
         // line's number beside it. LastResult itself stays for the lines after it.
         result.runFailed = true;
@@ -90,19 +135,20 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
         return result;
     }
     try {
-        std::string kind;
-        result.text =
-            FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
-        result.style = StyleForKindName(kind);
+        result.style = FormatResultInto(session_.LastResult, resultBase, session_.Decimals,
+                                        session_.ThousandsSeparator, result.text);
     } catch (const std::bad_alloc&) {
         // A result too large to show: the line fails like a run that ran out of memory.
-        session.LastResult = Value();
+        session_.LastResult = Value();
         result.runFailed = true;
         result.runError = RunErrorText("EOutOfMemory", "Out of memory");
-        result.text.clear();
+        result.style = kStyleNormal;
+        std::string().swap(result.text);
     }
     return result;
 }
+
+namespace {
 
 // Blank lines are held back until a line with text follows, so the blank lines at the end of
 // the text give no results while those before a line still keep every result level with its
@@ -132,8 +178,9 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
                    EvaluationOutcome& outcome) {
     int index = 0;
     bool started = false;
+    CalculatorLineEvaluator evaluator(session, store);
     const auto evaluate = [&](const std::string& line) {
-        const auto result = EvaluateLine(line, index, resultBase, session, store);
+        const auto& result = evaluator.evaluate(line, index, resultBase);
         if (result.compileFailed) {
             outcome.compileFailed = true;
             outcome.compileError = result.compileError;
@@ -198,7 +245,8 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     pane.clear();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
-    if (!ExecuteCatching(interpreter, ops, session, failure)) {
+    ExecFrame frame;
+    if (!ExecuteCatching(interpreter, ops, frame, session, failure)) {
         pane.reportRunError(RunErrorText(failure.className, failure.message), -1);
         ++outcome.runErrors;
     }
@@ -208,12 +256,13 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
 } // namespace
 
 LineByLineCalculator::LineByLineCalculator(TSession& session)
-    : session_(session), store_(std::make_unique<TVars>()) {}
+    : session_(session), store_(std::make_unique<TVars>()),
+      lines_(std::make_unique<CalculatorLineEvaluator>(session, *store_)) {}
 LineByLineCalculator::~LineByLineCalculator() = default;
 
 LineByLineCalculator::LineResult LineByLineCalculator::evaluate(const std::string& line, int resultBase) {
     session_.StopRequested.store(false);
-    LineResult result = EvaluateLine(line, count_, resultBase, session_, *store_);
+    LineResult result = lines_->evaluate(line, count_, resultBase);
     if (!result.compileFailed) ++count_; // a refused line is not kept
     return result;
 }
@@ -233,7 +282,8 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
-    if (!ExecuteCatching(interpreter, ops, session_, failure)) {
+    ExecFrame frame;
+    if (!ExecuteCatching(interpreter, ops, frame, session_, failure)) {
         result.runFailed = true;
         result.runError = RunErrorText(failure.className, failure.message);
     }
@@ -255,7 +305,9 @@ void LineByLineCalculator::setVariable(const std::string& name, const Value& val
 }
 
 void LineByLineCalculator::clear() {
+    lines_.reset();
     store_ = std::make_unique<TVars>();
+    lines_ = std::make_unique<CalculatorLineEvaluator>(session_, *store_);
     count_ = 0;
     session_.AdatesTotal = AdatesAccumulator{};
 }

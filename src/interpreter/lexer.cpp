@@ -50,8 +50,15 @@ void Lexer::FailLine(const std::string& message, int line) const {
     RaiseCompileError(LineForm(messages_, line, message), line);
 }
 
-Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler)
-    : session_(session), store_(store), messages_(messages), compiler_(compiler) {}
+Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler,
+             std::vector<TLexeme>& statement)
+    : session_(session), store_(store), messages_(messages), compiler_(compiler), lexemes_(statement) {
+    // A refused text may have left a statement half read; a very long one's storage is given back.
+    if (lexemes_.capacity() > 1024)
+        std::vector<TLexeme>().swap(lexemes_);
+    else
+        lexemes_.clear();
+}
 
 void Lexer::Read(const std::string& text) {
     std::size_t pos = 0;

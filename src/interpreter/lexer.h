@@ -23,8 +23,10 @@ std::string ReadProcedureName(const std::string& text, std::size_t& pos);
 class Lexer {
 public:
     // Names are looked up in the session's procedures and in store; new variables (assignment
-    // targets, parameters) are added to store under the current scope.
-    Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler);
+    // targets, parameters) are added to store under the current scope. statement holds the
+    // statement being read; it is emptied first, and its storage serves text after text.
+    Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler,
+          std::vector<TLexeme>& statement);
 
     // Every lexeme gets this line number instead of counting line breaks (a calculator line).
     void NumberEveryLine(int line) {
@@ -66,7 +68,7 @@ private:
     TVars& store_;
     const MessageSet& messages_;
     Compiler& compiler_;
-    std::vector<TLexeme> lexemes_; // the statement being read
+    std::vector<TLexeme>& lexemes_; // the statement being read
     std::string scope_;            // upper-cased procedure being read; empty outside one
 
     int line_ = 1;
