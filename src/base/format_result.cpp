@@ -1,7 +1,7 @@
 // How values are shown: decimal with digit groups, hexadecimal, octal and binary.
+#include "base/format_result.h"
 #include "base/codepage.h"
 #include "base/datetime.h"
-#include "base/format_result.h"
 
 #include <algorithm>
 #include <charconv>
@@ -183,7 +183,11 @@ void FormatDecimalInto(const Value& value, int decimals, char separator, std::st
     // as the number has no more than `decimals` places, padding it with zeros and then dropping
     // them again gives that text itself.
     char buf[64];
-    const auto shortest = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed);
+    // A whole number below 2^53 reads back only from its own digits, which are its shortest
+    // text; they come quicker from the whole-number conversion.
+    const bool exactWhole = std::fabs(number) < 9007199254740992.0 && number == std::trunc(number);
+    const auto shortest = exactWhole ? std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(number))
+                                     : std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed);
     if (shortest.ec == std::errc()) {
         const std::string_view plain(buf, static_cast<std::size_t>(shortest.ptr - buf));
         const std::size_t point = plain.find('.');
@@ -191,7 +195,8 @@ void FormatDecimalInto(const Value& value, int decimals, char separator, std::st
         if (places <= static_cast<std::size_t>(std::max(decimals, 0))) {
             text.clear();
             AppendGrouped(plain, separator, text);
-            if (text.size() > kMaxShownLength) text = value.isWhole() ? value.asText() : GeneralNumberText(number);
+            if (text.size() > kMaxShownLength)
+                text = value.isWhole() ? value.asText() : GeneralNumberText(number);
             return;
         }
     }

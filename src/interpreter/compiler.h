@@ -7,12 +7,17 @@
 #include "interpreter/operations.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmox {
 
 class TSession;
 struct MessageSet;
+
+// The value of a number literal as the lexer reads it (digits, optionally "." and digits): the
+// double nearest to it, or 0 when it is beyond the range of doubles.
+double NumberLiteralValue(std::string_view text);
 
 class Compiler {
 public:

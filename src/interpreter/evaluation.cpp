@@ -5,6 +5,7 @@
 #include "base/text_lines.h"
 #include "functions/dates.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/plain_arithmetic.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
@@ -50,6 +51,21 @@ bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops
     return false;
 }
 
+// Computes a plain arithmetic line without compiling it; false when the line is not one. ran
+// tells whether it ran without a run-time failure.
+bool PlainArithmeticCatching(const std::string& text, TSession& session, RunFailure& failure, bool& ran) {
+    try {
+        Value value;
+        if (!EvaluatePlainArithmetic(text, value)) return false;
+        session.LastResult = std::move(value);
+        ran = true;
+    } catch (const ERunError& e) {
+        failure = RunFailure{e.className(), e.what()};
+        ran = false;
+    }
+    return true;
+}
+
 // Compiles a text; a refusal is written into the outcome.
 bool CompileCatching(Interpreter& interpreter, const std::string& text, EvaluationOutcome& outcome) {
     try {
@@ -84,11 +100,15 @@ void CalculatorText(const std::string& line, std::string& text) {
 // from nothing but the session and the variable store, as if it had an interpreter of its own.
 class CalculatorLineEvaluator {
 public:
-    CalculatorLineEvaluator(TSession& session, TVars& store) : session_(session), interpreter_(session, store) {}
+    CalculatorLineEvaluator(TSession& session, TVars& store)
+        : session_(session), interpreter_(session, store) {}
 
     // Compiles and runs one calculator line as editor line `index` (0-based). The result stays
     // valid until the next call.
     const LineByLineCalculator::LineResult& evaluate(const std::string& rawLine, int index, int resultBase);
+    // Lets go of the last line's intermediate values (texts among them), which the next line's
+    // run would release anyway; for a caller that may wait long before the next line.
+    void releaseValues() { frame_.Reset(0); }
 
 private:
     static constexpr std::size_t kKeptTextSize = 4096;
@@ -100,8 +120,8 @@ private:
     LineByLineCalculator::LineResult result_;
 };
 
-const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index,
-                                                                          int resultBase) {
+const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const std::string& rawLine,
+                                                                          int index, int resultBase) {
     LineByLineCalculator::LineResult& result = result_;
     // What a long line made the storage grow to is given back rather than kept for short lines.
     if (text_.capacity() > kKeptTextSize) std::string().swap(text_);
@@ -114,19 +134,20 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
     result.text.clear();
     result.style = kStyleNormal;
     CalculatorText(rawLine, text_);
-    interpreter_.NumberEveryLine(index + 1);
-    EvaluationOutcome compile;
-    if (!CompileCatching(interpreter_, text_, compile)) {
-        result.compileFailed = true;
-        result.compileError = std::move(compile.compileError);
-        return result;
-    }
-    // "?" in a calculator line writes nowhere: what it wrote is dropped with the line.
-    interpreter_.ClearOutput();
     RunFailure failure;
-    const bool ran = ExecuteCatching(interpreter_, interpreter_.Operations(), frame_, session_, failure);
-    // The frame lets go of the line's intermediate values (texts among them) once it has run.
-    frame_.Reset(0);
+    bool ran = false;
+    if (!PlainArithmeticCatching(text_, session_, failure, ran)) {
+        interpreter_.NumberEveryLine(index + 1);
+        EvaluationOutcome compile;
+        if (!CompileCatching(interpreter_, text_, compile)) {
+            result.compileFailed = true;
+            result.compileError = std::move(compile.compileError);
+            return result;
+        }
+        // "?" in a calculator line writes nowhere: what it wrote is dropped with the line.
+        interpreter_.ClearOutput();
+        ran = ExecuteCatching(interpreter_, interpreter_.Operations(), frame_, session_, failure);
+    }
     if (!ran) {
         // A failed line has no value of its own: showing LastResult here would put an earlier
         // line's number beside it. LastResult itself stays for the lines after it.
@@ -263,6 +284,7 @@ LineByLineCalculator::~LineByLineCalculator() = default;
 LineByLineCalculator::LineResult LineByLineCalculator::evaluate(const std::string& line, int resultBase) {
     session_.StopRequested.store(false);
     LineResult result = lines_->evaluate(line, count_, resultBase);
+    lines_->releaseValues();             // the next line may be long in coming
     if (!result.compileFailed) ++count_; // a refused line is not kept
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmox {
@@ -47,7 +48,7 @@ public:
 private:
     void ReadItem(const std::string& text, std::size_t& pos);
     void CloseStatement(std::size_t pos);
-    void EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string text);
+    void EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string_view text);
     void ReadWord(const std::string& text, std::size_t& pos);
     void ReadVariable(const std::string& text, std::size_t& pos, std::size_t start, const std::string& word);
     void ReadString(const std::string& text, std::size_t& pos);
@@ -69,7 +70,7 @@ private:
     const MessageSet& messages_;
     Compiler& compiler_;
     std::vector<TLexeme>& lexemes_; // the statement being read
-    std::string scope_;            // upper-cased procedure being read; empty outside one
+    std::string scope_;             // upper-cased procedure being read; empty outside one
 
     int line_ = 1;
     int loadingProcedure_ = -1;
