@@ -50,7 +50,7 @@ void CliPane::write(const std::string& text, int style) {
     }
     // A huge result goes out piece by piece, so it needs no second copy of itself.
     const std::string_view whole(text);
-    for (std::size_t at = 0; at < whole.size(); at += kBlockSize) {
+    for (std::size_t at = 0; at < whole.size() && !writeFailed_; at += kBlockSize) {
         appendOut(whole.substr(at, kBlockSize));
         if (block_.size() >= kBlockSize) writeBlock();
     }
