@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <fstream>
 
 namespace {
@@ -39,10 +40,13 @@ double StatusMegabytes(const char* key) {
 }
 
 // Peak memory of one benchmark: the process's peak resident size is reset when the benchmark
-// starts (clear_refs 5), so each one reports its own peak and its growth over the start.
+// starts (clear_refs 5), so each one reports its own peak and its growth over the start. Heap
+// pages the benchmarks before it freed are handed back to the system first (malloc_trim), or
+// they would stay resident and count towards this benchmark's peak.
 struct MemoryProbe {
     double start;
     MemoryProbe() {
+        malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         start = StatusMegabytes("VmRSS:");
     }

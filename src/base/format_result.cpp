@@ -1,8 +1,9 @@
 // How values are shown: decimal with digit groups, hexadecimal, octal and binary.
+#include "base/format_result.h"
 #include "base/codepage.h"
 #include "base/datetime.h"
-#include "base/format_result.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,18 +85,24 @@ std::string FixedDigits(double v, int decimals) {
     return out;
 }
 
-std::string Group(const std::string& plain, char separator) {
+// Appends plain fixed-point digits to out with digit groups of three in the whole part.
+void AppendGrouped(std::string_view plain, char separator, std::string& out) {
     const bool negative = !plain.empty() && plain[0] == '-';
     const std::size_t start = negative ? 1 : 0;
     std::size_t point = plain.find('.');
-    if (point == std::string::npos) point = plain.size();
-    std::string out = negative ? "-" : "";
+    if (point == std::string_view::npos) point = plain.size();
+    if (negative) out.push_back('-');
     const std::size_t intLen = point - start;
     for (std::size_t i = 0; i < intLen; ++i) {
         if (i > 0 && (intLen - i) % 3 == 0) out.push_back(separator);
         out.push_back(plain[start + i]);
     }
-    out.append(plain, point, std::string::npos);
+    out.append(plain, point, std::string_view::npos);
+}
+
+std::string Group(const std::string& plain, char separator) {
+    std::string out;
+    AppendGrouped(plain, separator, out);
     return out;
 }
 
@@ -163,18 +170,92 @@ std::string FormatInBase(const Value& value, int base, int decimals) {
     return text;
 }
 
-std::string FormatNumber(const Value& value, int base, int decimals, char separator) {
-    if (base == 16 || base == 8 || base == 2) return FormatInBase(value, base, decimals);
-    const double number = value.asNumber();
-    if (!std::isfinite(number)) return GeneralNumberText(number);
-    std::string text = FormatGroupedNumber(number, decimals, separator);
+// A decimal number as the results pane shows it, written into text: grouped, `decimals` places,
+// trailing zeros of the fraction dropped.
+void FormatDecimalInto(const Value& value, int decimals, char separator, std::string& text) {
+    double number = value.asNumber();
+    if (!std::isfinite(number)) {
+        text = GeneralNumberText(number);
+        return;
+    }
+    if (number == 0.0) number = 0.0; // no negative zero
+    // The common case without building the padded text: when the shortest text that reads back
+    // as the number has no more than `decimals` places, padding it with zeros and then dropping
+    // them again gives that text itself.
+    char buf[64];
+    // A whole number below 2^53 reads back only from its own digits, which are its shortest
+    // text; they come quicker from the whole-number conversion.
+    const bool exactWhole = std::fabs(number) < 9007199254740992.0 && number == std::trunc(number);
+    const auto shortest = exactWhole ? std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(number))
+                                     : std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed);
+    if (shortest.ec == std::errc()) {
+        const std::string_view plain(buf, static_cast<std::size_t>(shortest.ptr - buf));
+        const std::size_t point = plain.find('.');
+        const std::size_t places = point == std::string_view::npos ? 0 : plain.size() - point - 1;
+        if (places <= static_cast<std::size_t>(std::max(decimals, 0))) {
+            text.clear();
+            AppendGrouped(plain, separator, text);
+            if (text.size() > kMaxShownLength)
+                text = value.isWhole() ? value.asText() : GeneralNumberText(number);
+            return;
+        }
+    }
+    text = FormatGroupedNumber(number, decimals, separator);
     if (decimals != 0 && text.find('.') != std::string::npos) {
         while (!text.empty() && text.back() == '0')
             text.pop_back();
         if (!text.empty() && text.back() == '.') text.pop_back();
     }
-    if (text.size() > kMaxShownLength) return value.isWhole() ? value.asText() : GeneralNumberText(number);
-    return text;
+    if (text.size() > kMaxShownLength) text = value.isWhole() ? value.asText() : GeneralNumberText(number);
+}
+
+// The kinds of shown values.
+enum class ShownKind { None, Number, Text, Date, Time, Logical };
+
+// The display text of a value, written into text (its storage is reused), and its kind.
+ShownKind FormatInto(const Value& value, int resultBase, int decimals, char separator, std::string& text) {
+    switch (value.kind()) {
+    case ValueKind::Empty:
+        text.clear();
+        return ShownKind::None;
+    case ValueKind::Logical:
+        text = value.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет");
+        return ShownKind::Logical;
+    case ValueKind::Character:
+        text = value.text();
+        return ShownKind::Text;
+    case ValueKind::Date:
+        text = DateTimeText(value.dateRaw());
+        if (text.compare(0, 10, "30.12.1899") == 0) {
+            text.erase(0, 10);
+            return ShownKind::Time;
+        }
+        return ShownKind::Date;
+    default:
+        if (resultBase == 16 || resultBase == 8 || resultBase == 2)
+            text = FormatInBase(value, resultBase, decimals);
+        else
+            FormatDecimalInto(value, decimals, separator, text);
+        return ShownKind::Number;
+    }
+}
+
+const char* KindNameOf(ShownKind kind) {
+    switch (kind) {
+    case ShownKind::Number:
+        return "Цифровой";
+    case ShownKind::Text:
+        return "Символьный";
+    case ShownKind::Date:
+        return "Дата";
+    case ShownKind::Time:
+        return "Время";
+    case ShownKind::Logical:
+        return "Логический";
+    case ShownKind::None:
+        break;
+    }
+    return "";
 }
 
 } // namespace
@@ -190,34 +271,26 @@ std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator)
 
 std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
                          std::string* kindName) {
-    std::string kind;
     std::string text;
-    switch (value.kind()) {
-    case ValueKind::Empty:
-        break;
-    case ValueKind::Logical:
-        kind = "Логический";
-        text = value.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет");
-        break;
-    case ValueKind::Character:
-        kind = "Символьный";
-        text = value.text();
-        break;
-    case ValueKind::Date:
-        kind = "Дата";
-        text = DateTimeText(value.dateRaw());
-        if (text.compare(0, 10, "30.12.1899") == 0) {
-            text = text.substr(10);
-            kind = "Время";
-        }
-        break;
-    default:
-        kind = "Цифровой";
-        text = FormatNumber(value, resultBase, decimals, thousandsSeparator);
-        break;
-    }
-    if (kindName) *kindName = kind;
+    const ShownKind kind = FormatInto(value, resultBase, decimals, thousandsSeparator, text);
+    if (kindName) *kindName = KindNameOf(kind);
     return text;
+}
+
+int FormatResultInto(const Value& value, int resultBase, int decimals, char thousandsSeparator,
+                     std::string& text) {
+    switch (FormatInto(value, resultBase, decimals, thousandsSeparator, text)) {
+    case ShownKind::Number:
+        return kStyleNumber;
+    case ShownKind::Text:
+        return kStyleString;
+    case ShownKind::Date:
+        return kStyleDate;
+    case ShownKind::Logical:
+        return kStyleLogical;
+    default:
+        return kStyleNormal;
+    }
 }
 
 int StyleForKindName(const std::string& kindName) {

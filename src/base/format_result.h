@@ -26,6 +26,10 @@ enum ResultStyle : int {
 // "Логический", "Время" or "" in UTF-8).
 std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
                          std::string* kindName = nullptr);
+// The same written into text, whose storage is reused from call to call; returns the
+// results-pane style of the value's kind (what StyleForKindName gives for its kind name).
+int FormatResultInto(const Value& value, int resultBase, int decimals, char thousandsSeparator,
+                     std::string& text);
 // A number with digit groups of three, "." as the decimal point and exactly `decimals` digits
 // after it (at most 25 significant digits); no zeros are trimmed.
 std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator);

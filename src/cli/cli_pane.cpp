@@ -9,25 +9,53 @@ std::string OutputText(const std::string& cp1251, bool utf8) {
     return utf8 ? Cp1251ToUtf8(cp1251) : cp1251;
 }
 
+namespace {
+
+// Lines are handed to stdout in blocks of about this size when nobody watches them one by one.
+constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+void CliPane::appendOut(std::string_view cp1251) {
+    if (!utf8_ || IsAscii(cp1251))
+        block_.append(cp1251);
+    else
+        block_ += Cp1251ToUtf8(cp1251);
+}
+
+void CliPane::writeBlock() {
+    if (!writeFailed_) {
+        bool ok = block_.empty() || std::fwrite(block_.data(), 1, block_.size(), stdout) == block_.size();
+        ok = ok && (!flush_ || std::fflush(stdout) == 0);
+        if (!ok) {
+            writeFailed_ = true;
+            writeErrno_ = errno;
+            if (stop_) stop_->store(true); // nothing more can be shown: end the run
+        }
+    }
+    block_.clear();
+}
+
 void CliPane::write(const std::string& text, int style) {
     if (writeFailed_) return;
-    // Converted piece by piece, so a huge result needs no second copy of itself.
-    constexpr std::size_t kPiece = std::size_t{1} << 16;
-    bool ok = true;
     if (styles_) {
-        const std::string prefix = std::to_string(style) + "\t";
-        ok = std::fwrite(prefix.data(), 1, prefix.size(), stdout) == prefix.size();
+        block_ += std::to_string(style);
+        block_ += '\t';
     }
-    for (std::size_t at = 0; ok && at < text.size(); at += kPiece) {
-        const std::string piece = out(text.substr(at, kPiece));
-        ok = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+    // A huge result goes out piece by piece, so it needs no second copy of itself.
+    const std::string_view whole(text);
+    for (std::size_t at = 0; at < whole.size() && !writeFailed_; at += kBlockSize) {
+        appendOut(whole.substr(at, kBlockSize));
+        if (block_.size() >= kBlockSize) writeBlock();
     }
-    ok = ok && std::fputc('\n', stdout) != EOF && (!flush_ || std::fflush(stdout) == 0);
-    if (!ok) {
-        writeFailed_ = true;
-        writeErrno_ = errno;
-        if (stop_) stop_->store(true); // nothing more can be shown: end the run
-    }
+    block_ += '\n';
+    if (flush_ || block_.size() >= kBlockSize) writeBlock();
 }
 
 // A line continuing the paragraph only ever comes first in a run, where there is nothing to
@@ -42,11 +70,14 @@ void CliPane::appendMultiline(const std::vector<std::string>& lines) {
 }
 
 void CliPane::reportRunError(const std::string& text, int) {
-    std::fflush(stdout); // what came before the error shows before it
+    // What came before the error shows before it.
+    writeBlock();
+    std::fflush(stdout);
     std::fprintf(stderr, "%s\n", out(text).c_str());
 }
 
 bool CliPane::finish() {
+    writeBlock();
     if (!writeFailed_ && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
         writeFailed_ = true;
         writeErrno_ = errno;

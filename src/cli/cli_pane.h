@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmox {
@@ -15,10 +16,13 @@ std::string OutputText(const std::string& cp1251, bool utf8);
 
 class CliPane : public ResultsPane {
 public:
-    // flushEachLine: write every line through at once (a terminal or a pipe); otherwise stdio's
-    // buffer collects them. stop: set when stdout cannot be written, so the run ends.
+    // flushEachLine: write every line through at once (a terminal or a pipe); otherwise lines
+    // are collected and written in large blocks. stop: set when stdout cannot be written, so
+    // the run ends.
     CliPane(bool utf8Output, bool styles, bool flushEachLine, std::atomic<bool>* stop)
         : utf8_(utf8Output), styles_(styles), flush_(flushEachLine), stop_(stop) {}
+    // What is still collected is written even when the run ends by an exception.
+    ~CliPane() override { writeBlock(); }
     void clear() override {}
     void disable() override {}
     void enable() override {}
@@ -34,11 +38,15 @@ public:
     // False once a write to stdout failed.
     bool writeFailed() const { return writeFailed_; }
     int writeErrno() const { return writeErrno_; }
-    // Flushes stdout; false when that fails.
+    // Writes what is collected and flushes stdout; false when that fails.
     bool finish();
 
 private:
     void write(const std::string& text, int style);
+    // Appends cp1251 text to the block in the output encoding.
+    void appendOut(std::string_view cp1251);
+    // Writes the collected block to stdout (and flushes stdout when each line is to be seen).
+    void writeBlock();
 
     bool utf8_;
     bool styles_;
@@ -46,6 +54,7 @@ private:
     std::atomic<bool>* stop_;
     bool writeFailed_ = false;
     int writeErrno_ = 0;
+    std::string block_; // lines not yet handed to stdout
 };
 
 } // namespace quillmox

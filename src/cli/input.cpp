@@ -48,6 +48,14 @@ long ReadSome(int fd, char* data, std::size_t size, std::optional<Clock::time_po
     }
 }
 
+// The first CR or LF at or after from, or npos.
+std::size_t FindLineBreak(const std::string& text, std::size_t from) {
+    const char* data = text.data();
+    for (std::size_t i = from, n = text.size(); i < n; ++i)
+        if (data[i] == '\n' || data[i] == '\r') return i;
+    return std::string::npos;
+}
+
 bool IsAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -158,7 +166,7 @@ bool InputLines::readRawLine(std::string& line) {
     if (fd_ < 0 || failed()) return false;
     std::size_t searched = pos_;
     for (;;) {
-        const std::size_t end = buffer_.find_first_of("\r\n", searched);
+        const std::size_t end = FindLineBreak(buffer_, searched);
         if (end != std::string::npos && (buffer_[end] == '\n' || end + 1 < buffer_.size() || eof_)) {
             line.assign(buffer_, pos_, end - pos_);
             pos_ = end + 1;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace quillmox {
 namespace {
@@ -39,6 +40,32 @@ bool IsCall(LexemeKind k) {
 
 } // namespace
 
+// With at most 15 digits the digits form a whole number a double holds exactly, and the powers
+// of ten up to 1e15 are exact too, so one division gives the correctly rounded value, the same
+// as from_chars; longer literals go through from_chars.
+double NumberLiteralValue(std::string_view text) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::int64_t digits = 0;
+    int count = 0;
+    int places = -1; // digits after the point; -1 before a point is seen
+    for (const char c : text) {
+        if (c == '.' && places < 0) {
+            places = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15) {
+            double d = 0;
+            std::from_chars(text.data(), text.data() + text.size(), d);
+            return d;
+        }
+        digits = digits * 10 + (c - '0');
+        if (places >= 0) ++places;
+    }
+    const double whole = static_cast<double>(digits);
+    return places > 0 ? whole / kPowersOfTen[places] : whole;
+}
+
 Compiler::Compiler(TSession& session, const MessageSet& messages) : session_(session), messages_(messages) {}
 
 void Compiler::FailLine(const std::string& message, int line) const {
@@ -49,6 +76,25 @@ void Compiler::FailLine(const std::string& message, int line) const {
 // and the list is never copied while it grows.
 void Compiler::ReserveFor(std::size_t textSize) {
     operations_.reserve(std::min<std::size_t>(textSize / 4 + 8, 1u << 20));
+}
+
+void Compiler::Restart() {
+    // A long text's storage is given back; a short one's is kept for the next text.
+    constexpr std::size_t kKeptItems = 1024;
+    auto empty = [](auto& list) {
+        if (list.capacity() > kKeptItems)
+            std::remove_reference_t<decltype(list)>().swap(list);
+        else
+            list.clear();
+    };
+    empty(operations_);
+    empty(postfix_);
+    empty(waiting_);
+    empty(pending_);
+    LexemeLog.clear();
+    totalPostfix_ = 0;
+    declarations_ = 0;
+    procedureText_ = false;
 }
 
 void Compiler::Finish() {
@@ -67,7 +113,8 @@ void Compiler::CompileStatement(std::vector<TLexeme>& statement) {
 }
 
 void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
-    std::vector<std::size_t> stack;
+    std::vector<std::size_t>& stack = waiting_;
+    stack.clear();
     postfix_.clear();
     auto moveTop = [&]() {
         postfix_.push_back(stack.back());
@@ -156,12 +203,9 @@ TOperand Compiler::MakeOperand(LexemeKind kind, int index, const std::string& te
     TOperand o;
     o.Kind = kind;
     switch (kind) {
-    case LexemeKind::Number: {
-        double d = 0;
-        std::from_chars(text.data(), text.data() + text.size(), d);
-        o.Constant = Value::Real(d);
+    case LexemeKind::Number:
+        o.Constant = Value::Real(NumberLiteralValue(text));
         break;
-    }
     case LexemeKind::String:
         o.Constant = Value::Text(text);
         break;

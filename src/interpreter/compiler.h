@@ -7,12 +7,17 @@
 #include "interpreter/operations.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmox {
 
 class TSession;
 struct MessageSet;
+
+// The value of a number literal as the lexer reads it (digits, optionally "." and digits): the
+// double nearest to it, or 0 when it is beyond the range of doubles.
+double NumberLiteralValue(std::string_view text);
 
 class Compiler {
 public:
@@ -21,6 +26,9 @@ public:
 
     // Room for the operations of a text of that many characters.
     void ReserveFor(std::size_t textSize);
+    // Forgets the last text's operations and every half-built statement, keeping the storage, so
+    // the next text compiles as in a new compiler.
+    void Restart();
     // Orders and builds one statement (its lexemes end with EndOfStatement). Throws ESyntaxError,
     // or ERunError for an invalid date literal.
     void CompileStatement(std::vector<TLexeme>& statement);
@@ -83,6 +91,7 @@ private:
     const MessageSet& messages_;
     std::vector<TOperInfo> operations_;
     std::vector<std::size_t> postfix_; // indexes into the current statement
+    std::vector<std::size_t> waiting_; // the precedence pass's stack of operators and statement words
     // Items before the current one that no operation has consumed yet. Every operation consumes
     // the items right before it, so a stack gives the same operations as rescanning the postfix
     // list from its start after each one, in linear time; it may carry items across statements.

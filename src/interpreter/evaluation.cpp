@@ -5,6 +5,7 @@
 #include "base/text_lines.h"
 #include "functions/dates.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/plain_arithmetic.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/side_effects.h"
@@ -42,10 +43,10 @@ struct RunFailure {
 };
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
-bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, TSession& session,
-                     RunFailure& failure) {
+bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, ExecFrame& frame,
+                     TSession& session, RunFailure& failure) {
     try {
-        session.LastResult = interpreter.Run(ops);
+        session.LastResult = interpreter.Run(ops, frame);
         return true;
     } catch (const ERunError& e) {
         failure = RunFailure{e.className(), e.what()};
@@ -53,6 +54,21 @@ bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops
         failure = RunFailure{"EOutOfMemory", "Out of memory"};
     }
     return false;
+}
+
+// Computes a plain arithmetic line without compiling it; false when the line is not one. ran
+// tells whether it ran without a run-time failure.
+bool PlainArithmeticCatching(const std::string& text, TSession& session, RunFailure& failure, bool& ran) {
+    try {
+        Value value;
+        if (!EvaluatePlainArithmetic(text, value)) return false;
+        session.LastResult = std::move(value);
+        ran = true;
+    } catch (const ERunError& e) {
+        failure = RunFailure{e.className(), e.what()};
+        ran = false;
+    }
+    return true;
 }
 
 // Compiles a text; a refusal is written into the outcome.
@@ -112,28 +128,80 @@ std::vector<std::pair<std::string, Value>> DetachedVariables(const TVars& store)
     return list;
 }
 
-// Compiles and runs one calculator line as editor line `index` (0-based). A live line that could
-// reach outside the calculation is compiled but not run (waitsForEnter).
-LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int index, int resultBase,
-                                              TSession& session, TVars& store, bool live = false) {
-    LineByLineCalculator::LineResult result;
-    std::string line = TrimBlanks(rawLine);
-    if (!line.empty() && line.back() == '=') line.pop_back();
-    Interpreter interpreter(session, store);
-    interpreter.NumberEveryLine(index + 1);
-    EvaluationOutcome compile;
-    if (!CompileCatching(interpreter, line, compile)) {
-        result.compileFailed = true;
-        result.compileError = compile.compileError;
-        return result;
-    }
-    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
-    if (live && !FirstSideEffect(ops, session.procedures().Loaded, true).empty()) {
-        result.waitsForEnter = true;
-        return result;
-    }
+// The text of a calculator line: without blanks at both ends and without one closing "=".
+void CalculatorText(const std::string& line, std::string& text) {
+    std::size_t begin = 0, end = line.size();
+    while (begin < end && line[begin] == ' ')
+        ++begin;
+    while (end > begin && line[end - 1] == ' ')
+        --end;
+    if (end > begin && line[end - 1] == '=') --end;
+    text.assign(line, begin, end - begin);
+}
+
+} // namespace
+
+// Evaluates calculator lines one after another with one interpreter whose storage (lexemes,
+// operations, the run's frame, the result text) serves line after line; each line still starts
+// from nothing but the session and the variable store, as if it had an interpreter of its own.
+class CalculatorLineEvaluator {
+public:
+    CalculatorLineEvaluator(TSession& session, TVars& store)
+        : session_(session), interpreter_(session, store) {}
+
+    // Compiles and runs one calculator line as editor line `index` (0-based). The result stays
+    // valid until the next call.
+    // A live line that could reach outside the calculation is compiled but not run (waitsForEnter).
+    const LineByLineCalculator::LineResult& evaluate(const std::string& rawLine, int index, int resultBase,
+                                                     bool live = false);
+    // Lets go of the last line's intermediate values (texts among them), which the next line's
+    // run would release anyway; for a caller that may wait long before the next line.
+    void releaseValues() { frame_.Reset(0); }
+
+private:
+    static constexpr std::size_t kKeptTextSize = 4096;
+
+    TSession& session_;
+    Interpreter interpreter_;
+    ExecFrame frame_;
+    std::string text_; // the line without blanks around it and a closing "="
+    LineByLineCalculator::LineResult result_;
+};
+
+const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const std::string& rawLine,
+                                                                          int index, int resultBase, bool live) {
+    LineByLineCalculator::LineResult& result = result_;
+    // What a long line made the storage grow to is given back rather than kept for short lines.
+    if (text_.capacity() > kKeptTextSize) std::string().swap(text_);
+    if (result.text.capacity() > kKeptTextSize) std::string().swap(result.text);
+    if (frame_.Results.capacity() > kKeptTextSize) frame_ = ExecFrame();
+    result.compileFailed = false;
+    result.runFailed = false;
+    result.waitsForEnter = false;
+    result.compileError.clear();
+    result.runError.clear();
+    result.text.clear();
+    result.style = kStyleNormal;
+    CalculatorText(rawLine, text_);
     RunFailure failure;
-    if (!ExecuteCatching(interpreter, ops, session, failure)) {
+    bool ran = false;
+    if (!PlainArithmeticCatching(text_, session_, failure, ran)) {
+        interpreter_.NumberEveryLine(index + 1);
+        EvaluationOutcome compile;
+        if (!CompileCatching(interpreter_, text_, compile)) {
+            result.compileFailed = true;
+            result.compileError = std::move(compile.compileError);
+            return result;
+        }
+        if (live && !FirstSideEffect(interpreter_.Operations(), session_.procedures().Loaded, true).empty()) {
+            result.waitsForEnter = true;
+            return result;
+        }
+        // "?" in a calculator line writes nowhere: what it wrote is dropped with the line.
+        interpreter_.ClearOutput();
+        ran = ExecuteCatching(interpreter_, interpreter_.Operations(), frame_, session_, failure);
+    }
+    if (!ran) {
         // A failed line has no value of its own: showing LastResult here would put an earlier
         // line's number beside it. LastResult itself stays for the lines after it.
         result.runFailed = true;
@@ -141,19 +209,20 @@ LineByLineCalculator::LineResult EvaluateLine(const std::string& rawLine, int in
         return result;
     }
     try {
-        std::string kind;
-        result.text =
-            FormatResult(session.LastResult, resultBase, session.Decimals, session.ThousandsSeparator, &kind);
-        result.style = StyleForKindName(kind);
+        result.style = FormatResultInto(session_.LastResult, resultBase, session_.Decimals,
+                                        session_.ThousandsSeparator, result.text);
     } catch (const std::bad_alloc&) {
         // A result too large to show: the line fails like a run that ran out of memory.
-        session.LastResult = Value();
+        session_.LastResult = Value();
         result.runFailed = true;
         result.runError = RunErrorText("EOutOfMemory", "Out of memory");
-        result.text.clear();
+        result.style = kStyleNormal;
+        std::string().swap(result.text);
     }
     return result;
 }
+
+namespace {
 
 // Blank lines are held back until a line with text follows, so the blank lines at the end of
 // the text give no results while those before a line still keep every result level with its
@@ -190,9 +259,10 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         pane.waitForEnterFrom(index);
         return false;
     };
+    CalculatorLineEvaluator evaluator(session, store);
     const auto evaluate = [&](const std::string& line) {
         if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return waitFromHere();
-        const auto result = EvaluateLine(line, index, resultBase, session, store, live);
+        const auto& result = evaluator.evaluate(line, index, resultBase, live);
         // Live, a line that would need Enter to show its effect or its error waits for it, and so
         // does a line the budget or a newer edit stopped.
         if (live && (result.waitsForEnter || result.compileFailed ||
@@ -265,7 +335,8 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     pane.clear();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
-    if (!ExecuteCatching(interpreter, ops, session, failure)) {
+    ExecFrame frame;
+    if (!ExecuteCatching(interpreter, ops, frame, session, failure)) {
         pane.reportRunError(RunErrorText(failure.className, failure.message), -1);
         ++outcome.runErrors;
     }
@@ -275,12 +346,14 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
 } // namespace
 
 LineByLineCalculator::LineByLineCalculator(TSession& session)
-    : session_(session), store_(std::make_unique<TVars>()) {}
+    : session_(session), store_(std::make_unique<TVars>()),
+      lines_(std::make_unique<CalculatorLineEvaluator>(session, *store_)) {}
 LineByLineCalculator::~LineByLineCalculator() = default;
 
 LineByLineCalculator::LineResult LineByLineCalculator::evaluate(const std::string& line, int resultBase) {
     session_.StopRequested.store(false);
-    LineResult result = EvaluateLine(line, count_, resultBase, session_, *store_);
+    LineResult result = lines_->evaluate(line, count_, resultBase);
+    lines_->releaseValues();             // the next line may be long in coming
     if (!result.compileFailed) ++count_; // a refused line is not kept
     return result;
 }
@@ -300,7 +373,8 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
-    if (!ExecuteCatching(interpreter, ops, session_, failure)) {
+    ExecFrame frame;
+    if (!ExecuteCatching(interpreter, ops, frame, session_, failure)) {
         result.runFailed = true;
         result.runError = RunErrorText(failure.className, failure.message);
     }
@@ -322,7 +396,9 @@ void LineByLineCalculator::setVariable(const std::string& name, const Value& val
 }
 
 void LineByLineCalculator::clear() {
+    lines_.reset();
     store_ = std::make_unique<TVars>();
+    lines_ = std::make_unique<CalculatorLineEvaluator>(session_, *store_);
     count_ = 0;
     session_.AdatesTotal = AdatesAccumulator{};
 }

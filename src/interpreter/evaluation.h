@@ -13,6 +13,7 @@
 
 namespace quillmox {
 
+class CalculatorLineEvaluator;
 class TSession;
 class TVars;
 
@@ -145,6 +146,7 @@ public:
 private:
     TSession& session_;
     std::unique_ptr<TVars> store_;
+    std::unique_ptr<CalculatorLineEvaluator> lines_; // works on *store_
     int count_ = 0;
 };
 

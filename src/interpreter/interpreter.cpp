@@ -11,8 +11,10 @@ Interpreter::Interpreter(TSession& session, TVars& store)
       executor_(session, store) {}
 
 int Interpreter::Compile(const std::string& text) {
+    compiler_.Restart();
+    failedLine_ = 0;
     compiler_.ReserveFor(text.size());
-    Lexer lexer(session_, store_, messages_, compiler_);
+    Lexer lexer(session_, store_, messages_, compiler_, statement_);
     if (fixedLine_ > 0) lexer.NumberEveryLine(fixedLine_);
     lexer.StartAtLine(firstLine_);
     lexer.LoadProcedure(loadingProcedure_);

@@ -35,8 +35,9 @@ public:
     void KeepLexemes() { compiler_.KeepLexemes = true; }
     const std::vector<TLexeme>& LexemeLog() const { return compiler_.LexemeLog; }
 
-    // Lexes and compiles the text (once per object); returns the number of operations. Throws
-    // ESyntaxError, or ERunError for an invalid date literal.
+    // Lexes and compiles the text; returns the number of operations. Throws ESyntaxError, or
+    // ERunError for an invalid date literal. Each call starts afresh (the operations of the text
+    // before are dropped), reusing the storage of the calls before it.
     int Compile(const std::string& text);
     std::vector<TOperInfo> TakeOperations() { return compiler_.TakeOperations(); }
     // The compiled operations, before they are taken.
@@ -64,6 +65,7 @@ private:
     TVars& store_;
     const MessageSet& messages_;
     Compiler compiler_;
+    std::vector<TLexeme> statement_; // the lexer's statement being read, kept from text to text
     Executor executor_;
     int fixedLine_ = 0;
     int firstLine_ = 1;

@@ -50,8 +50,15 @@ void Lexer::FailLine(const std::string& message, int line) const {
     RaiseCompileError(LineForm(messages_, line, message), line);
 }
 
-Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler)
-    : session_(session), store_(store), messages_(messages), compiler_(compiler) {}
+Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler,
+             std::vector<TLexeme>& statement)
+    : session_(session), store_(store), messages_(messages), compiler_(compiler), lexemes_(statement) {
+    // A refused text may have left a statement half read; a very long one's storage is given back.
+    if (lexemes_.capacity() > 1024)
+        std::vector<TLexeme>().swap(lexemes_);
+    else
+        lexemes_.clear();
+}
 
 void Lexer::Read(const std::string& text) {
     std::size_t pos = 0;
@@ -211,7 +218,7 @@ void Lexer::ReadString(const std::string& text, std::size_t& pos) {
     const char delimiter = text[pos];
     std::size_t close = text.find(delimiter, pos + 1);
     if (close == std::string::npos) FailLine(messages_.MsgExpression, line_);
-    EmitLexeme(LexemeKind::String, pos, 0, text.substr(pos + 1, close - pos - 1));
+    EmitLexeme(LexemeKind::String, pos, 0, std::string_view(text).substr(pos + 1, close - pos - 1));
     // A literal may run over several lines; the lines after it are numbered as the editor shows them.
     for (std::size_t i = pos + 1; i < close; ++i)
         if (text[i] == '\r' || (text[i] == '\n' && text[i - 1] != '\r')) ++line_;
@@ -227,7 +234,7 @@ void Lexer::ReadNumber(const std::string& text, std::size_t& pos) {
         while (IsDigit(At(text, pos)))
             ++pos;
     }
-    EmitLexeme(LexemeKind::Number, start, 0, text.substr(start, pos - start));
+    EmitLexeme(LexemeKind::Number, start, 0, std::string_view(text).substr(start, pos - start));
 }
 
 void Lexer::ReadDate(const std::string& text, std::size_t& pos) {
@@ -443,7 +450,7 @@ void Lexer::ReadParameters(const std::string& text, std::size_t& pos, std::size_
     }
 }
 
-void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string text) {
+void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string_view text) {
     const bool operand = IsOperandKind(kind);
     if ((operand && lastKind_ == LexemeKind::FunctionCall) ||
         (kind == LexemeKind::FunctionCall && IsOperandKind(lastKind_)))
@@ -453,17 +460,19 @@ void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string 
         outPending_ = true;
     }
 
-    TLexeme lexeme;
+    // Built in place: the statement's storage is reused, so a lexeme costs no allocation.
+    TLexeme& lexeme = lexemes_.emplace_back();
     lexeme.Kind = kind;
     lexeme.Position = static_cast<std::int32_t>(pos) + 1;
     lexeme.Line = line_;
     lexeme.Index = index;
-    lexeme.Text = std::move(text);
-    lexemes_.push_back(std::move(lexeme));
+    lexeme.Text.assign(text);
 
     lastKind_ = kind;
     unarySign_ = IsComparison(kind) || kind == LexemeKind::OpenParen || kind == LexemeKind::Comma ||
                  kind == LexemeKind::Assign;
+    // Only a statement word changes the counters CheckStatements looks at.
+    bool counted = true;
     switch (kind) {
     case LexemeKind::If:
         ++ifCount_;
@@ -504,6 +513,7 @@ void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string 
         ++endForCount_;
         break;
     default:
+        counted = kind == LexemeKind::Loop || kind == LexemeKind::Exit;
         break;
     }
     if (kind == LexemeKind::EndOfStatement) {
@@ -517,7 +527,7 @@ void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string 
     } else {
         ++statementLexemes_;
     }
-    CheckStatements(lexemes_.back());
+    if (counted) CheckStatements(lexemes_.back());
     if (kind == LexemeKind::EndOfStatement) {
         compiler_.CompileStatement(lexemes_);
         lexemes_.clear();

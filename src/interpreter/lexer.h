@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmox {
@@ -23,8 +24,10 @@ std::string ReadProcedureName(const std::string& text, std::size_t& pos);
 class Lexer {
 public:
     // Names are looked up in the session's procedures and in store; new variables (assignment
-    // targets, parameters) are added to store under the current scope.
-    Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler);
+    // targets, parameters) are added to store under the current scope. statement holds the
+    // statement being read; it is emptied first, and its storage serves text after text.
+    Lexer(TSession& session, TVars& store, const MessageSet& messages, Compiler& compiler,
+          std::vector<TLexeme>& statement);
 
     // Every lexeme gets this line number instead of counting line breaks (a calculator line).
     void NumberEveryLine(int line) {
@@ -45,7 +48,7 @@ public:
 private:
     void ReadItem(const std::string& text, std::size_t& pos);
     void CloseStatement(std::size_t pos);
-    void EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string text);
+    void EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string_view text);
     void ReadWord(const std::string& text, std::size_t& pos);
     void ReadVariable(const std::string& text, std::size_t& pos, std::size_t start, const std::string& word);
     void ReadString(const std::string& text, std::size_t& pos);
@@ -66,8 +69,8 @@ private:
     TVars& store_;
     const MessageSet& messages_;
     Compiler& compiler_;
-    std::vector<TLexeme> lexemes_; // the statement being read
-    std::string scope_;            // upper-cased procedure being read; empty outside one
+    std::vector<TLexeme>& lexemes_; // the statement being read
+    std::string scope_;             // upper-cased procedure being read; empty outside one
 
     int line_ = 1;
     int loadingProcedure_ = -1;

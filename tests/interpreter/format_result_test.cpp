@@ -37,7 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{Value::Real(1.0 / 3), 10, 18, "0.3333333333333333"},
         FormatCase{Value::Real(1.0 / 3), 10, 40, "0.3333333333333333"},
         FormatCase{Value::Real(0.1), 10, 30, "0.1"},
-        FormatCase{Value::Int64(9000000000000000000), 10, 2, "9000000000000000000"}));
+        FormatCase{Value::Int64(9000000000000000000), 10, 2, "9000000000000000000"},
+        // Whole numbers below 2^53 take a shorter road than the ones at and beyond it (22
+        // characters are more than a result shows).
+        FormatCase{Value::Real(9007199254740991.0), 10, 0, "9,007,199,254,740,991"},
+        FormatCase{Value::Real(-9007199254740992.0), 10, 2, "-9.00719925474099E15"},
+        FormatCase{Value::Real(-0.0), 10, 2, "0"}, FormatCase{Value::Real(0.5), 10, 0, "1"},
+        FormatCase{Value::Real(-1234567.0), 10, 3, "-1,234,567"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherBases, Format,
