@@ -149,19 +149,16 @@ DateDifferenceValue DateDifference(double date1, double date2) {
     if (date1 == date2) return {};
     double earlier = CheckedDay(std::min(date1, date2));
     double later = CheckedDay(std::max(date1, date2));
-    // Count whole months by stepping one month at a time from the earlier date; each step starts
-    // from the date the step before produced, so a day cut to a month's end stays cut.
+    // Whole months: the largest k for which the earlier date k months on is not past the later one,
+    // every k counted from the earlier date itself. (Chaining one-month steps would carry a day
+    // that February cut to 28 into every later month: 31.01 to 31.03 would be 2 months, 3 days.)
     int months = 0;
-    double d = earlier;
-    for (;;) {
-        d = ShiftMonths(d, 1);
-        if (d > later) break;
+    while (ShiftMonths(earlier, months + 1) <= later)
         ++months;
-    }
     DateDifferenceValue v;
     v.years = months / 12;
     v.months = months % 12;
-    v.days = WholeDays(later - ShiftMonths(d, -1));
+    v.days = WholeDays(later - ShiftMonths(earlier, months));
     return v;
 }
 

@@ -117,11 +117,11 @@ TEST_F(DatesTest, AdatesGivesTheDifferenceAndAddsToTheTotal) {
     Check({"ADATES", {D(2024, 1, 5), D(2024, 1, 5)}, T("0 лет, 0 месяцев, 0 дней")});
     session.LanguageCode = "eng";
     Check({"ADATES", {D(2024, 1, 5), D(2024, 1, 5)}, T("0 years, 0 months, 0 days")});
-    Check({"ADATES", {D(2023, 3, 31), D(2023, 1, 31)}, T("0 years, 2 months, 3 days")});
-    Check({"ADATES", {D(2023, 1, 31), D(2023, 3, 31)}, T("0 years, 2 months, 3 days")});
+    Check({"ADATES", {D(2023, 3, 31), D(2023, 1, 31)}, T("0 years, 2 months, 0 days")});
+    Check({"ADATES", {D(2023, 1, 31), D(2023, 3, 31)}, T("0 years, 2 months, 0 days")});
     EXPECT_EQ(session.AdatesTotal.count, 4);
     EXPECT_EQ(session.AdatesTotal.total.months, 4);
-    EXPECT_EQ(session.AdatesTotal.total.days, 6);
+    EXPECT_EQ(session.AdatesTotal.total.days, 0);
 
     session.AdatesTotal = {};
     Check({"ADATES", {D(2023, 1, 1), D(2023, 8, 21)}, T("0 years, 7 months, 20 days")});
@@ -132,13 +132,15 @@ TEST_F(DatesTest, AdatesGivesTheDifferenceAndAddsToTheTotal) {
     Check({"ADATES", {D(2024, 1, 5, 0.5), D(2024, 1, 7)}, Value(), "'1.5' is not a valid integer value"});
 }
 
-TEST(DateDifference, CountsMonthsStepByStep) {
+TEST(DateDifference, CountsWholeMonthsFromTheEarlierDate) {
     struct Row {
         int y1, m1, d1, y2, m2, d2;
         int years, months, days;
     };
     const Row rows[] = {
-        {2023, 1, 15, 2023, 3, 15, 0, 2, 0},    {2023, 1, 31, 2023, 3, 31, 0, 2, 3},
+        {2023, 1, 15, 2023, 3, 15, 0, 2, 0},    {2023, 1, 31, 2023, 3, 31, 0, 2, 0},
+        {2023, 1, 31, 2023, 2, 28, 0, 1, 0},    {2023, 1, 30, 2023, 3, 1, 0, 1, 1},
+        {2012, 12, 31, 2024, 1, 5, 11, 0, 5},   {2024, 8, 31, 2024, 11, 30, 0, 3, 0},
         {2000, 1, 1, 2026, 12, 11, 26, 11, 10}, {2024, 2, 29, 2025, 2, 28, 1, 0, 0},
         {2024, 1, 1, 2024, 1, 31, 0, 0, 30},    {1, 1, 1, 9999, 12, 31, 9998, 11, 30},
         {2023, 12, 31, 2024, 1, 1, 0, 0, 1},

@@ -74,12 +74,12 @@ private slots:
                     {"Day of the year", "364"}, {"ISO week", "2023-W52"},
                     {"Days from today", "-6"},  {"Difference to today", "0 years, 0 months, 6 days"}};
         QTest::newRow("date in the next year's first ISO week")
-            // Monday 31.12.2012 belongs to 2013-W01. The dialect's difference steps a month at a
-            // time from the day February cut to 28, hence 8 days rather than 5.
+            // Monday 31.12.2012 belongs to 2013-W01; eleven years on is 31.12.2023, five days
+            // before today.
             << Value::Date(41274)
             << Rows{{"Value", "31.12.2012"},      {"Weekday", "Monday"},
                     {"Day of the year", "366"},   {"ISO week", "2013-W01"},
-                    {"Days from today", "-4022"}, {"Difference to today", "11 years, 0 months, 8 days"}};
+                    {"Days from today", "-4022"}, {"Difference to today", "11 years, 0 months, 5 days"}};
         QTest::newRow("text") << Value::Text(Utf8ToCp1251("Aб"))
                               << Rows{{"Length", "2"},
                                       {"cp1251 codes", "65 225"},
