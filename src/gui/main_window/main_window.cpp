@@ -390,7 +390,30 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool MainWindow::EscapeMayHide(QObject* watched, QKeyEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || event->key() != Qt::Key_Escape) return false;
+    if (widget != editor_) {
+        // An Escape another window, menu or popup receives is theirs; when they hand the same key
+        // on to the editor (a completer does) it must not hide the window as well.
+        if (!escapeTakenElsewhere_) {
+            escapeTakenElsewhere_ = true;
+            QTimer::singleShot(0, this, [this] { escapeTakenElsewhere_ = false; });
+        }
+        return false;
+    }
+    if (event->modifiers() != Qt::NoModifier || escapeTakenElsewhere_) return false;
+    if (QApplication::focusWidget() != editor_ || QApplication::activePopupWidget()) return false;
+    // A completion list, call tip or hint still open takes the key first.
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = top->windowType();
+        if (top->isVisible() && (type == Qt::Popup || type == Qt::ToolTip)) return false;
+    }
+    return true;
+}
+
 bool MainWindow::WindowKeyDown(QObject* watched, QKeyEvent* event) {
+    const bool escapeMayHide = EscapeMayHide(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || QApplication::activeModalWidget()) return false;
     // Only the first delivery of a key (to the focused control) counts, not its propagation.
@@ -407,7 +430,7 @@ bool MainWindow::WindowKeyDown(QObject* watched, QKeyEvent* event) {
         ResultsFollowEditor = false;
         break;
     }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape && watched == editor_ && escapeMayHide) {
         close();
         return true;
     }

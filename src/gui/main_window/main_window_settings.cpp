@@ -54,19 +54,26 @@ void SetLowerHeight(QSplitter* splitter, int height) {
 void MainWindow::LoadConfig() {
     const ConfigLoadResult result = quillmox::LoadConfig(ConfigPath(ProgramDir), Settings, Screen());
     ApplySettingsAfterLoad(result);
-    if (result.status == ConfigLoadStatus::ReadError) {
-        // The unreadable file is moved aside before the next save could overwrite it, and the
-        // user is told once, when the event loop runs (the window may not be shown yet).
-        const QString file = QString::fromStdString(ConfigPath(ProgramDir).string());
-        const QString kept = file + QStringLiteral(".bad");
-        QFile::remove(kept);
-        if (!QFile::rename(file, kept)) QDir().rename(file, kept);
-        QTimer::singleShot(0, this, [this, kept, error = QString::fromStdString(result.error)] {
-            ShowMessageBox(QApplication::applicationDisplayName(),
-                           FromUtf8(Texts()[TextId::SettingsUnreadable]).arg(kept, error),
-                           QMessageBox::Warning);
-        });
-    }
+    const bool unreadable = result.status == ConfigLoadStatus::ReadError;
+    if (!unreadable && (result.problems.empty() || configProblemsReported_)) return;
+    // The unreadable file is moved aside, a damaged one copied aside (its sound parts were read),
+    // before the next save could overwrite it; the user is told once, when the event loop runs
+    // (the window may not be shown yet).
+    configProblemsReported_ = true;
+    const QString file = QString::fromStdString(ConfigPath(ProgramDir).string());
+    const QString kept = file + QStringLiteral(".bad");
+    QFile::remove(kept);
+    if (!unreadable)
+        QFile::copy(file, kept);
+    else if (!QFile::rename(file, kept))
+        QDir().rename(file, kept);
+    QString error = QString::fromStdString(result.error);
+    for (const std::string& problem : result.problems)
+        error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(problem);
+    QTimer::singleShot(0, this, [this, kept, error] {
+        ShowMessageBox(QApplication::applicationDisplayName(),
+                       FromUtf8(Texts()[TextId::SettingsUnreadable]).arg(kept, error), QMessageBox::Warning);
+    });
 }
 
 void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {

@@ -43,6 +43,14 @@ void MainWindow::CreateSecondaryWindows() {
     findReplace_ = new FindReplace(Owner(), *editor_);
 }
 
+void MainWindow::HideOwnedWindows() {
+    // Top-level children stay on the screen when their parent hides; these close with it.
+    for (QWidget* owned :
+         {static_cast<QWidget*>(findReplace_->findDialog), static_cast<QWidget*>(findReplace_->replaceDialog),
+          static_cast<QWidget*>(printPreview_)})
+        if (owned && owned->isVisible()) owned->close();
+}
+
 void MainWindow::ShowFunctionHelp() {
     if (!isVisible()) return;
     functionHelp_->Execute();
