@@ -56,6 +56,7 @@ QRect PlaceWindowOnScreens(QRect window, const QList<QRect>& screens, const QRec
     if (!stripOf(moved).intersects(floating)) return moved;
     moved = window;
     moved.moveTop(floating.bottom() + 1);
+    moved.setHeight(std::min(moved.height(), area->bottom() - floating.bottom()));
     moved = KeptInside(moved, *area);
     if (!stripOf(moved).intersects(floating)) return moved;
     return window;

@@ -22,7 +22,8 @@ HidingPlan PlanHiding(bool trayAvailable, bool trayOption, bool floatingOption);
 // The rectangle (frame included) of a window moved, and if need be shrunk, so that it lies fully
 // inside one of the available screen areas: the one it overlaps most, else the first (primary).
 // When `floating` (the floating window; empty: none) covers the window's top strip of
-// `menuStripHeight` pixels (title bar and menu), the window moves right of it, or else below it.
+// `menuStripHeight` pixels (title bar and menu), the window moves right of it, or else below it
+// (shorter where it must be).
 // With no screens the window stays as it is.
 QRect PlaceWindowOnScreens(QRect window, const QList<QRect>& screens, const QRect& floating = {},
                            int menuStripHeight = 0);

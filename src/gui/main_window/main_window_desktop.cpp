@@ -134,6 +134,11 @@ void MainWindow::StartUp() {
     if (Settings.FloatWin) floatingWindow_->Execute();
     KeepOnScreen();
     show();
+    // The frame the window system put round the window is known now (or a moment later).
+    KeepOnScreen();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !isMinimized() && !isMaximized()) KeepOnScreen();
+    });
     if (Settings.FloatWin) floatingWindow_->raise();
 }
 
