@@ -21,6 +21,7 @@ OwnerWindow MainWindow::Owner() {
     owner.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
         ShowMessageBox(caption, text, icon);
     };
+    owner.confirm = [this](const QString& text) { return AskQuestion(text) == QMessageBox::Yes; };
     return owner;
 }
 
