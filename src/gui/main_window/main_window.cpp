@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -162,6 +163,13 @@ void MainWindow::CreateControls() {
     }
     setCentralWidget(keypadSplitter_);
     editorSplitter_->setSizes({311, kDesignedResultWidth});
+    // Narrowing or widening the window keeps both panes' shares (the application-wide event filter
+    // sees the splitter's resizing); the user's drag sets a new share.
+    connect(editorSplitter_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = editorSplitter_->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0 && !keepingShares_) resultsShare_ = double(sizes.value(1)) / total;
+    });
     keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
     connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
@@ -382,6 +390,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editorSplitter_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        // After the splitter's own layout has run for the new size.
+        QTimer::singleShot(0, this, &MainWindow::KeepPaneShares);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (WindowKeyDown(watched, key)) return true;
@@ -453,6 +465,17 @@ bool MainWindow::EditorKeyDown(QKeyEvent* event) {
     return false;
 }
 
+void WidenForTitle(QMessageBox& box) {
+    // A message box sizes itself to its text; a short text under a long caption would cut the
+    // caption off. A spacer as wide as the caption (and the frame's buttons) keeps it whole.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void MainWindow::ShowErrorBox(const QString& text) {
     ShowMessageBox(QApplication::applicationDisplayName(), text, QMessageBox::Critical);
 }
@@ -463,6 +486,7 @@ void MainWindow::ShowMessageBox(const QString& caption, const QString& text, QMe
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
+    WidenForTitle(box);
     box.exec();
 }
 

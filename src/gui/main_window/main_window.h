@@ -369,6 +369,12 @@ private:
     ProgramSettingsDialog* programSettings_ = nullptr;
 
     bool configProblemsReported_ = false; // a damaged Config.si is reported once per run
+    // The results pane's share of the upper area, kept as the window is resized (negative: not
+    // known yet; the stored pixel width then holds at the first real size).
+    double resultsShare_ = -1;
+    int storedResultWidth_ = 148;
+    bool keepingShares_ = false;
+    void KeepPaneShares();
     std::unique_ptr<GuiSystemServices> services_;
     std::unique_ptr<TSession> session_;
     EvaluationRunner* runner_ = nullptr;

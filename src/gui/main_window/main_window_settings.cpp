@@ -20,12 +20,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace quillmox {
@@ -50,6 +53,31 @@ void SetLowerHeight(QSplitter* splitter, int height) {
 }
 
 } // namespace
+
+QRect FirstStartBounds(const QRect& area) {
+    const QSize size(std::min(kFirstStartWidth, area.width() * 85 / 100),
+                     std::min(kFirstStartHeight, area.height() * 85 / 100));
+    return QRect(QPoint(area.left() + (area.width() - size.width()) / 2,
+                        area.top() + (area.height() - size.height()) / 2),
+                 size);
+}
+
+void MainWindow::KeepPaneShares() {
+    const QList<int> sizes = editorSplitter_->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || !editorSplitter_->isVisible()) return;
+    if (resultsShare_ < 0) {
+        // The first real width: the stored pixel width of the results pane, as far as it fits.
+        const int results = std::clamp(storedResultWidth_, 20, std::max(20, total - 50));
+        resultsShare_ = double(results) / total;
+    }
+    const int results = std::clamp(int(std::lround(total * resultsShare_)), 20, std::max(20, total - 50));
+    if (sizes.value(1) != results) {
+        keepingShares_ = true;
+        editorSplitter_->setSizes({total - results, results});
+        keepingShares_ = false;
+    }
+}
 
 void MainWindow::LoadConfig() {
     const ConfigLoadResult result = quillmox::LoadConfig(ConfigPath(ProgramDir), Settings, Screen());
@@ -78,12 +106,21 @@ void MainWindow::LoadConfig() {
 
 void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
     const ConfigModel& m = Settings;
-    if (result.status == ConfigLoadStatus::Loaded || !shownOnce_) {
+    if (result.status == ConfigLoadStatus::Loaded) {
         // A bound the file lacked (0) or one too small to use keeps the window usable.
         const int width = m.Width >= kMinimumWindowWidth ? m.Width : ConfigModel().Width;
         const int height = m.Height >= kMinimumWindowHeight ? m.Height : ConfigModel().Height;
         move(m.Left, m.Top);
         resize(width, height);
+    } else if (!shownOnce_) {
+        // The first start: a size fit for today's screens, in the middle of the work area, the
+        // results pane a third of the width.
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 728);
+        const QRect first = FirstStartBounds(area);
+        move(first.topLeft());
+        resize(first.size());
+        resultsShare_ = 1.0 / 3;
     }
     SetOnTop(m.OnTop);
     if (m.Calculate || m.CalcMode)
@@ -100,6 +137,9 @@ void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
         const int total = sizes.value(0) + sizes.value(1);
         const int width = std::max(m.ResultWidth, 20);
         editorSplitter_->setSizes({std::max(total - width, 50), width});
+        // The stored width holds at the window's stored size; from there both panes keep their share.
+        storedResultWidth_ = width;
+        resultsShare_ = -1;
     }
     action(ActionId::ShowToolBar)->setChecked(m.ActionPanel);
     (m.Language == InterfaceLanguage::English ? action(ActionId::English) : action(ActionId::Russian))
