@@ -369,6 +369,8 @@ private:
     ProgramSettingsDialog* programSettings_ = nullptr;
 
     bool configProblemsReported_ = false; // a damaged Config.si is reported once per run
+    // The language Qt's own texts were last put into (English: Qt's own).
+    InterfaceLanguage qtTextsLanguage_ = InterfaceLanguage::English;
     // The results pane's share of the upper area, kept as the window is resized (negative: not
     // known yet; the stored pixel width then holds at the first real size).
     double resultsShare_ = -1;

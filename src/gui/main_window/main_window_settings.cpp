@@ -4,6 +4,7 @@
 
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
+#include "gui/app/qt_translations.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
@@ -188,6 +189,10 @@ void MainWindow::ApplyLanguage() {
     const InterfaceLanguage language =
         action(ActionId::Russian)->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
     texts_ = &InterfaceTextsFor(language);
+    if (language != qtTextsLanguage_) {
+        UseQtTranslations(language);
+        qtTextsLanguage_ = language;
+    }
     const InterfaceTexts& t = *texts_;
     session_->LanguageCode = std::string(t.LanguageCode());
     QMenu* menus[] = {fileMenu_, editMenu_, viewMenu_, helpMenu_};
