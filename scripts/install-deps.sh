@@ -11,7 +11,7 @@ PACKAGES=(
   # core libraries and test frameworks
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libedit-dev
   # the window program
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6svg6 libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-charts-dev qt6-translations-l10n libqt6svg6 libqt6opengl6-dev libgl-dev
   libx11-dev libxtst-dev libx11-xcb-dev libxcb1-dev libxkbcommon-dev
   # window tests and screenshots
   xvfb xauth xdotool x11-xserver-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmox {
 
@@ -158,6 +159,8 @@ enum class ConfigLoadStatus {
 struct ConfigLoadResult {
     ConfigLoadStatus status = ConfigLoadStatus::NoFile;
     std::string error; // empty unless status is ReadError
+    // A file that was read but looks damaged (Loaded): one note per fault, in the file's order.
+    std::vector<std::string> problems;
 };
 
 // True exactly when the text, upper-cased, is "TRUE".
@@ -172,9 +175,13 @@ void ResetLoadDefaults(ConfigModel& model);
 // Applies the content of a settings file to the model, as LoadConfig does for an existing file:
 // reader defaults, every recognised pair, the bounds rule of FullScreen, CalcMode, the reachable
 // window (when a screen is given) and Count raised by one. Never throws on bad input; the model
-// is changed only as a whole.
+// is changed only as a whole. What looks damaged goes to `problems` (when given), and the setting
+// concerned keeps its default: a number that does not convert or lies outside what the setting can
+// hold, a font line with an impossible size, a file without any setting,
+// or one with only some of the seven font sections.
 void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model,
-                         const std::optional<ScreenArea>& screen = std::nullopt);
+                         const std::optional<ScreenArea>& screen = std::nullopt,
+                         std::vector<std::string>* problems = nullptr);
 
 // Reads the settings file `file` into the model. A missing or unreadable file sets only the
 // reader's defaults (window bounds stay as they are). After a ReadError the caller should not

@@ -9,6 +9,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -19,12 +20,36 @@ namespace {
 struct ReaderState {
     ConfigModel& model;
     ConfigEncoding encoding;
-    InfoFont info; // the font values of the current line
+    InfoFont info{}; // the font values of the current line
     int pendingLeft = 0;
     int pendingTop = 0;
     int pendingHeight = 0;
     int pendingWidth = 0;
+    // What makes the file look damaged, one note each; the values concerned keep their defaults.
+    std::vector<std::string> problems{};
+    std::string key{};           // the key being applied, as the file spells it
+    std::string fontSizeFault{}; // why the Size of the current line cannot be used, if it cannot
+    bool anyKeyRecognised = false;
+    std::array<bool, kFontSectionCount> sectionSeen{};
+    bool anySectionSeen = false;
 };
+
+// Limits of the numbers a sound file holds. Screen coordinates and sizes beyond 16 bits no window
+// system uses; a font of more than 1,000 points is not one a user chose (0, the size of a font line
+// without one, leaves the size to the font).
+constexpr int kCoordinateLimit = 32767;
+constexpr int kLargestFontSize = 1000;
+
+void NoteProblem(ReaderState& s, std::string note) {
+    s.problems.push_back(std::move(note));
+}
+
+// The integer of a key's value when it converts and lies in [low, high]; otherwise the fault is
+// noted and nothing is returned, so the field keeps its default.
+std::optional<int> CheckedInteger(ReaderState& s, std::string_view value, int low, int high);
+// The fault of a value that does not convert or lies outside [low, high]; empty when `number` is set.
+std::string IntegerFault(const ReaderState& s, std::string_view value, int low, int high,
+                         std::optional<int>& number);
 
 // A decimal integer that fills the whole value: an optional "-" and digits, within 32 bits.
 std::optional<int> IntegerValue(std::string_view value) {
@@ -48,17 +73,24 @@ using KeyAction = void (*)(ReaderState&, std::string_view);
 template <bool ConfigModel::*Field> void SetBool(ReaderState& s, std::string_view v) {
     s.model.*Field = IsTrueText(v);
 }
-template <int ConfigModel::*Field> void SetInteger(ReaderState& s, std::string_view v) {
-    if (const auto n = IntegerValue(v)) s.model.*Field = *n;
+template <int ConfigModel::*Field, int Low = INT_MIN, int High = INT_MAX>
+void SetInteger(ReaderState& s, std::string_view v) {
+    if (const auto n = CheckedInteger(s, v, Low, High)) s.model.*Field = *n;
 }
 template <std::string ConfigModel::*Field> void SetText(ReaderState& s, std::string_view v) {
     s.model.*Field = TextValue(v, s.encoding);
 }
-template <int ReaderState::*Field> void SetPending(ReaderState& s, std::string_view v) {
-    if (const auto n = IntegerValue(v)) s.*Field = *n;
+template <int ReaderState::*Field, int Low, int High> void SetPending(ReaderState& s, std::string_view v) {
+    if (const auto n = CheckedInteger(s, v, Low, High)) s.*Field = *n;
 }
 template <std::int32_t InfoFont::*Field> void SetFontInteger(ReaderState& s, std::string_view v) {
-    if (const auto n = IntegerValue(v)) s.info.*Field = *n;
+    if (const auto n = CheckedInteger(s, v, INT_MIN, INT_MAX)) s.info.*Field = *n;
+}
+// A font size is judged only when the line reaches a style (ApplyFontSection).
+void SetFontSize(ReaderState& s, std::string_view v) {
+    std::optional<int> size;
+    s.fontSizeFault = IntegerFault(s, v, 0, kLargestFontSize, size);
+    if (size) s.info.Size = *size;
 }
 template <bool InfoFont::*Field> void SetFontBool(ReaderState& s, std::string_view v) {
     s.info.*Field = IsTrueText(v);
@@ -68,7 +100,7 @@ void SetFontName(ReaderState& s, std::string_view v) {
 }
 void SetDecimals(ReaderState& s, std::string_view v) {
     // Only the low 8 bits are kept: 300 gives 44.
-    if (const auto n = IntegerValue(v))
+    if (const auto n = CheckedInteger(s, v, INT_MIN, INT_MAX))
         s.model.Decimals = static_cast<int>(static_cast<unsigned>(*n) & 0xFFu);
 }
 void SetLanguage(ReaderState& s, std::string_view v) {
@@ -93,22 +125,22 @@ constexpr KeyRule kKeyRules[] = {
     {"CALCMODE", SetBool<&ConfigModel::CalcMode>},
     {"TRAY", SetBool<&ConfigModel::Tray>},
     {"FLOATWIN", SetBool<&ConfigModel::FloatWin>},
-    {"COUNT", SetInteger<&ConfigModel::Count>},
-    {"TOPFLOATWINDOW", SetInteger<&ConfigModel::TopFloatWindow>},
-    {"LEFTFLOATWINDOW", SetInteger<&ConfigModel::LeftFloatWindow>},
-    {"VISIBLEFLOATWIN", SetInteger<&ConfigModel::VisibleFloatWin>},
+    {"COUNT", SetInteger<&ConfigModel::Count, 0>},
+    {"TOPFLOATWINDOW", SetInteger<&ConfigModel::TopFloatWindow, -kCoordinateLimit, kCoordinateLimit>},
+    {"LEFTFLOATWINDOW", SetInteger<&ConfigModel::LeftFloatWindow, -kCoordinateLimit, kCoordinateLimit>},
+    {"VISIBLEFLOATWIN", SetInteger<&ConfigModel::VisibleFloatWin>}, // only its low 8 bits are used
     {"HOTKEY", SetBool<&ConfigModel::HotKey>},
     {"CTRL", SetBool<&ConfigModel::Ctrl>},
     {"ALT", SetBool<&ConfigModel::Alt>},
     {"WIN", SetBool<&ConfigModel::Win>},
     {"SHIFT", SetBool<&ConfigModel::Shift>},
-    {"KEY", SetText<&ConfigModel::Key>},
-    {"LEFT", SetPending<&ReaderState::pendingLeft>},
-    {"TOP", SetPending<&ReaderState::pendingTop>},
-    {"HEIGHT", SetPending<&ReaderState::pendingHeight>},
-    {"WIDTH", SetPending<&ReaderState::pendingWidth>},
-    {"NUMBERHEIGHT", SetInteger<&ConfigModel::NumberHeight>},
-    {"RESULTWIDTH", SetInteger<&ConfigModel::ResultWidth>},
+    {"KEY", SetText<&ConfigModel::Key>}, // a key outside the list is shown as none chosen
+    {"LEFT", SetPending<&ReaderState::pendingLeft, -kCoordinateLimit, kCoordinateLimit>},
+    {"TOP", SetPending<&ReaderState::pendingTop, -kCoordinateLimit, kCoordinateLimit>},
+    {"HEIGHT", SetPending<&ReaderState::pendingHeight, 0, kCoordinateLimit>},
+    {"WIDTH", SetPending<&ReaderState::pendingWidth, 0, kCoordinateLimit>},
+    {"NUMBERHEIGHT", SetInteger<&ConfigModel::NumberHeight, 0, kCoordinateLimit>},
+    {"RESULTWIDTH", SetInteger<&ConfigModel::ResultWidth, 0, kCoordinateLimit>},
     {"NUMBERPANEL", SetBool<&ConfigModel::NumberPanel>},
     {"ACTIONPANEL", SetBool<&ConfigModel::ActionPanel>},
     {"LANGUAGE", SetLanguage},
@@ -116,7 +148,7 @@ constexpr KeyRule kKeyRules[] = {
     {"AUTORUN", SetBool<&ConfigModel::Autorun>},
     {"COLOR", SetFontInteger<&InfoFont::Color>},
     {"BACKCOLOR", SetFontInteger<&InfoFont::BackColor>},
-    {"SIZE", SetFontInteger<&InfoFont::Size>},
+    {"SIZE", SetFontSize},
     {"NAME", SetFontName},
     {"FONTNAME", SetFontName},
     {"BOLD", SetFontBool<&InfoFont::Bold>},
@@ -136,10 +168,29 @@ std::string UpperAscii(std::string_view text) {
     return upper;
 }
 
+std::string IntegerFault(const ReaderState& s, std::string_view value, int low, int high,
+                         std::optional<int>& number) {
+    number = IntegerValue(value);
+    if (!number) return s.key + "=" + std::string(value) + " is not a whole number";
+    if (*number >= low && *number <= high) return {};
+    number.reset();
+    return s.key + "=" + std::string(value) + " is out of the range " + std::to_string(low) + ".." +
+           std::to_string(high);
+}
+
+std::optional<int> CheckedInteger(ReaderState& s, std::string_view value, int low, int high) {
+    std::optional<int> number;
+    std::string fault = IntegerFault(s, value, low, high, number);
+    if (!fault.empty()) NoteProblem(s, std::move(fault));
+    return number;
+}
+
 void ApplyPair(ReaderState& state, std::string_view name, std::string_view value) {
     const std::string key = UpperAscii(name);
     for (const KeyRule& rule : kKeyRules) {
         if (rule.upperKey == key) {
+            state.key = TextValue(name, state.encoding);
+            state.anyKeyRecognised = true;
             rule.apply(state, value);
             return;
         }
@@ -154,6 +205,7 @@ bool IsNameLetter(unsigned char c) {
 // font values of the line start from zero. A quoted value keeps every byte, commas included.
 void ParseSettingsLine(ReaderState& state, std::string_view line) {
     state.info = InfoFont{};
+    state.fontSizeFault.clear();
     std::string name;
     std::string value;
     bool afterEquals = false;
@@ -179,9 +231,32 @@ void ParseSettingsLine(ReaderState& state, std::string_view line) {
     }
 }
 
-// Gives one font section's style the values of the current line.
+// Gives one font section's style the values of the current line. A Size that does not convert or
+// that no one could have chosen is noted, and the style keeps the size it had.
 void ApplyFontSection(ReaderState& state, FontSection section) {
+    state.sectionSeen[static_cast<std::size_t>(section)] = true;
+    if (!state.fontSizeFault.empty()) {
+        NoteProblem(state, std::string(FontSectionInfoOf(section).openTag) + " " + state.fontSizeFault);
+        state.info.Size = state.model.Font(section).Size;
+    }
     state.model.Font(section) = state.info;
+}
+
+// A file that holds no setting at all, or only some of the font sections the program always writes
+// together (a file cut short), is noted.
+void NoteMissingParts(ReaderState& state) {
+    if (!state.anyKeyRecognised) {
+        NoteProblem(state, "no settings were found in the file");
+        return;
+    }
+    if (!state.anySectionSeen) return; // a file of properties only, as one writes by hand
+    std::string missing;
+    for (int i = 0; i < kFontSectionCount; ++i) {
+        if (state.sectionSeen[static_cast<std::size_t>(i)]) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += FontSectionInfoOf(static_cast<FontSection>(i)).openTag;
+    }
+    if (!missing.empty()) NoteProblem(state, "the font sections " + missing + " are missing");
 }
 
 // The font section a tag line opens, or nothing for a closing tag or any other section.
@@ -220,14 +295,14 @@ void ResetLoadDefaults(ConfigModel& model) {
     model.Encoding = ConfigEncoding::Cp1251;
 }
 
-void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model,
-                         const std::optional<ScreenArea>& screen) {
+void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model, const std::optional<ScreenArea>& screen,
+                         std::vector<std::string>* problems) {
     // Work on a copy so that the caller's model changes only once the whole file is applied.
     ConfigModel work = model;
     ResetLoadDefaults(work);
 
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
-    ReaderState state{work, LooksLikeUtf8Text(text) ? ConfigEncoding::Utf8 : ConfigEncoding::Cp1251, {}};
+    ReaderState state{work, LooksLikeUtf8Text(text) ? ConfigEncoding::Utf8 : ConfigEncoding::Cp1251};
     work.Encoding = state.encoding;
 
     std::optional<FontSection> section;
@@ -235,6 +310,7 @@ void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model,
         const std::string_view line = TrimControl(rawLine);
         if (!line.empty() && line.front() == '<') {
             section = SectionOfTag(line);
+            if (section) state.anySectionSeen = true;
             continue;
         }
         ParseSettingsLine(state, line);
@@ -257,6 +333,8 @@ void LoadConfigFromBytes(std::string_view bytes, ConfigModel& model,
     if (screen) KeepWindowReachable(work, *screen);
     if (work.Count < INT_MAX) ++work.Count;
 
+    NoteMissingParts(state);
+    if (problems) *problems = std::move(state.problems);
     model = std::move(work);
 }
 
@@ -267,7 +345,7 @@ ConfigLoadResult LoadConfig(const std::filesystem::path& file, ConfigModel& mode
     const bool exists = std::filesystem::exists(file, ec);
     if (!exists && !ec) {
         ResetLoadDefaults(model);
-        return {ConfigLoadStatus::NoFile, {}};
+        return {ConfigLoadStatus::NoFile, {}, {}};
     }
     std::string bytes;
     bool readOk = !ec && !std::filesystem::is_directory(file, ec) && !ec;
@@ -285,10 +363,11 @@ ConfigLoadResult LoadConfig(const std::filesystem::path& file, ConfigModel& mode
         const std::string reason = ec      ? ec.message()
                                    : errno ? std::generic_category().message(errno)
                                            : std::string("not a readable file");
-        return {ConfigLoadStatus::ReadError, "cannot read " + file.string() + ": " + reason};
+        return {ConfigLoadStatus::ReadError, "cannot read " + file.string() + ": " + reason, {}};
     }
-    LoadConfigFromBytes(bytes, model, screen);
-    return {ConfigLoadStatus::Loaded, {}};
+    ConfigLoadResult result{ConfigLoadStatus::Loaded, {}, {}};
+    LoadConfigFromBytes(bytes, model, screen, &result.problems);
+    return result;
 }
 
 } // namespace quillmox

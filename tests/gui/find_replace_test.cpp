@@ -7,6 +7,7 @@
 #include "gui/main_window/main_window.h"
 #include "main_window_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +233,57 @@ private slots:
         w.editor().moveCursor(QTextCursor::End);
         w.find->replaceDialog->replaceAllButton->click(); // nothing below the caret
         QCOMPARE(w.messages.last(), QString::fromUtf8("Заменено 0 "));
+    }
+
+    void replaceAllWithNothingAsksFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("no keeps the text") << int(QMessageBox::No) << "ab ab\nab";
+        QTest::newRow("cancel keeps the text") << int(QMessageBox::Cancel) << "ab ab\nab";
+        QTest::newRow("yes deletes every match") << int(QMessageBox::Yes) << " \n";
+    }
+    void replaceAllWithNothingAsksFirst() {
+        QFETCH(int, answer);
+        QFETCH(QString, after);
+        Window w;
+        w.answer = static_cast<QMessageBox::StandardButton>(answer);
+        w.setText(QStringLiteral("ab ab\nab"));
+        w.find->ShowReplace();
+        w.find->replaceDialog->findText->setText(QStringLiteral("ab"));
+        w.find->replaceDialog->replaceText->clear();
+        w.find->replaceDialog->replaceAllButton->click();
+        QCOMPARE(w.questions.size(), 1);
+        QVERIFY2(w.questions[0].contains(QStringLiteral("(3)")), qPrintable(w.questions[0]));
+        QCOMPARE(w.editor().toPlainText(), after);
+        // With a replacement, or nothing to replace, nobody is asked.
+        w.setText(QStringLiteral("ab"));
+        w.find->replaceDialog->replaceText->setText(QStringLiteral("x"));
+        w.find->replaceDialog->replaceAllButton->click();
+        w.find->replaceDialog->findText->setText(QStringLiteral("zz"));
+        w.find->replaceDialog->replaceText->clear();
+        w.find->replaceDialog->replaceAllButton->click();
+        QCOMPARE(w.questions.size(), 1);
+    }
+
+    void tabGoesThroughTheTextsThenTheOptionsThenTheButtons() {
+        Window w;
+        w.setText(QStringLiteral("ab"));
+        w.find->ShowReplace();
+        FindDialog& d = *w.find->replaceDialog;
+        d.findText->setText(QStringLiteral("ab")); // the buttons are enabled
+        QApplication::setActiveWindow(&d);
+        d.findText->setFocus();
+        QTRY_VERIFY(d.findText->hasFocus());
+        // The direction group is one stop, at whichever of its two buttons.
+        const QList<QList<QWidget*>> expected{
+            {d.replaceText},    {d.matchCase},     {d.wholeWord},        {d.upButton, d.downButton},
+            {d.findNextButton}, {d.replaceButton}, {d.replaceAllButton}, {d.cancelButton},
+            {d.findText}};
+        for (const QList<QWidget*>& next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(next.contains(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget()->metaObject()->className()));
+        }
     }
 
     void findNotFoundInTheReplaceDialog() {

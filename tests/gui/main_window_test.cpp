@@ -400,6 +400,37 @@ private slots:
         QCOMPARE(w.messages.size(), 1);
     }
 
+    void damagedSettingsAreReportedOnceWithTheSameMessageAndDefaultsUsed() {
+        Window w;
+        w.form.reset();
+        const QByteArray damaged =
+            "<FormProperty>\rWidth=abc, Height=300, Left=20, Top=20, VisibleFloatWin=x, Decimals=3;\r"
+            "<\\FormProperty>\r";
+        w.write(QStringLiteral("Config.si"), damaged);
+        w.messages.clear();
+        w.MainWindowFixture::open();
+        QTRY_COMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Настройки не удалось прочитать")),
+                 qPrintable(w.messages[0]));
+        QVERIFY2(w.messages[0].contains(QStringLiteral("Width=abc")), qPrintable(w.messages[0]));
+        QVERIFY(w.messages[0].contains(QStringLiteral("VisibleFloatWin=x")));
+        // The sound settings apply, the bad ones keep their defaults; the file is kept as it was.
+        QCOMPARE(w.form->Decimals(), 3);
+        QCOMPARE(w.form->Settings.VisibleFloatWin, ConfigModel().VisibleFloatWin);
+        QVERIFY(w.form->width() >= 200);
+        QFile kept(w.configFile() + QStringLiteral(".bad"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        // Read again (as the floating window does), it is not reported twice.
+        w.form->LoadConfig();
+        QTest::qWait(20);
+        QCOMPARE(w.messages.size(), 1);
+        // What the program writes back is sound: the next start reports nothing.
+        w.reopen();
+        QTest::qWait(20);
+        QCOMPARE(w.messages.size(), 1);
+    }
+
     void hintsFollowTheLanguage() {
         Window w;
         Keypad& keypad = *w.form->keypad();

@@ -310,7 +310,8 @@ private slots:
         preview.Execute();
         QCOMPARE(preview.windowTitle(), QString::fromUtf8("Предосмотр"));
         QCOMPARE(preview.zoomCombo->count(), 9);
-        QCOMPARE(preview.zoomCombo->currentText(), QStringLiteral("25%"));
+        // The list's text is the zoom the page is shown at, not the row it selects.
+        QTRY_COMPARE(preview.zoomCombo->currentText(), QStringLiteral("%1%").arg(preview.Zoom()));
         QCOMPARE(preview.zoomCombo->itemText(7), QString::fromUtf8("На ширину страницы"));
         QCOMPARE(preview.previewWidget->pageCount(), 3);
         QCOMPARE(preview.pageLabel->text(), QString::fromUtf8("1 из 3"));
@@ -333,6 +334,18 @@ private slots:
         }
         QCOMPARE(w.messages.size(), 3);
         QCOMPARE(w.messages[0], QString::fromUtf8("Пожалуйста введите число от 10 до 500"));
+
+        // Typed into the list as a user types: the keys reach the combo box, not its line edit.
+        for (const auto& [typed, zoom] :
+             {std::pair{"300", 300}, std::pair{"600", 300}, std::pair{"150%", 150}}) {
+            preview.zoomCombo->setFocus();
+            preview.zoomCombo->lineEdit()->selectAll();
+            QTest::keyClicks(preview.zoomCombo, QString::fromLatin1(typed));
+            QTest::keyClick(preview.zoomCombo, Qt::Key_Return);
+            QCOMPARE(preview.Zoom(), zoom);
+            QCOMPARE(preview.zoomCombo->currentText(), QStringLiteral("%1%").arg(zoom));
+        }
+        QCOMPARE(w.messages.size(), 4); // 600 was refused with the message
 
         type(QStringLiteral("498"));
         preview.zoomInButton->click();

@@ -205,15 +205,121 @@ TEST(ConfigReader, IntegerValuesThatDoNotConvertAreSkipped) {
         EXPECT_EQ(m.Count, 1);
         EXPECT_EQ(m.Width, 0);
         EXPECT_EQ(m.Font(FontSection::DateFont).Color, 1);
-        EXPECT_EQ(m.Font(FontSection::DateFont).Size, 0);
+        // The style keeps the size it had; the rest of the line applies.
+        EXPECT_EQ(m.Font(FontSection::DateFont).Size, start.Font(FontSection::DateFont).Size);
         EXPECT_EQ(m.Font(FontSection::DateFont).FontName, "D");
     }
 }
 
 TEST(ConfigReader, IntegerLimitsAreRead) {
-    const ConfigModel m = Loaded("Color=-2147483648,Size=2147483647;Count=2147483647,Left=-2147483648;\r");
-    EXPECT_EQ(m.Left, INT_MIN);
+    const ConfigModel m = Loaded("Color=-2147483648,Size=2147483647;Count=2147483647,Left=-32767;\r");
+    EXPECT_EQ(m.Left, -32767);
     EXPECT_EQ(m.Count, INT_MAX); // raising it does not overflow
+}
+
+// A readable file that was damaged: what is noted, and which setting keeps its default.
+struct DamageCase {
+    const char* name;
+    std::string text;
+    const char* note; // a piece of the one note expected; nullptr: the file is sound
+    void (*check)(const ConfigModel&);
+};
+
+void NoCheck(const ConfigModel&) {}
+
+const std::string kSoundFile(test::kDefaultFile);
+
+// The default file with one text replaced.
+std::string Damaged(std::string_view from, std::string_view to) {
+    std::string text = kSoundFile;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+const DamageCase kDamageCases[] = {
+    {"a file the program wrote", kSoundFile, nullptr, NoCheck},
+    {"a property line written by hand", "Width=600, Height=400, Decimals=3;", nullptr, NoCheck},
+    // Values whose wrapping or clamping the program defines are not damage.
+    {"an opacity and decimals beyond 255, a key outside the list",
+     "Decimals=300, VisibleFloatWin=999, Key=\"Ctrl\";", nullptr, NoCheck},
+    {"an opacity of no number", Damaged("VisibleFloatWin=150", "VisibleFloatWin=half"),
+     "VisibleFloatWin=half", [](const ConfigModel& m) { EXPECT_EQ(m.VisibleFloatWin, 150); }},
+    {"a blank line in a font section", "Width=600;\r<DateFont>\r\r<\\DateFont>\r", "font sections", NoCheck},
+    {"a garbage width", Damaged("Width=459", "Width=4x9"), "Width=4x9 is not a whole number",
+     [](const ConfigModel& m) { EXPECT_EQ(m.Width, 0); }},
+    {"a width no screen has", Damaged("Width=459", "Width=99999"), "Width=99999 is out of the range",
+     [](const ConfigModel& m) {
+         EXPECT_EQ(m.Width, 0);
+         EXPECT_EQ(m.Height, 324);
+     }},
+    {"a negative height", Damaged("Height=324", "Height=-5"), "Height=-5",
+     [](const ConfigModel& m) { EXPECT_EQ(m.Height, 0); }},
+    {"a place far off every screen", Damaged("Left=66", "Left=-2000000"), "Left=-2000000",
+     [](const ConfigModel& m) { EXPECT_EQ(m.Left, 0); }},
+    {"a negative count", Damaged("Count=0", "Count=-3"), "Count=-3",
+     [](const ConfigModel& m) { EXPECT_EQ(m.Count, 1); }},
+    {"a keypad taller than any screen", Damaged("NumberHeight=148", "NumberHeight=40000"), "NumberHeight",
+     [](const ConfigModel& m) { EXPECT_EQ(m.NumberHeight, ConfigModel().NumberHeight); }},
+    {"a results pane of no number", Damaged("ResultWidth=148", "ResultWidth=wide"), "ResultWidth",
+     [](const ConfigModel& m) { EXPECT_EQ(m.ResultWidth, ConfigModel().ResultWidth); }},
+    {"a font of negative size",
+     Damaged("Color=255,BackColor=536870911,Size=10", "Color=255,BackColor=536870911,Size=-4"),
+     "<StringFont> Size=-4",
+     [](const ConfigModel& m) {
+         EXPECT_EQ(m.Font(FontSection::StringFont).Size, 10);
+         EXPECT_EQ(m.Font(FontSection::StringFont).Color, 255);
+     }},
+    {"a file cut off after three font sections", kSoundFile.substr(0, kSoundFile.find("<NumberFont>")),
+     "<NumberFont>, <OperatorFont>, <FunctionFont>, <ArithmeticFont> are missing",
+     [](const ConfigModel& m) { EXPECT_EQ(m.Font(FontSection::NumberFont), DesignedFonts()[3]); }},
+    {"a file of no settings at all", "\x89PNG\r\n\x1a\n binary junk", "no settings",
+     [](const ConfigModel& m) { EXPECT_EQ(m.Width, 0); }},
+    {"an empty file", "", "no settings", NoCheck},
+};
+
+class DamageCaseTest : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamageCaseTest, IsNotedOnceAndTheSettingKeepsItsDefault) {
+    const DamageCase& c = GetParam();
+    ConfigModel model;
+    std::vector<std::string> problems{"left over from before"};
+    LoadConfigFromBytes(c.text, model, std::nullopt, &problems);
+    if (!c.note) {
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    } else {
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.note), std::string::npos) << problems[0];
+    }
+    c.check(model);
+    // Noting changes nothing of what is read: the same text without a list gives the same model.
+    ConfigModel unnoted;
+    LoadConfigFromBytes(c.text, unnoted);
+    EXPECT_EQ(unnoted, model);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigReader, DamageCaseTest, testing::ValuesIn(kDamageCases),
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                             std::string name;
+                             for (const char c : std::string_view(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
+                         });
+
+TEST(ConfigReader, DamagedFileOnDiskIsLoadedWithItsNotes) {
+    test::TempDir dir;
+    test::WriteFile(dir.path() / "Config.si", Damaged("Width=459", "Width=abc"));
+    ConfigModel model;
+    const ConfigLoadResult result = LoadConfig(dir.path() / "Config.si", model);
+    EXPECT_EQ(result.status, ConfigLoadStatus::Loaded);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0], "Width=abc is not a whole number");
+    // A sound file round-trips byte for byte and is noted for nothing.
+    const std::string saved = ConfigFileBytes(test::ChangedModel());
+    test::WriteFile(dir.path() / "Config.si", saved);
+    ConfigModel again;
+    EXPECT_TRUE(LoadConfig(dir.path() / "Config.si", again).problems.empty());
+    again.Count = test::ChangedModel().Count;
+    EXPECT_EQ(ConfigFileBytes(again), saved);
 }
 
 TEST(ConfigReader, LineEndsOfEveryKindReadTheSame) {

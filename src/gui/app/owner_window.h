@@ -21,6 +21,8 @@ struct OwnerWindow {
     std::function<bool()> onTop;
     // Shows a message box with a caption (tests may collect the messages instead).
     std::function<void(const QString& caption, const QString& text, QMessageBox::Icon icon)> showMessage;
+    // Asks a question that only Yes goes on from (tests may answer it instead); unset: Yes.
+    std::function<bool(const QString& text)> confirm;
 };
 
 } // namespace quillmox

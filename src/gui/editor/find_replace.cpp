@@ -90,6 +90,15 @@ FindDialog::FindDialog(QWidget* parent, bool replace) : QDialog(parent), replace
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
+    // Tab goes through the texts first, then the options, then the buttons.
+    QWidget* const chain[] = {findText,   replaceText,    matchCase,     wholeWord,        upButton,
+                              downButton, findNextButton, replaceButton, replaceAllButton, cancelButton};
+    QWidget* previous = nullptr;
+    for (QWidget* next : chain) {
+        if (!next) continue;
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    }
 
     connect(findNextButton, &QPushButton::clicked, this, &FindDialog::Find);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::close);
@@ -231,6 +240,10 @@ void FindReplace::ReplaceEverywhere() {
         PlanReplaceAll(editor->toPlainText(), cursor.selectionStart(), cursor.selectionEnd(),
                        replaceDialog->findText->text(), replaceDialog->replaceText->text(),
                        replaceDialog->Options(), editor->Delimiters());
+    // Replacing with nothing deletes every match: the user says so first.
+    if (!plan.edits.empty() && replaceDialog->replaceText->text().isEmpty() && owner_.confirm &&
+        !owner_.confirm(Text(TextId::ReplaceAllWithNothingQuestion).arg(plan.count())))
+        return;
     if (!plan.edits.empty()) {
         // One undo step takes the whole replacement back.
         QTextCursor edit(editor->document());

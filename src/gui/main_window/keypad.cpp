@@ -155,6 +155,8 @@ void Keypad::BuildButtonPanel() {
         auto* row = new QHBoxLayout();
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
+        // The keys stay together in the middle of a wider panel, not at its left edge.
+        row->addStretch(1);
         for (int c = 0; c < kPanelColumns; ++c) {
             const KeypadKey& info = infos[static_cast<std::size_t>(r * kPanelColumns + c)];
             auto* button = new KeypadButton(info, this);
@@ -169,6 +171,7 @@ void Keypad::BuildButtonPanel() {
         rows->addLayout(row);
     }
     rows->addStretch(1);
+    rows->insertStretch(0, 1); // and in the middle of a taller one
     static_cast<QVBoxLayout*>(layout())->addWidget(grid_);
     grid_->show();
 }

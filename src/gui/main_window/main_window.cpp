@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -165,6 +166,13 @@ void MainWindow::CreateControls() {
     }
     setCentralWidget(keypadSplitter_);
     editorSplitter_->setSizes({311, kDesignedResultWidth});
+    // Narrowing or widening the window keeps both panes' shares (the application-wide event filter
+    // sees the splitter's resizing); the user's drag sets a new share.
+    connect(editorSplitter_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = editorSplitter_->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0 && !keepingShares_) resultsShare_ = double(sizes.value(1)) / total;
+    });
     keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
     connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
@@ -387,6 +395,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editorSplitter_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        // After the splitter's own layout has run for the new size.
+        QTimer::singleShot(0, this, &MainWindow::KeepPaneShares);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The completion list and the call tip answer their keys first (Esc closes only them).
@@ -398,7 +410,30 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool MainWindow::EscapeMayHide(QObject* watched, QKeyEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || event->key() != Qt::Key_Escape) return false;
+    if (widget != editor_) {
+        // An Escape another window, menu or popup receives is theirs; when they hand the same key
+        // on to the editor (a completer does) it must not hide the window as well.
+        if (!escapeTakenElsewhere_) {
+            escapeTakenElsewhere_ = true;
+            QTimer::singleShot(0, this, [this] { escapeTakenElsewhere_ = false; });
+        }
+        return false;
+    }
+    if (event->modifiers() != Qt::NoModifier || escapeTakenElsewhere_) return false;
+    if (QApplication::focusWidget() != editor_ || QApplication::activePopupWidget()) return false;
+    // A completion list, call tip or hint still open takes the key first.
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = top->windowType();
+        if (top->isVisible() && (type == Qt::Popup || type == Qt::ToolTip)) return false;
+    }
+    return true;
+}
+
 bool MainWindow::WindowKeyDown(QObject* watched, QKeyEvent* event) {
+    const bool escapeMayHide = EscapeMayHide(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || QApplication::activeModalWidget()) return false;
     // Only the first delivery of a key (to the focused control) counts, not its propagation.
@@ -415,7 +450,7 @@ bool MainWindow::WindowKeyDown(QObject* watched, QKeyEvent* event) {
         ResultsFollowEditor = false;
         break;
     }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape && watched == editor_ && escapeMayHide) {
         close();
         return true;
     }
@@ -438,6 +473,17 @@ bool MainWindow::EditorKeyDown(QKeyEvent* event) {
     return false;
 }
 
+void WidenForTitle(QMessageBox& box) {
+    // A message box sizes itself to its text; a short text under a long caption would cut the
+    // caption off. A spacer as wide as the caption (and the frame's buttons) keeps it whole.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void MainWindow::ShowErrorBox(const QString& text) {
     ShowMessageBox(QApplication::applicationDisplayName(), text, QMessageBox::Critical);
 }
@@ -448,6 +494,7 @@ void MainWindow::ShowMessageBox(const QString& caption, const QString& text, QMe
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
+    WidenForTitle(box);
     box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include "gui/app/extra_settings.h"
 #include "gui/app/owner_window.h"
 #include "gui/app/program_files.h"
+#include "gui/desktop/window_rules.h"
 #include "gui/dialogs/colour_settings_dialog.h"
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/actions.h"
@@ -336,6 +337,12 @@ private:
     void ApplySystemLanguage();
     void RegisterHotKey();
     bool CanHideToTray() const;
+    HidingPlan HidingPlanNow() const;
+    // Moves (and if need be shrinks) the window to lie fully on a screen, its menu clear of the
+    // floating window.
+    void KeepOnScreen();
+    // Hides the find, replace and preview windows along with the main window.
+    void HideOwnedWindows();
     void ReportNoTray(); // once per run: there is no tray to hide to
     void ControlWindow();
     void MainWindowActivated();
@@ -349,6 +356,10 @@ private:
     void CreateMenus();
     void CreateToolBar();
     bool WindowKeyDown(QObject* watched, QKeyEvent* event);
+    // Escape hides the window only from the editor, with no popup open and the key not taken by
+    // another window, menu or popup in the same delivery.
+    bool EscapeMayHide(QObject* watched, QKeyEvent* event);
+    bool escapeTakenElsewhere_ = false;
     bool EditorKeyDown(QKeyEvent* event);
     void OpenNewLineAfterEvaluation();
     void SetTitle(const QString& part1, const QString& part2);
@@ -414,6 +425,15 @@ private:
     FloatingWindow* floatingWindow_ = nullptr;
     ProgramSettingsDialog* programSettings_ = nullptr;
 
+    bool configProblemsReported_ = false; // a damaged Config.si is reported once per run
+    // The language Qt's own texts were last put into (English: Qt's own).
+    InterfaceLanguage qtTextsLanguage_ = InterfaceLanguage::English;
+    // The results pane's share of the upper area, kept as the window is resized (negative: not
+    // known yet; the stored pixel width then holds at the first real size).
+    double resultsShare_ = -1;
+    int storedResultWidth_ = 148;
+    bool keepingShares_ = false;
+    void KeepPaneShares();
     std::unique_ptr<GuiSystemServices> services_;
     std::unique_ptr<TSession> session_;
     EvaluationRunner* runner_ = nullptr;

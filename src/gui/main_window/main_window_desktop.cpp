@@ -9,6 +9,7 @@
 #include "gui/desktop/hot_key.h"
 #include "gui/desktop/on_top.h"
 #include "gui/desktop/tray.h"
+#include "gui/desktop/window_rules.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/colour_settings_dialog.h"
 #include "gui/dialogs/program_settings_dialog.h"
@@ -19,8 +20,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #ifdef Q_OS_WIN
@@ -129,24 +132,58 @@ void MainWindow::StartUp() {
         HideToTray();
         return;
     }
-    show();
+    // The floating window takes its place first, so the window can keep its menu clear of it.
     if (Settings.FloatWin) floatingWindow_->Execute();
+    KeepOnScreen();
+    show();
+    // The frame the window system put round the window is known now (or a moment later).
+    KeepOnScreen();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !isMinimized() && !isMaximized()) KeepOnScreen();
+    });
+    if (Settings.FloatWin) floatingWindow_->raise();
+}
+
+void MainWindow::KeepOnScreen() {
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen()) screens << s->availableGeometry();
+    // The frame is known only once the window was shown; before, a title bar of the style's height.
+    const QRect frame = frameGeometry();
+    const int titleHeight = frame.top() < geometry().top() ? geometry().top() - frame.top()
+                                                           : style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect window(pos(), frame.size() + QSize(0, frame.top() < geometry().top() ? 0 : titleHeight));
+    const QRect floating =
+        floatingWindow_ && floatingWindow_->isVisible() ? floatingWindow_->frameGeometry() : QRect();
+    const QRect placed =
+        PlaceWindowOnScreens(window, screens, floating, titleHeight + menuBar()->sizeHint().height());
+    if (placed.topLeft() != window.topLeft()) move(placed.topLeft());
+    if (placed.size() != window.size()) resize(size() - (window.size() - placed.size()));
+}
+
+HidingPlan MainWindow::HidingPlanNow() const {
+    return PlanHiding(trayIcon_ && trayIcon_->Available(), Settings.Tray, Settings.FloatWin);
 }
 
 bool MainWindow::CanHideToTray() const {
-    return Settings.FloatWin || (Settings.Tray && trayIcon_ && trayIcon_->Available());
+    return HidingPlanNow().hide;
 }
 
 void MainWindow::HideToTray() {
-    if (!CanHideToTray()) {
+    const HidingPlan plan = HidingPlanNow();
+    if (!plan.hide) {
         // Nothing would hold a hidden window: it waits on the taskbar instead.
         if (trayIcon_) trayIcon_->setActive(false);
         ReportNoTray();
         showMinimized();
         return;
     }
-    if (Settings.FloatWin) floatingWindow_->Execute();
+    if (plan.showFloating) floatingWindow_->Execute();
+    // Asked for with the option even where no tray shows it (plan.showTrayIcon says where one does).
     trayIcon_->setActive(Settings.Tray);
+    // The find, replace and preview windows go with their owner.
+    HideOwnedWindows();
     hide();
 }
 
@@ -159,14 +196,9 @@ void MainWindow::ReportNoTray() {
 
 void MainWindow::ShowMainWindow() {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    // A window that lies off every screen (parked below it, or on a screen since removed) comes
-    // back in the middle of the primary screen.
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().intersects(frameGeometry())) onScreen = true;
-    if (!onScreen)
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // A window that lies off the screens (parked below them, or on a screen since removed) comes
+    // back fully on one.
+    KeepOnScreen();
     show();
     if (trayIcon_) trayIcon_->setActive(false);
     raise();
@@ -174,7 +206,9 @@ void MainWindow::ShowMainWindow() {
 }
 
 void MainWindow::MainWindowActivated() {
-    if (trayIcon_) trayIcon_->setActive(false);
+    // An activation that arrives after the window was sent away (the menu that held Exit closing
+    // gives it back) must not take away the icon that is to bring it back.
+    if (trayIcon_ && isVisible() && !isMinimized()) trayIcon_->setActive(false);
     if (floatingWindow_) floatingWindow_->setEnabled(true);
 }
 

@@ -1,6 +1,7 @@
 // The main window's program files: New, Open, Save, Save as, editing Proc.prg, the question about
 // unsaved changes, and the file dialogs.
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/window_layout.h"
 
 #include "gui/app/program_files.h"
 #include "gui/app/text_journal.h"
@@ -29,6 +30,7 @@ QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     // Enter must never save over a file or drop changes by accident.
     box.setDefaultButton(QMessageBox::Cancel);
+    WidenForTitle(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

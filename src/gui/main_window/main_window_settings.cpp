@@ -4,6 +4,7 @@
 
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
+#include "gui/app/qt_translations.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
@@ -21,12 +22,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace quillmox {
@@ -52,32 +56,73 @@ void SetLowerHeight(QSplitter* splitter, int height) {
 
 } // namespace
 
+QRect FirstStartBounds(const QRect& area) {
+    const QSize size(std::min(kFirstStartWidth, area.width() * 85 / 100),
+                     std::min(kFirstStartHeight, area.height() * 85 / 100));
+    return QRect(QPoint(area.left() + (area.width() - size.width()) / 2,
+                        area.top() + (area.height() - size.height()) / 2),
+                 size);
+}
+
+void MainWindow::KeepPaneShares() {
+    const QList<int> sizes = editorSplitter_->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0 || !editorSplitter_->isVisible()) return;
+    if (resultsShare_ < 0) {
+        // The first real width: the stored pixel width of the results pane, as far as it fits.
+        const int results = std::clamp(storedResultWidth_, 20, std::max(20, total - 50));
+        resultsShare_ = double(results) / total;
+    }
+    const int results = std::clamp(int(std::lround(total * resultsShare_)), 20, std::max(20, total - 50));
+    if (sizes.value(1) != results) {
+        keepingShares_ = true;
+        editorSplitter_->setSizes({total - results, results});
+        keepingShares_ = false;
+    }
+}
+
 void MainWindow::LoadConfig() {
     const ConfigLoadResult result = quillmox::LoadConfig(ConfigPath(ProgramDir), Settings, Screen());
     ApplySettingsAfterLoad(result);
-    if (result.status == ConfigLoadStatus::ReadError) {
-        // The unreadable file is moved aside before the next save could overwrite it, and the
-        // user is told once, when the event loop runs (the window may not be shown yet).
-        const QString file = QString::fromStdString(ConfigPath(ProgramDir).string());
-        const QString kept = file + QStringLiteral(".bad");
-        QFile::remove(kept);
-        if (!QFile::rename(file, kept)) QDir().rename(file, kept);
-        QTimer::singleShot(0, this, [this, kept, error = QString::fromStdString(result.error)] {
-            ShowMessageBox(QApplication::applicationDisplayName(),
-                           FromUtf8(Texts()[TextId::SettingsUnreadable]).arg(kept, error),
-                           QMessageBox::Warning);
-        });
-    }
+    const bool unreadable = result.status == ConfigLoadStatus::ReadError;
+    if (!unreadable && (result.problems.empty() || configProblemsReported_)) return;
+    // The unreadable file is moved aside, a damaged one copied aside (its sound parts were read),
+    // before the next save could overwrite it; the user is told once, when the event loop runs
+    // (the window may not be shown yet).
+    configProblemsReported_ = true;
+    const QString file = QString::fromStdString(ConfigPath(ProgramDir).string());
+    const QString kept = file + QStringLiteral(".bad");
+    QFile::remove(kept);
+    if (!unreadable)
+        QFile::copy(file, kept);
+    else if (!QFile::rename(file, kept))
+        QDir().rename(file, kept);
+    QString error = QString::fromStdString(result.error);
+    for (const std::string& problem : result.problems)
+        error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(problem);
+    QTimer::singleShot(0, this, [this, kept, error] {
+        ShowMessageBox(QApplication::applicationDisplayName(),
+                       FromUtf8(Texts()[TextId::SettingsUnreadable]).arg(kept, error), QMessageBox::Warning);
+    });
 }
 
 void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
     const ConfigModel& m = Settings;
-    if (result.status == ConfigLoadStatus::Loaded || !shownOnce_) {
+    if (result.status == ConfigLoadStatus::Loaded) {
         // A bound the file lacked (0) or one too small to use keeps the window usable.
         const int width = m.Width >= kMinimumWindowWidth ? m.Width : ConfigModel().Width;
         const int height = m.Height >= kMinimumWindowHeight ? m.Height : ConfigModel().Height;
         move(m.Left, m.Top);
         resize(width, height);
+    } else if (!shownOnce_) {
+        // The first start: a size fit for today's screens, in the middle of the work area, the
+        // results pane a third of the width.
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 728);
+        const QRect first = FirstStartBounds(area);
+        move(first.topLeft());
+        resize(first.size());
+        resultsShare_ = 1.0 / 3;
     }
     SetOnTop(m.OnTop);
     if (m.Calculate || m.CalcMode)
@@ -94,6 +139,9 @@ void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
         const int total = sizes.value(0) + sizes.value(1);
         const int width = std::max(m.ResultWidth, 20);
         editorSplitter_->setSizes({std::max(total - width, 50), width});
+        // The stored width holds at the window's stored size; from there both panes keep their share.
+        storedResultWidth_ = width;
+        resultsShare_ = -1;
     }
     action(ActionId::ShowToolBar)->setChecked(m.ActionPanel);
     (m.Language == InterfaceLanguage::English ? action(ActionId::English) : action(ActionId::Russian))
@@ -142,6 +190,10 @@ void MainWindow::ApplyLanguage() {
     const InterfaceLanguage language =
         action(ActionId::Russian)->isChecked() ? InterfaceLanguage::Russian : InterfaceLanguage::English;
     texts_ = &InterfaceTextsFor(language);
+    if (language != qtTextsLanguage_) {
+        UseQtTranslations(language);
+        qtTextsLanguage_ = language;
+    }
     const InterfaceTexts& t = *texts_;
     session_->LanguageCode = std::string(t.LanguageCode());
     QMenu* menus[] = {fileMenu_, editMenu_, viewMenu_, helpMenu_};

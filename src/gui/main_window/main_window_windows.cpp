@@ -21,6 +21,7 @@ OwnerWindow MainWindow::Owner() {
     owner.showMessage = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
         ShowMessageBox(caption, text, icon);
     };
+    owner.confirm = [this](const QString& text) { return AskQuestion(text) == QMessageBox::Yes; };
     return owner;
 }
 
@@ -41,6 +42,14 @@ void MainWindow::CreateSecondaryWindows() {
         Owner(), *editor_, textStyles_, bottomPanel_, [this] { return session_->LanguageCode; },
         [this] { RunEvaluation(); });
     findReplace_ = new FindReplace(Owner(), *editor_);
+}
+
+void MainWindow::HideOwnedWindows() {
+    // Top-level children stay on the screen when their parent hides; these close with it.
+    for (QWidget* owned :
+         {static_cast<QWidget*>(findReplace_->findDialog), static_cast<QWidget*>(findReplace_->replaceDialog),
+          static_cast<QWidget*>(printPreview_)})
+        if (owned && owned->isVisible()) owned->close();
 }
 
 void MainWindow::ShowFunctionHelp() {

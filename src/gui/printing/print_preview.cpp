@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -186,10 +187,16 @@ PrintPreview::PrintPreview(OwnerWindow owner, QPrinter* printer)
         if (paint_) paint_(p);
     });
     connect(previewWidget, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::ZoomChanged);
+    // A fitting mode finds its zoom only when the page is laid out at its size.
+    connect(previewWidget, &QPrintPreviewWidget::paintRequested, this,
+            [this] { QTimer::singleShot(0, this, &PrintPreview::ZoomChanged); });
     connect(zoomCombo, &QComboBox::activated, this, [this] {
         if (!fillingList_) cmbInput();
     });
     zoomCombo->lineEdit()->installEventFilter(this);
+    // Keys typed into the list reach the combo box first, which hands them to its line edit
+    // directly, past the line edit's filters: Enter is caught on the combo box too.
+    zoomCombo->installEventFilter(this);
     connect(zoomInButton, &QToolButton::clicked, this, &PrintPreview::ZoomInStep);
     connect(zoomOutButton, &QToolButton::clicked, this, &PrintPreview::ZoomOutStep);
     connect(firstPageButton, &QToolButton::clicked, this, &PrintPreview::ShowFirstPage);
@@ -247,7 +254,8 @@ void PrintPreview::Activated() {
     previousPageButton->setToolTip(FromUtf8(t[TextId::PreviewPriorPage]));
     nextPageButton->setToolTip(FromUtf8(t[TextId::PreviewNextPage]));
     lastPageButton->setToolTip(FromUtf8(t[TextId::PreviewLastPage]));
-    // The list shows 25% selected; the preview keeps its zoom until the user picks one.
+    // The preview keeps its zoom until the user picks one, and the list's text shows that zoom
+    // (not the row the list happens to select).
     fillingList_ = true;
     zoomCombo->clear();
     for (const char* row : kZoomRows)
@@ -256,7 +264,8 @@ void PrintPreview::Activated() {
     zoomCombo->addItem(fullPageText_);
     zoomCombo->setCurrentIndex(kDefaultZoomRow);
     fillingList_ = false;
-    lastZoom_ = Zoom();
+    lastZoom_ = -1;
+    ZoomChanged();
     ShowFirstPage();
 }
 
@@ -295,9 +304,12 @@ void PrintPreview::cmbInput() {
 
 void PrintPreview::ZoomChanged() {
     const int zoom = Zoom();
-    if (zoom != lastZoom_) {
+    const QString text = QStringLiteral("%1%").arg(zoom);
+    // A new zoom is always shown; a stale text is put right unless the user is typing in the list.
+    const bool typing = zoomCombo->hasFocus() || zoomCombo->lineEdit()->hasFocus();
+    if (zoom != lastZoom_ || (!typing && zoomCombo->currentText() != text)) {
         lastZoom_ = zoom;
-        zoomCombo->setEditText(QStringLiteral("%1%").arg(zoom));
+        zoomCombo->setEditText(text);
     }
 }
 
@@ -349,7 +361,7 @@ void PrintPreview::ShowPageLabel() {
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == zoomCombo->lineEdit()) {
+    if (watched == zoomCombo->lineEdit() || (watched == zoomCombo && event->type() == QEvent::KeyPress)) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
