@@ -54,6 +54,8 @@ public:
     void StreamOutput(std::function<void(const std::string&)> sink) {
         executor_.OutputSink = std::move(sink);
     }
+    // Translates every run into compact code, also without loops; for tests.
+    void TranslateEveryRun() { executor_.TranslateEveryRun = true; }
     // The lines "?" wrote.
     const std::vector<std::string>& OutputLines() const { return executor_.OutputLines; }
 

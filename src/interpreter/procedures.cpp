@@ -170,6 +170,9 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
     }
     MarkSideEffectFreeProcedures(Loaded);
+    // The store is complete: the translations may point into it.
+    for (Algoritms& entry : Loaded)
+        entry.Code = std::make_shared<CompactCode>(TranslateOperations(entry.Operations, *store_));
     executor_ = std::make_unique<Executor>(session, *store_);
     return error;
 }
@@ -233,11 +236,16 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
     session.ParameterCount = count;
 
-    // A procedure that is already running keeps its own variables while it calls itself.
+    // A procedure that is already running keeps its own variables, and the results its run
+    // still needs, while it calls itself.
     const std::size_t savedFrom = savedVariables_.size();
-    if (proc.ActiveCalls > 0)
+    if (proc.ActiveCalls > 0) {
         for (int var : proc.ScopeVariables)
             savedVariables_.push_back(store_->ReadVariable(var));
+        if (proc.Code)
+            for (int slot : proc.Code->slotsKeptAcrossCalls)
+                savedVariables_.push_back(proc.Code->slots[static_cast<std::size_t>(slot)]);
+    }
     const int passed = std::min(count, proc.ParamCount);
     for (int i = 0; i < passed; ++i) {
         const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
@@ -256,8 +264,14 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
             --lib.depth_;
             --proc.ActiveCalls;
             std::vector<Value>& saved = lib.savedVariables_;
-            for (std::size_t i = savedFrom; i < saved.size(); ++i)
-                lib.store_->At(proc.ScopeVariables[i - savedFrom]) = std::move(saved[i]);
+            std::size_t at = savedFrom;
+            if (at < saved.size()) {
+                for (int var : proc.ScopeVariables)
+                    lib.store_->At(var) = std::move(saved[at++]);
+                if (proc.Code)
+                    for (int slot : proc.Code->slotsKeptAcrossCalls)
+                        proc.Code->slots[static_cast<std::size_t>(slot)] = std::move(saved[at++]);
+            }
             saved.resize(savedFrom);
             session.ParameterCount = 0;
         }
@@ -265,6 +279,7 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     ++depth_;
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, savedFrom, session};
+    if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
     return executor_->Run(proc.Operations, frame);
 }
 

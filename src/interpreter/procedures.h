@@ -2,6 +2,7 @@
 // variable store and the call.
 #pragma once
 
+#include "interpreter/compact_code.h"
 #include "interpreter/executor.h"
 #include "interpreter/operations.h"
 #include "interpreter/variables.h"
@@ -51,6 +52,8 @@ struct Algoritms {
     // Store indexes of the parameters and of every variable of the procedure's scope.
     std::vector<int> ParamVariables;
     std::vector<int> ScopeVariables;
+    // The operations translated for the executor's loop, bound to the procedures' store.
+    std::shared_ptr<CompactCode> Code;
     int ActiveCalls = 0;         // calls of this procedure currently running
     bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading)
 };
