@@ -65,6 +65,7 @@ bool Jumps(CompactOp code) {
     case CompactOp::JumpBack:
     case CompactOp::ForEnter:
     case CompactOp::ForStep:
+    case CompactOp::ForStepConstant:
     case CompactOp::ForHead:
     case CompactOp::ForContinue:
         return true;
@@ -195,6 +196,11 @@ void Translator::TranslateCall(const TOperInfo& op, std::size_t i) {
     in.args = Arguments(op);
     if (code == CompactOp::CallInPlace || code == CompactOp::CallSmall) in.compute = FunctionRow(row).Compute;
     if (code == CompactOp::CallInPlace) in.a = in.args[0];
+    if (code == CompactOp::CallSmall && argc == 2 && std::string_view(FunctionRow(row).Name) == "MOD") {
+        in.op = CompactOp::CallMod;
+        in.a = in.args[0];
+        in.b = in.args[1];
+    }
 }
 
 void Translator::TranslateFor(const TOperInfo& op, std::size_t i) {
@@ -322,6 +328,14 @@ std::size_t Translator::TranslateOne(std::size_t i) {
             in.b = Operand(head.Right);
             in.target = op.Target + 1;
             in.line = head.Line; // a step of 0 names the FOR's line
+            // Literal limit and step cannot change: their kinds and the direction are known.
+            const bool literal = head.Left.Kind == LexemeKind::Number &&
+                                 head.Right.Kind == LexemeKind::Number && head.Left.Constant.isReal() &&
+                                 head.Right.Constant.isReal() && head.Right.Constant.realRaw() != 0;
+            if (literal) {
+                in.op = CompactOp::ForStepConstant;
+                in.index = head.Right.Constant.realRaw() > 0 ? 1 : -1;
+            }
             in.weight = static_cast<int>(i) - op.Target + 1;
             return 1;
         }

@@ -19,38 +19,40 @@ class TVars;
 // Every instruction once; the comment says what it does with its fields
 // (a, b = operands, dst = where the value goes, target = instruction index of a jump).
 #define QMX_COMPACT_OPS(X)                                                                                   \
-    X(Copy)          /* *dst = *a */                                                                         \
-    X(Add)           /* *dst = *a + *b (dst may be a variable: "v = x + y" done in one step) */              \
-    X(Subtract)      /* *dst = *a - *b (the same) */                                                         \
-    X(Multiply)      /* *dst = *a * *b (the same) */                                                         \
-    X(Divide)        /* *dst = *a / *b (the same) */                                                         \
-    X(AppendTo)      /* *dst = *dst + *b, texts appended in place */                                         \
-    X(Percent)       /* *dst = *a % *b */                                                                    \
-    X(Power)         /* *dst = *a ^ *b */                                                                    \
-    X(Bitwise)       /* *dst = *a AND / OR / XOR *b */                                                       \
-    X(Compare)       /* *dst = *a kind *b (index: the outcomes that hold, see ComparisonMask) */             \
-    X(CompareBranch) /* *a kind *b; on false jump to target */                                               \
-    X(Branch)        /* on *a not true jump to target */                                                     \
-    X(Jump)          /* jump forward to target */                                                            \
-    X(JumpBack)      /* jump back to target (a loop's end): counts towards the stop check */                 \
-    X(Assign)        /* *dst = *a (a variable) */                                                            \
-    X(Return)        /* the run ends with *a */                                                              \
-    X(EndRun)        /* the run ends with no value (a procedure header in a text) */                         \
-    X(CallInPlace)   /* *dst = one-argument built-in `index` reading *a where it is */                       \
-    X(CallSmall)     /* *dst = built-in `index` with its few arguments copied side by side */                \
-    X(CallBuiltin)   /* *dst = built-in `index` through the argument slots */                                \
-    X(Output)        /* "?": the arguments' text is written; *dst = that text */                             \
-    X(CallProcedure) /* *dst = procedure `index` of the registry */                                          \
-    X(SetDecimals)   /* SET DECIMALS TO *a */                                                                \
-    X(ForEnter)      /* a FOR loop entered from above: limit test of *dst against *a, step *b; */            \
-                     /* done: jump to target */                                                              \
-    X(ForStep)       /* a FOR loop's end: step *dst by *b, test against *a; not done: jump back */           \
-                     /* to target */                                                                         \
-    X(ForHead)       /* a FOR head whose limit or step is computed: step when the flag in */                 \
-                     /* slot `index` is set, then test; done: clear the flag, jump to target */              \
-    X(ForRestart)    /* entering such a loop from above: clear the flag in slot `index` */                   \
-    X(ForContinue)   /* such a loop's end or LOOP: set the flag in slot `index`, jump back to target */      \
-    X(End)           /* past the last instruction: the run ends with the last computed value */
+    X(Copy)            /* *dst = *a */                                                                       \
+    X(Add)             /* *dst = *a + *b (dst may be a variable: "v = x + y" done in one step) */            \
+    X(Subtract)        /* *dst = *a - *b (the same) */                                                       \
+    X(Multiply)        /* *dst = *a * *b (the same) */                                                       \
+    X(Divide)          /* *dst = *a / *b (the same) */                                                       \
+    X(AppendTo)        /* *dst = *dst + *b, texts appended in place */                                       \
+    X(Percent)         /* *dst = *a % *b */                                                                  \
+    X(Power)           /* *dst = *a ^ *b */                                                                  \
+    X(Bitwise)         /* *dst = *a AND / OR / XOR *b */                                                     \
+    X(Compare)         /* *dst = *a kind *b (index: the outcomes that hold, see ComparisonMask) */           \
+    X(CompareBranch)   /* *a kind *b; on false jump to target */                                             \
+    X(Branch)          /* on *a not true jump to target */                                                   \
+    X(Jump)            /* jump forward to target */                                                          \
+    X(JumpBack)        /* jump back to target (a loop's end): counts towards the stop check */               \
+    X(Assign)          /* *dst = *a (a variable) */                                                          \
+    X(Return)          /* the run ends with *a */                                                            \
+    X(EndRun)          /* the run ends with no value (a procedure header in a text) */                       \
+    X(CallInPlace)     /* *dst = one-argument built-in `index` reading *a where it is */                     \
+    X(CallMod)         /* *dst = MOD(*a, *b): whole numbers at once, others as CallSmall */                  \
+    X(CallSmall)       /* *dst = built-in `index` with its few arguments copied side by side */              \
+    X(CallBuiltin)     /* *dst = built-in `index` through the argument slots */                              \
+    X(Output)          /* "?": the arguments' text is written; *dst = that text */                           \
+    X(CallProcedure)   /* *dst = procedure `index` of the registry */                                        \
+    X(SetDecimals)     /* SET DECIMALS TO *a */                                                              \
+    X(ForEnter)        /* a FOR loop entered from above: limit test of *dst against *a, step *b; */          \
+                       /* done: jump to target */                                                            \
+    X(ForStepConstant) /* ForStep with a number literal as limit and step; index: the step's sign */         \
+    X(ForStep)         /* a FOR loop's end: step *dst by *b, test against *a; not done: jump back */         \
+                       /* to target */                                                                       \
+    X(ForHead)         /* a FOR head whose limit or step is computed: step when the flag in */               \
+                       /* slot `index` is set, then test; done: clear the flag, jump to target */            \
+    X(ForRestart)      /* entering such a loop from above: clear the flag in slot `index` */                 \
+    X(ForContinue)     /* such a loop's end or LOOP: set the flag in slot `index`, jump back to target */    \
+    X(End)             /* past the last instruction: the run ends with the last computed value */
 
 enum class CompactOp : std::uint8_t {
 #define QMX_COMPACT_ENUM(name) name,

@@ -5,6 +5,7 @@
 #include "interpreter/executor_shortcuts.h"
 
 #include "base/errors.h"
+#include "functions/computations.h"
 #include "functions/output_text.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
@@ -52,7 +53,7 @@ inline bool Holds(int mask, int outcome) {
 } // namespace
 
 Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
-    frame.ResetSlots();
+    if (frame.SlotsWritten > 0) frame.ResetSlots();
     CompactInstruction* const base = code.instructions.data();
     Value* const slots = code.slots.data();
     const CompactInstruction* ip = base;
@@ -141,6 +142,14 @@ dispatch:
     QMX_OP(AppendTo) {
         Value& target = *ip->dst;
         const Value& tail = *ip->b;
+        if (target.kind() == ValueKind::Real && tail.kind() == ValueKind::Real) {
+            const double sum = target.realRaw() + tail.realRaw();
+            if (std::isfinite(sum)) {
+                target.setReal(sum);
+                last = &target;
+                QMX_NEXT();
+            }
+        }
         if (target.isText() && (tail.isText() || tail.isEmpty()) && &tail != &target)
             target.appendText(tail.text()); // in place: nothing here holds a second reference
         else
@@ -208,7 +217,17 @@ dispatch:
         last = ip->dst;
         QMX_NEXT();
     }
+    QMX_OP(CallMod) {
+        double remainder;
+        if (WholeRemainder(*ip->a, *ip->b, remainder)) {
+            ip->dst->setReal(remainder);
+            last = ip->dst;
+            QMX_NEXT();
+        }
+        goto callSmall;
+    }
     QMX_OP(CallSmall) {
+    callSmall:
         Value arguments[3];
         for (int i = 0; i < ip->argCount; ++i)
             arguments[i] = *ip->args[i];
@@ -238,8 +257,7 @@ dispatch:
         QMX_NEXT();
     }
     QMX_OP(CallProcedure) {
-        loadSlots(*ip);
-        *ip->dst = session_.procedures().CallProcedure(ip->index, frame.Slots.data(), ip->argCount, session_);
+        *ip->dst = session_.procedures().CallProcedure(ip->index, ip->args, ip->argCount, session_);
         last = ip->dst;
         QMX_NEXT();
     }
@@ -256,8 +274,23 @@ dispatch:
         if (done) QMX_JUMP(ip->target);
         QMX_NEXT();
     }
+    QMX_OP(ForStepConstant) {
+        countPass(ip->weight);
+        Value& v = *ip->dst;
+        if (v.kind() == ValueKind::Real) {
+            const double x = v.realRaw() + ip->b->realRaw();
+            if (std::isfinite(x)) {
+                holdLast(&v);
+                v.setReal(x);
+                if (ip->index > 0 ? x <= ip->a->realRaw() : x >= ip->a->realRaw()) QMX_JUMP(ip->target);
+                QMX_NEXT();
+            }
+        }
+        goto forStep;
+    }
     QMX_OP(ForStep) {
         countPass(ip->weight);
+    forStep:
         Value& v = *ip->dst;
         holdLast(&v);
         bool done;

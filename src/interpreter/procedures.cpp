@@ -11,6 +11,7 @@
 #include "interpreter/side_effects.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -222,11 +223,24 @@ bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int inde
 }
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) {
-        const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
-        RaiseRunError("EProcedureError",
-                      CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
-    }
+    return Call(
+        index, count, [args](int i) -> const Value& { return args[i]; }, session);
+}
+
+Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int count, TSession& session) {
+    return Call(
+        index, count, [args](int i) -> const Value& { return *args[i]; }, session);
+}
+
+void ProcedureLibrary::RaiseNotLoaded(int index) const {
+    const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
+    RaiseRunError("EProcedureError",
+                  CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
+}
+
+template <class ArgumentAt>
+Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSession& session) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) RaiseNotLoaded(index);
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
     if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
@@ -237,20 +251,27 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     session.ParameterCount = count;
 
     // A procedure that is already running keeps its own variables, and the results its run
-    // still needs, while it calls itself.
-    const std::size_t savedFrom = savedVariables_.size();
-    if (proc.ActiveCalls > 0) {
-        for (int var : proc.ScopeVariables)
-            savedVariables_.push_back(store_->ReadVariable(var));
-        if (proc.Code)
-            for (int slot : proc.Code->slotsKeptAcrossCalls)
-                savedVariables_.push_back(proc.Code->slots[static_cast<std::size_t>(slot)]);
-    }
+    // still needs, while it calls itself. The arguments may then be its own variables: they
+    // are all read before any parameter is written.
+    const std::size_t savedFrom = savedTop_;
     const int passed = std::min(count, proc.ParamCount);
-    for (int i = 0; i < passed; ++i) {
-        const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
-        if (var >= 0) store_->At(var) = args[i];
+    if (proc.ActiveCalls > 0) {
+        SaveRunningState(proc);
+        if (passed > 1) {
+            std::array<Value, kMaxProcedureParameters> copies;
+            for (int i = 0; i < passed; ++i)
+                copies[static_cast<std::size_t>(i)] = argumentAt(i);
+            for (int i = 0; i < passed; ++i) {
+                const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
+                if (var >= 0) store_->At(var) = std::move(copies[static_cast<std::size_t>(i)]);
+            }
+        }
     }
+    if (proc.ActiveCalls == 0 || passed <= 1)
+        for (int i = 0; i < passed; ++i) {
+            const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
+            if (var >= 0) store_->At(var) = argumentAt(i);
+        }
     if (depth_ == 0) executor_->OutputLines.clear();
     if (frames_.size() <= static_cast<std::size_t>(depth_)) frames_.push_back(std::make_unique<ExecFrame>());
     ExecFrame& frame = *frames_[static_cast<std::size_t>(depth_)];
@@ -263,16 +284,7 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
         ~CallGuard() {
             --lib.depth_;
             --proc.ActiveCalls;
-            std::vector<Value>& saved = lib.savedVariables_;
-            std::size_t at = savedFrom;
-            if (at < saved.size()) {
-                for (int var : proc.ScopeVariables)
-                    lib.store_->At(var) = std::move(saved[at++]);
-                if (proc.Code)
-                    for (int slot : proc.Code->slotsKeptAcrossCalls)
-                        proc.Code->slots[static_cast<std::size_t>(slot)] = std::move(saved[at++]);
-            }
-            saved.resize(savedFrom);
+            if (lib.savedTop_ > savedFrom) lib.RestoreRunningState(proc, savedFrom);
             session.ParameterCount = 0;
         }
     };
@@ -281,6 +293,28 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     CallGuard guard{*this, proc, savedFrom, session};
     if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
     return executor_->Run(proc.Operations, frame);
+}
+
+void ProcedureLibrary::SaveRunningState(const Algoritms& proc) {
+    const std::size_t need =
+        savedTop_ + proc.ScopeVariables.size() + (proc.Code ? proc.Code->slotsKeptAcrossCalls.size() : 0);
+    // The stack only grows: a recursion allocates nothing once it has been this deep.
+    if (savedVariables_.size() < need) savedVariables_.resize(std::max(need, 2 * savedVariables_.size()));
+    for (int var : proc.ScopeVariables)
+        savedVariables_[savedTop_++] = store_->ReadVariable(var);
+    if (proc.Code)
+        for (int slot : proc.Code->slotsKeptAcrossCalls)
+            savedVariables_[savedTop_++] = proc.Code->slots[static_cast<std::size_t>(slot)];
+}
+
+void ProcedureLibrary::RestoreRunningState(Algoritms& proc, std::size_t from) {
+    std::size_t at = from;
+    for (int var : proc.ScopeVariables)
+        store_->At(var) = std::move(savedVariables_[at++]);
+    if (proc.Code)
+        for (int slot : proc.Code->slotsKeptAcrossCalls)
+            proc.Code->slots[static_cast<std::size_t>(slot)] = std::move(savedVariables_[at++]);
+    savedTop_ = from;
 }
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {
