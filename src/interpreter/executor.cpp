@@ -73,7 +73,7 @@ Value Executor::Run(const std::vector<TOperInfo>& operations) {
 }
 
 Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
-    if (TranslateEveryRun || HasLoops(operations)) {
+    if (Translate == Translation::Always || (Translate == Translation::ForLoops && HasLoops(operations))) {
         CompactCode code = TranslateOperations(operations, store_);
         return RunCompact(code, frame);
     }

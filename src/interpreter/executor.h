@@ -65,9 +65,10 @@ public:
     std::function<void(const std::string&)> OutputSink;
     // The decimals SET DECIMALS chose last (also written to the session).
     int Decimals = 2;
-    // Operations without loops run as they are, saving the translation (a calculator line runs
-    // once); set, every run is translated first (tests run both ways).
-    bool TranslateEveryRun = false;
+    // Which runs are translated into compact code first. Operations without loops run as they
+    // are by default, saving the translation (a calculator line runs once); tests run both ways.
+    enum class Translation { ForLoops, Always, Never };
+    Translation Translate = Translation::ForLoops;
 
 private:
     TSession& session_;

@@ -172,8 +172,13 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     }
     MarkSideEffectFreeProcedures(Loaded);
     // The store is complete: the translations may point into it.
-    for (Algoritms& entry : Loaded)
+    for (Algoritms& entry : Loaded) {
         entry.Code = std::make_shared<CompactCode>(TranslateOperations(entry.Operations, *store_));
+        for (int var : entry.ScopeVariables)
+            entry.RunningState.push_back(&store_->At(var));
+        for (int slot : entry.Code->slotsKeptAcrossCalls)
+            entry.RunningState.push_back(&entry.Code->slots[static_cast<std::size_t>(slot)]);
+    }
     executor_ = std::make_unique<Executor>(session, *store_);
     return error;
 }
@@ -296,24 +301,19 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
 }
 
 void ProcedureLibrary::SaveRunningState(const Algoritms& proc) {
-    const std::size_t need =
-        savedTop_ + proc.ScopeVariables.size() + (proc.Code ? proc.Code->slotsKeptAcrossCalls.size() : 0);
+    const std::size_t need = savedTop_ + proc.RunningState.size();
     // The stack only grows: a recursion allocates nothing once it has been this deep.
     if (savedVariables_.size() < need) savedVariables_.resize(std::max(need, 2 * savedVariables_.size()));
-    for (int var : proc.ScopeVariables)
-        savedVariables_[savedTop_++] = store_->ReadVariable(var);
-    if (proc.Code)
-        for (int slot : proc.Code->slotsKeptAcrossCalls)
-            savedVariables_[savedTop_++] = proc.Code->slots[static_cast<std::size_t>(slot)];
+    Value* out = savedVariables_.data() + savedTop_;
+    for (const Value* place : proc.RunningState)
+        *out++ = *place;
+    savedTop_ = need;
 }
 
 void ProcedureLibrary::RestoreRunningState(Algoritms& proc, std::size_t from) {
-    std::size_t at = from;
-    for (int var : proc.ScopeVariables)
-        store_->At(var) = std::move(savedVariables_[at++]);
-    if (proc.Code)
-        for (int slot : proc.Code->slotsKeptAcrossCalls)
-            proc.Code->slots[static_cast<std::size_t>(slot)] = std::move(savedVariables_[at++]);
+    Value* in = savedVariables_.data() + from;
+    for (Value* place : proc.RunningState)
+        *place = std::move(*in++);
     savedTop_ = from;
 }
 

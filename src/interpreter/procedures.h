@@ -54,6 +54,9 @@ struct Algoritms {
     std::vector<int> ScopeVariables;
     // The operations translated for the executor's loop, bound to the procedures' store.
     std::shared_ptr<CompactCode> Code;
+    // What a run of it keeps while it calls itself: its variables and the results of Code it
+    // still needs after a call.
+    std::vector<Value*> RunningState;
     int ActiveCalls = 0;         // calls of this procedure currently running
     bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading)
 };
