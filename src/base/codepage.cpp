@@ -163,6 +163,11 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
     return out;
 }
 
+constexpr std::uint32_t kFirstCyrillicLetter = 0x410;
+static_assert(kHighToUnicode[0xC0 - 0x80] == kFirstCyrillicLetter &&
+                  kHighToUnicode[0xFF - 0x80] == kFirstCyrillicLetter + 63,
+              "А..я are one run in the code page");
+
 std::string Utf8ToCp1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -175,6 +180,11 @@ std::string Utf8ToCp1251(std::string_view utf8) {
         }
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        // The Cyrillic letters А..я, most of what is not ASCII, sit in one run at 0xC0..0xFF.
+        if (cp >= kFirstCyrillicLetter && cp < kFirstCyrillicLetter + 64) {
+            out.push_back(static_cast<char>(0xC0 + (cp - kFirstCyrillicLetter)));
             continue;
         }
         char mapped = '?';

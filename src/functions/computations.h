@@ -2,9 +2,9 @@
 // and the few helpers those files share.
 #pragma once
 
-#include "functions/function_table.h"
 #include "base/errors.h"
 #include "base/value.h"
+#include "functions/function_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +24,30 @@ Value WholeResult(std::int64_t v);
 std::string FixedPointText(double x, int precision, int decimals);
 // VAL's reading of a text: signs, digits and separators anywhere, everything else ignored.
 double ValOfText(const std::string& text);
+
+// The number as a whole number of at most 53 bits, when it is one: such numbers are exact as
+// doubles, whatever kind holds them.
+inline bool ExactWholeNumber(const Value& v, std::int64_t& out) {
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (v.isWhole()) {
+        out = v.wholeRaw();
+        return out > -kExact && out < kExact;
+    }
+    if (!v.isReal()) return false;
+    const double d = v.realRaw();
+    if (!(d > -static_cast<double>(kExact) && d < static_cast<double>(kExact))) return false;
+    out = static_cast<std::int64_t>(d);
+    return static_cast<double>(out) == d;
+}
+
+// MOD of two exact whole numbers: fmod of such numbers is the truncating remainder, the same
+// result without the slow library call. False (nothing computed) for any other pair.
+inline bool WholeRemainder(const Value& a, const Value& b, double& out) {
+    std::int64_t wholeA = 0, wholeB = 0;
+    if (!ExactWholeNumber(a, wholeA) || !ExactWholeNumber(b, wholeB) || wholeB == 0) return false;
+    out = static_cast<double>(wholeA % wholeB);
+    return true;
+}
 
 #define QMX_COMPUTE(name) Value name(CallContext& ctx, const Value* args)
 

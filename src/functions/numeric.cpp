@@ -326,31 +326,13 @@ Value ComputeRand(CallContext& ctx, const Value* args) {
     return Value::Real(static_cast<double>(pick(generator)));
 }
 
-namespace {
-
-// The number as a whole number of at most 53 bits, when it is one: such numbers are exact as
-// doubles, whatever kind holds them.
-bool ExactWholeNumber(const Value& v, std::int64_t& out) {
-    constexpr std::int64_t kExact = std::int64_t{1} << 53;
-    if (v.isWhole()) {
-        out = v.wholeRaw();
-        return out > -kExact && out < kExact;
-    }
-    if (!v.isReal()) return false;
-    const double d = v.realRaw();
-    if (!(d > -static_cast<double>(kExact) && d < static_cast<double>(kExact))) return false;
-    out = static_cast<std::int64_t>(d);
-    return static_cast<double>(out) == d;
-}
-
-} // namespace
+namespace {} // namespace
 
 Value ComputeMod(CallContext&, const Value* args) {
     // fmod of exact whole numbers is the truncating remainder: the same result without the
     // slow library call.
-    std::int64_t wholeA = 0, wholeB = 0;
-    if (ExactWholeNumber(args[0], wholeA) && ExactWholeNumber(args[1], wholeB) && wholeB != 0)
-        return Value::Real(static_cast<double>(wholeA % wholeB));
+    double whole = 0;
+    if (WholeRemainder(args[0], args[1], whole)) return Value::Real(whole);
     double a = args[0].asNumber();
     double b = args[1].asNumber();
     if (b == 0.0) {

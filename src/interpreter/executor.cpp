@@ -5,6 +5,8 @@
 #include "base/messages.h"
 #include "functions/function_table.h"
 #include "functions/output_text.h"
+#include "interpreter/compact_code.h"
+#include "interpreter/executor_shortcuts.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
@@ -15,133 +17,13 @@
 namespace quillmox {
 namespace {
 
-const Value kTrue = Value::Logical(true);
 const Value kWholeZero = Value::Int32(0);
-
-// The common numeric cases of + - * / without the general class table: two whole numbers of
-// the 32-bit class (Int32, the kind whole results take) or two numbers of which one is real.
-// Gives the same value and kind as Arithmetic; returns false for everything else, and for any
-// result the general path has to judge (overflow, division by zero).
-inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Value& out) {
-    const ValueKind lk = l.kind(), rk = r.kind();
-    if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
-        const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
-        std::int64_t res;
-        switch (kind) {
-        case LexemeKind::Plus:
-            res = a + b;
-            break;
-        case LexemeKind::Minus:
-            res = a - b;
-            break;
-        case LexemeKind::Times:
-            res = a * b; // two 32-bit factors never overflow 64 bits
-            break;
-        default:
-            return false;
-        }
-        // Beyond 32 bits the sum becomes real; the double of the exact result is what the
-        // general path's real operation gives, as both round the exact value once.
-        if (res >= INT32_MIN && res <= INT32_MAX)
-            out = Value::Int32(static_cast<std::int32_t>(res));
-        else
-            out = Value::Real(static_cast<double>(res));
-        return true;
-    }
-    double a, b;
-    if (lk == ValueKind::Real) {
-        a = l.realRaw();
-        if (rk == ValueKind::Real)
-            b = r.realRaw();
-        else if (rk == ValueKind::Int32)
-            b = static_cast<double>(r.wholeRaw());
-        else
-            return false;
-    } else if (lk == ValueKind::Int32 && rk == ValueKind::Real) {
-        a = static_cast<double>(l.wholeRaw());
-        b = r.realRaw();
-    } else {
-        return false;
-    }
-    double res;
-    switch (kind) {
-    case LexemeKind::Plus:
-        res = a + b;
-        break;
-    case LexemeKind::Minus:
-        res = a - b;
-        break;
-    case LexemeKind::Times:
-        res = a * b;
-        break;
-    default:
-        return false;
-    }
-    if (!std::isfinite(res)) return false; // let the general path report the fault
-    out.setReal(res);
-    return true;
-}
 
 // True when a FOR step counts upwards (compares greater than the whole number 0).
 inline bool StepsUp(const Value& step) {
     if (step.kind() == ValueKind::Real) return step.realRaw() > 0;
     return CompareValues(step, Value::Int32(0)) > 0;
 }
-
-// CompareValues for two numbers of the 32-bit whole class or real kind; the rest goes through it.
-inline int FastCompare(const Value& l, const Value& r) {
-    const ValueKind lk = l.kind(), rk = r.kind();
-    if (lk == ValueKind::Real || lk == ValueKind::Int32) {
-        if (rk == ValueKind::Real || rk == ValueKind::Int32) {
-            if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
-                const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
-                return a < b ? -1 : (a > b ? 1 : 0);
-            }
-            const double a = lk == ValueKind::Real ? l.realRaw() : static_cast<double>(l.wholeRaw());
-            const double b = rk == ValueKind::Real ? r.realRaw() : static_cast<double>(r.wholeRaw());
-            return a < b ? -1 : (a > b ? 1 : 0);
-        }
-    }
-    return CompareValues(l, r);
-}
-
-inline bool CompareResult(LexemeKind kind, int c) {
-    switch (kind) {
-    case LexemeKind::Equal:
-        return c == 0;
-    case LexemeKind::Less:
-        return c < 0;
-    case LexemeKind::Greater:
-        return c > 0;
-    case LexemeKind::LessEqual:
-        return c <= 0;
-    case LexemeKind::GreaterEqual:
-        return c >= 0;
-    default:
-        return c != 0;
-    }
-}
-
-// The test of IF, CASE and DO WHILE: the condition compared with .T. under the comparison rules.
-inline bool ConditionHolds(const Value& condition) {
-    if (condition.kind() == ValueKind::Logical) return condition.logicalRaw();
-    return CompareValues(condition, kTrue) == 0;
-}
-
-ArithOp ArithOf(LexemeKind k) {
-    switch (k) {
-    case LexemeKind::Minus:
-        return ArithOp::Subtract;
-    case LexemeKind::Times:
-        return ArithOp::Multiply;
-    case LexemeKind::Divide:
-        return ArithOp::Divide;
-    default:
-        return ArithOp::Add;
-    }
-}
-
-constexpr unsigned kStopCheckInterval = 4096;
 
 } // namespace
 
@@ -160,10 +42,29 @@ void ExecFrame::Reset(std::size_t count) {
             if (!v.isEmpty()) v = Value();
         std::fill(Counters.begin(), Counters.end(), 0);
     }
+    ResetSlots();
+}
+
+void ExecFrame::ResetSlots() {
     // Every run starts with the slots of a fresh frame.
     for (int i = 0; i < SlotsWritten; ++i)
         Slots[static_cast<std::size_t>(i)] = i < kDefaultedSlots ? kWholeZero : Value();
     SlotsWritten = 0;
+}
+
+bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping, const std::string& language,
+                 int line) {
+    // The limit and step as they were before the step (either may be the variable).
+    const Value limitBefore = limit;
+    const Value stepBefore = step;
+    if (stepBefore.isNumeric() && stepBefore.asNumber() == 0)
+        RaiseRunError("EForStep", ForStepZeroError(language, line));
+    if (stepping) {
+        Value next;
+        ComputeArithmetic(LexemeKind::Plus, v, stepBefore, next);
+        v = std::move(next);
+    }
+    return StepsUp(stepBefore) ? FastCompare(v, limitBefore) > 0 : FastCompare(v, limitBefore) < 0;
 }
 
 Value Executor::Run(const std::vector<TOperInfo>& operations) {
@@ -172,6 +73,10 @@ Value Executor::Run(const std::vector<TOperInfo>& operations) {
 }
 
 Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
+    if (Translate == Translation::Always || (Translate == Translation::ForLoops && HasLoops(operations))) {
+        CompactCode code = TranslateOperations(operations, store_);
+        return RunCompact(code, frame);
+    }
     const int count = static_cast<int>(operations.size());
     frame.Reset(operations.size());
     Value acc;
@@ -269,14 +174,8 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::FunctionCall:
         case LexemeKind::ProcedureCall: {
             const int argc = op.ArgCount;
-            for (int i = 0; i < argc; ++i)
-                slots[static_cast<std::size_t>(i)] = value(op.Args[static_cast<std::size_t>(i)]);
-            // Slots past the arguments hold 0 again (only those an earlier call wrote).
-            for (int i = argc; i < frame.SlotsWritten && i < ExecFrame::kDefaultedSlots; ++i)
-                slots[static_cast<std::size_t>(i)] = kWholeZero;
-            // Slots past the defaulted ones are not cleared within a run: they stay counted.
-            frame.SlotsWritten =
-                frame.SlotsWritten > ExecFrame::kDefaultedSlots ? std::max(frame.SlotsWritten, argc) : argc;
+            frame.LoadSlots(
+                argc, [&](int i) -> const Value& { return value(op.Args[static_cast<std::size_t>(i)]); });
             if (op.Kind == LexemeKind::ProcedureCall) {
                 acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
             } else if (op.FunctionRow() == kOutputCall) {
@@ -310,41 +209,12 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             continue;
         case LexemeKind::For: {
             Value& v = store_.At(op.VariableIndex());
-            const Value& limit = value(op.Left);
-            const Value& step = value(op.Right);
             std::int32_t& counter = frame.Counters[static_cast<std::size_t>(pos)];
             bool done;
-            if (v.kind() == ValueKind::Real && step.kind() == ValueKind::Real &&
-                limit.kind() == ValueKind::Real && &limit != &v && &step != &v) {
-                // Real counter, step and limit (number literals are real): step in place.
-                double x = v.realRaw();
-                const double by = step.realRaw();
-                // Step 0 never reaches the limit (or never starts): refused rather than run.
-                if (by == 0) RaiseRunError("EForStep", ForStepZeroError(session_.LanguageCode, op.Line));
-                if (counter > 0) {
-                    x += by;
-                    if (!std::isfinite(x)) {
-                        v = Arithmetic(ArithOp::Add, v, step); // reports the fault
-                        x = v.realRaw();
-                    }
-                    v.setReal(x);
-                }
-                done = by > 0 ? x > limit.realRaw() : x < limit.realRaw();
-            } else {
-                // The limit and step as they were before the step (either may be the variable).
-                const Value limitBefore = limit;
-                const Value stepBefore = step;
-                if (stepBefore.isNumeric() && stepBefore.asNumber() == 0)
-                    RaiseRunError("EForStep", ForStepZeroError(session_.LanguageCode, op.Line));
-                if (counter > 0) {
-                    Value next;
-                    if (!FastArithmetic(LexemeKind::Plus, v, stepBefore, next))
-                        next = Arithmetic(ArithOp::Add, v, stepBefore);
-                    v = std::move(next);
-                }
-                done =
-                    StepsUp(stepBefore) ? FastCompare(v, limitBefore) > 0 : FastCompare(v, limitBefore) < 0;
-            }
+            if (!StepRealForLoop(v, value(op.Left), value(op.Right), counter > 0, session_.LanguageCode,
+                                 op.Line, done))
+                done = StepForLoop(v, value(op.Left), value(op.Right), counter > 0, session_.LanguageCode,
+                                   op.Line);
             ++counter;
             if (done) {
                 counter = 0;

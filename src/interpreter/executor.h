@@ -5,6 +5,7 @@
 #include "base/value.h"
 #include "interpreter/operations.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,23 @@ struct ExecFrame {
     static constexpr int kDefaultedSlots = 10;
     // Makes the frame ready for a run of count operations (kept storage is reused).
     void Reset(std::size_t count);
+    // Gives the argument slots back their state of a fresh frame.
+    void ResetSlots();
+    // Copies a call's arguments into the slots; past them, slots an earlier call wrote hold
+    // 0 again (up to the defaulted ones).
+    template <class ArgumentAt> void LoadSlots(int argc, ArgumentAt argumentAt);
 };
+
+class CompactCode;
+
+template <class ArgumentAt> void ExecFrame::LoadSlots(int argc, ArgumentAt argumentAt) {
+    for (int i = 0; i < argc; ++i)
+        Slots[static_cast<std::size_t>(i)] = argumentAt(i);
+    for (int i = argc; i < SlotsWritten && i < kDefaultedSlots; ++i)
+        Slots[static_cast<std::size_t>(i)] = Value::Int32(0);
+    // Slots past the defaulted ones are not cleared within a run: they stay counted.
+    SlotsWritten = SlotsWritten > kDefaultedSlots ? std::max(SlotsWritten, argc) : argc;
+}
 
 class Executor {
 public:
@@ -39,6 +56,8 @@ public:
     // Throws ERunError.
     Value Run(const std::vector<TOperInfo>& operations);
     Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame);
+    // Runs compact code translated for this executor's store; frame gives the argument slots.
+    Value RunCompact(CompactCode& code, ExecFrame& frame);
 
     // The lines "?" wrote, in order; when OutputSink is set they go there as they are written
     // instead, so a long run's output is not held in memory.
@@ -46,6 +65,10 @@ public:
     std::function<void(const std::string&)> OutputSink;
     // The decimals SET DECIMALS chose last (also written to the session).
     int Decimals = 2;
+    // Which runs are translated into compact code first. Operations without loops run as they
+    // are by default, saving the translation (a calculator line runs once); tests run both ways.
+    enum class Translation { ForLoops, Always, Never };
+    Translation Translate = Translation::ForLoops;
 
 private:
     TSession& session_;

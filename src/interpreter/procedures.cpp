@@ -11,6 +11,7 @@
 #include "interpreter/side_effects.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,14 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
     }
     MarkSideEffectFreeProcedures(Loaded);
+    // The store is complete: the translations may point into it.
+    for (Algoritms& entry : Loaded) {
+        entry.Code = std::make_shared<CompactCode>(TranslateOperations(entry.Operations, *store_));
+        for (int var : entry.ScopeVariables)
+            entry.RunningState.push_back(&store_->At(var));
+        for (int slot : entry.Code->slotsKeptAcrossCalls)
+            entry.RunningState.push_back(&entry.Code->slots[static_cast<std::size_t>(slot)]);
+    }
     executor_ = std::make_unique<Executor>(session, *store_);
     return error;
 }
@@ -219,11 +228,24 @@ bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int inde
 }
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) {
-        const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
-        RaiseRunError("EProcedureError",
-                      CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
-    }
+    return Call(
+        index, count, [args](int i) -> const Value& { return args[i]; }, session);
+}
+
+Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int count, TSession& session) {
+    return Call(
+        index, count, [args](int i) -> const Value& { return *args[i]; }, session);
+}
+
+void ProcedureLibrary::RaiseNotLoaded(int index) const {
+    const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
+    RaiseRunError("EProcedureError",
+                  CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
+}
+
+template <class ArgumentAt>
+Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSession& session) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) RaiseNotLoaded(index);
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
     if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
@@ -233,16 +255,28 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
     Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
     session.ParameterCount = count;
 
-    // A procedure that is already running keeps its own variables while it calls itself.
-    const std::size_t savedFrom = savedVariables_.size();
-    if (proc.ActiveCalls > 0)
-        for (int var : proc.ScopeVariables)
-            savedVariables_.push_back(store_->ReadVariable(var));
+    // A procedure that is already running keeps its own variables, and the results its run
+    // still needs, while it calls itself. The arguments may then be its own variables: they
+    // are all read before any parameter is written.
+    const std::size_t savedFrom = savedTop_;
     const int passed = std::min(count, proc.ParamCount);
-    for (int i = 0; i < passed; ++i) {
-        const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
-        if (var >= 0) store_->At(var) = args[i];
+    if (proc.ActiveCalls > 0) {
+        SaveRunningState(proc);
+        if (passed > 1) {
+            std::array<Value, kMaxProcedureParameters> copies;
+            for (int i = 0; i < passed; ++i)
+                copies[static_cast<std::size_t>(i)] = argumentAt(i);
+            for (int i = 0; i < passed; ++i) {
+                const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
+                if (var >= 0) store_->At(var) = std::move(copies[static_cast<std::size_t>(i)]);
+            }
+        }
     }
+    if (proc.ActiveCalls == 0 || passed <= 1)
+        for (int i = 0; i < passed; ++i) {
+            const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
+            if (var >= 0) store_->At(var) = argumentAt(i);
+        }
     if (depth_ == 0) executor_->OutputLines.clear();
     if (frames_.size() <= static_cast<std::size_t>(depth_)) frames_.push_back(std::make_unique<ExecFrame>());
     ExecFrame& frame = *frames_[static_cast<std::size_t>(depth_)];
@@ -255,17 +289,32 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, T
         ~CallGuard() {
             --lib.depth_;
             --proc.ActiveCalls;
-            std::vector<Value>& saved = lib.savedVariables_;
-            for (std::size_t i = savedFrom; i < saved.size(); ++i)
-                lib.store_->At(proc.ScopeVariables[i - savedFrom]) = std::move(saved[i]);
-            saved.resize(savedFrom);
+            if (lib.savedTop_ > savedFrom) lib.RestoreRunningState(proc, savedFrom);
             session.ParameterCount = 0;
         }
     };
     ++depth_;
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, savedFrom, session};
+    if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
     return executor_->Run(proc.Operations, frame);
+}
+
+void ProcedureLibrary::SaveRunningState(const Algoritms& proc) {
+    const std::size_t need = savedTop_ + proc.RunningState.size();
+    // The stack only grows: a recursion allocates nothing once it has been this deep.
+    if (savedVariables_.size() < need) savedVariables_.resize(std::max(need, 2 * savedVariables_.size()));
+    Value* out = savedVariables_.data() + savedTop_;
+    for (const Value* place : proc.RunningState)
+        *out++ = *place;
+    savedTop_ = need;
+}
+
+void ProcedureLibrary::RestoreRunningState(Algoritms& proc, std::size_t from) {
+    Value* in = savedVariables_.data() + from;
+    for (Value* place : proc.RunningState)
+        *place = std::move(*in++);
+    savedTop_ = from;
 }
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {

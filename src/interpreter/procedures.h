@@ -2,6 +2,7 @@
 // variable store and the call.
 #pragma once
 
+#include "interpreter/compact_code.h"
 #include "interpreter/executor.h"
 #include "interpreter/operations.h"
 #include "interpreter/variables.h"
@@ -51,6 +52,11 @@ struct Algoritms {
     // Store indexes of the parameters and of every variable of the procedure's scope.
     std::vector<int> ParamVariables;
     std::vector<int> ScopeVariables;
+    // The operations translated for the executor's loop, bound to the procedures' store.
+    std::shared_ptr<CompactCode> Code;
+    // What a run of it keeps while it calls itself: its variables and the results of Code it
+    // still needs after a call.
+    std::vector<Value*> RunningState;
     int ActiveCalls = 0;         // calls of this procedure currently running
     bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading)
 };
@@ -97,6 +103,8 @@ public:
     ProcedureLoadError LoadFromText(const std::string& text, TSession& session);
     // Runs procedure `index` with count argument values; throws ERunError.
     Value CallProcedure(int index, const Value* args, int count, TSession& session);
+    // The same with the arguments where they lie (the compact code's operands).
+    Value CallProcedure(int index, const Value* const* args, int count, TSession& session);
     // The procedures' variable store.
     TVars& Store() { return *store_; }
 
@@ -106,12 +114,20 @@ private:
     bool CompileProcedure(const ProcedureText& procedure, int index, TSession& session, Algoritms& entry,
                           ProcedureLoadFailure& failure);
 
+    template <class ArgumentAt> Value Call(int index, int count, ArgumentAt argumentAt, TSession& session);
+    [[noreturn]] void RaiseNotLoaded(int index) const;
+    // Pushes a running procedure's variables and kept results before it runs again; the restore
+    // pops them back from `from`.
+    void SaveRunningState(const Algoritms& proc);
+    void RestoreRunningState(Algoritms& proc, std::size_t from);
+
     std::unique_ptr<TVars> store_;
     std::unique_ptr<Executor> executor_;             // runs the calls
     std::vector<std::unique_ptr<ExecFrame>> frames_; // one per call depth, reused
     // The variables of procedures that call themselves, saved while the inner call runs: a stack
     // shared by all depths, so a recursive call allocates nothing once it has grown.
     std::vector<Value> savedVariables_;
+    std::size_t savedTop_ = 0; // the values in use; the ones above are left from deeper calls
     int depth_ = 0;
 };
 

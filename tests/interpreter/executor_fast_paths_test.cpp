@@ -4,6 +4,7 @@
 #include "base/value.h"
 #include "functions/function_table.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/procedures.h"
 #include "interpreter/session.h"
 #include "interpreter/variables.h"
 #include "support/fake_services.h"
@@ -82,19 +83,32 @@ protected:
     TVars store;
 
     // Runs the text with A and B holding the operands; returns the result, or with `readA` the
-    // variable A afterwards.
+    // variable A afterwards. The text runs as compiled and again translated into compact code:
+    // both must give the same.
     Outcome Run(const std::string& text, const Value& a, const Value& b, bool readA = false) {
+        const Outcome plain = RunOnce(text, a, b, readA, Executor::Translation::Never);
+        ExpectSame(RunOnce(text, a, b, readA, Executor::Translation::Always), plain, "compact code: " + text);
+        return plain;
+    }
+
+    Outcome RunOnce(const std::string& text, const Value& a, const Value& b, bool readA,
+                    Executor::Translation translation) {
         store.SetVariable("A", a, "");
         store.SetVariable("B", b, "");
         return Capture([&] {
-            std::string lines = text; // the lines of a text end in CR LF
-            for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
-                lines.replace(at, 1, "\r\n");
             Interpreter interpreter(session, store);
-            interpreter.Compile(lines);
+            interpreter.SetTranslation(translation);
+            interpreter.Compile(WithLineBreaks(text));
             Value result = interpreter.Run(interpreter.Operations());
             return readA ? store.ReadVariable(store.FindVariable("A", "")) : result;
         });
+    }
+
+    // The lines of a text end in CR LF.
+    static std::string WithLineBreaks(std::string lines) {
+        for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
+            lines.replace(at, 1, "\r\n");
+        return lines;
     }
 };
 
@@ -247,12 +261,126 @@ TEST_F(ExecutorFastPaths, TightNumericLoopsStop) {
     session.StopRequested = true;
     for (const char* program :
          {"s = 0\nFOR i = 1 TO 1000000000000\ns = s + i\nENDFOR",
-          "i = 0\nDO WHILE i >= 0\ni = i + 1\nIF MOD(i,3) = 0\ni = i + 0\nENDIF\nENDDO"}) {
+          "i = 0\nDO WHILE i >= 0\ni = i + 1\nIF MOD(i,3) = 0\ni = i + 0\nENDIF\nENDDO",
+          // A loop whose only way back is LOOP, and a FOR whose limit is computed on every pass.
+          "i = 0\nDO WHILE i >= 0\ni = i + 1\nLOOP\nENDDO",
+          "s = 0\nFOR i = 1 TO LEN('ab') * 1000000000000\ns = s + i\nENDFOR"}) {
         const Outcome o = Run(program, Value(), Value());
         ASSERT_TRUE(o.failed) << program;
         EXPECT_NE(o.error.find("EAbort"), std::string::npos) << o.error;
     }
     session.StopRequested = false;
+}
+
+// Programs whose loops, jumps, fused steps and direct calls the compact code reshapes: the same
+// result, error and output as the operations run one by one.
+TEST_F(ExecutorFastPaths, CompactCodeRunsProgramsAsCompiled) {
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* result; // "" where the result is only compared
+    };
+    const Case cases[] = {
+        {"last value after a loop", "s = 0\nFOR i = 1 TO 5\ns = s + i\nENDFOR", "15"},
+        {"last value is the loop variable", "FOR i = 1 TO 3\ni = i + 0\nENDFOR", "3"},
+        {"computed step down", "s = 0\nFOR i = 10 TO 1 STEP (-3)\ns = s * 10 + i\nENDFOR\nRETURN s * 100 + i",
+         "1074098"},
+        {"LOOP and EXIT in FOR",
+         "s = 0\nFOR i = 1 TO 10\nIF MOD(i, 2) = 0\nLOOP\nENDIF\nIF i > 7\nEXIT\nENDIF\ns = s + i\nENDFOR\n"
+         "RETURN s * 100 + i",
+         "1609"},
+        {"inner loop entered again",
+         "n = 0\nFOR i = 1 TO 3\nFOR j = i TO 3\nn = n + 1\nENDFOR\nENDFOR\nRETURN n * 100 + j", "604"},
+        {"LOOP with a computed limit",
+         "s = 0\nFOR i = 1 TO LEN('abcde')\nIF i = 2\nLOOP\nENDIF\ns = s + i\nENDFOR\nRETURN s", "13"},
+        {"DO WHILE with EXIT and LOOP",
+         "i = 0\ns = 0\nDO WHILE .T.\ni = i + 1\nIF i > 6\nEXIT\nENDIF\nIF MOD(i, 3) = 0\nLOOP\nENDIF\n"
+         "s = s + i\nENDDO\nRETURN s",
+         "12"},
+        {"DO CASE in a loop",
+         "s = ''\nFOR i = 1 TO 4\nDO CASE\nCASE i = 1\ns = s + 'a'\nCASE i < 3\ns = s + 'b'\nOTHERWISE\n"
+         "s = s + 'c'\nENDCASE\nENDFOR\nRETURN s",
+         "abcc"},
+        {"appending keeps a copy apart",
+         "t = ''\nFOR i = 1 TO 3\nt = t + 'ab'\nu = t\nENDFOR\nt = t + '!'\nRETURN u + '|' + t",
+         "ababab|ababab!"},
+        {"appending a number to a text", "t = 'a'\nFOR i = 1 TO 2\nt = t + i\nENDFOR", ""},
+        {"stored result of a failing sum", "A = 'x'\nFOR i = 1 TO 2\nA = 5 - A\nENDFOR", ""},
+        {"whole number doubled", "A = LEN('abc')\nFOR i = 1 TO 3\nA = A * 2\nENDFOR\nRETURN A", "24"},
+        {"MOD of fractions", "s = 0\nFOR i = 1 TO 4\ns = s + MOD(i * 2.5, 2)\nENDFOR\nRETURN s", "3"},
+        {"MOD by zero", "FOR i = 1 TO 2\nx = MOD(i, 0)\nENDFOR", ""},
+        {"SQRT of a text", "FOR i = 1 TO 2\nx = SQRT('abc')\nENDFOR", ""},
+        {"SQRT of a negative number", "FOR i = 1 TO 2\nx = SQRT(-i)\nENDFOR", ""},
+        {"direct calls",
+         "s = ''\nFOR i = 1 TO 3\ns = s + STR(SIN(i) + COS(i) + ABS(-i) + INT(i / 2), 8, 3) + LEN(s)\nENDFOR",
+         ""},
+        {"output and decimals", "FOR i = 1 TO 3\n? i, STR(i * 1.5, 6, 2)\nENDFOR\nSET DECIMALS TO 4\n? 1/3",
+         ""},
+        {"loop variable becomes a text", "n = 0\nFOR i = 1 TO 5\nn = n + 1\nIF n = 2\ni = 'x'\nENDIF\nENDFOR",
+         ""},
+        {"comparison kept as a value",
+         "c = 0\nFOR i = 1 TO 4\nb = i > 2\nIF b\nc = c + 1\nENDIF\nENDFOR\nRETURN c", "2"},
+    };
+    struct Run {
+        Outcome outcome;
+        std::vector<std::string> output;
+    };
+    auto run = [&](const char* program, Executor::Translation translation) {
+        TVars fresh;
+        Interpreter interpreter(session, fresh);
+        interpreter.SetTranslation(translation);
+        Run r;
+        r.outcome = Capture([&] {
+            interpreter.Compile(WithLineBreaks(program));
+            return interpreter.Run(interpreter.Operations());
+        });
+        r.output = interpreter.OutputLines();
+        return r;
+    };
+    for (const Case& c : cases) {
+        const Run plain = run(c.program, Executor::Translation::Never);
+        for (Executor::Translation translation :
+             {Executor::Translation::Always, Executor::Translation::ForLoops}) {
+            const Run compact = run(c.program, translation);
+            ExpectSame(compact.outcome, plain.outcome, c.name);
+            EXPECT_EQ(compact.output, plain.output) << c.name;
+        }
+        if (*c.result) {
+            ASSERT_FALSE(plain.outcome.failed) << c.name << ": " << plain.outcome.error;
+            EXPECT_EQ(plain.outcome.value.asText(), c.result) << c.name;
+        }
+    }
+}
+
+// Procedures calling themselves keep their variables, their loops and the results they still
+// need across the inner call; arguments that are the caller's own variables are read before
+// any parameter is written.
+TEST_F(ExecutorFastPaths, RecursiveProceduresKeepTheirRunningState) {
+    const char* procedures =
+        "PROCEDURE Fib\nPARAMETERS n\nIF n < 2\nRETURN n\nENDIF\nRETURN FIB(n-1) + FIB(n-2)\n"
+        "PROCEDURE Swp\nPARAMETERS a, b, n\nIF n = 0\nRETURN a * 10 + b\nENDIF\nRETURN SWP(b, a, n - 1)\n"
+        "PROCEDURE Sumup\nPARAMETERS n\ns = 0\nFOR i = 1 TO n + 0\nIF i < n\ns = s + "
+        "SUMUP(i)\nENDIF\nENDFOR\n"
+        "RETURN s + 1\n"
+        "PROCEDURE Tri\nPARAMETERS n\nIF n = 0\nRETURN 0\nENDIF\nt = 0\nFOR k = 1 TO 3\nt = t + TRI(n - 1) + "
+        "1\n"
+        "ENDFOR\nRETURN t * 10 + k\n"
+        "PROCEDURE Steps\nPARAMETERS n\nIF n < 0\nRETURN 0\nENDIF\nc = 0\nFOR i = 1 TO STEPS(n - 1) + 1\nc = "
+        "c + 1\n"
+        "ENDFOR\nRETURN c\n"
+        "PROCEDURE Iseven\nPARAMETERS n\nIF n = 0\nRETURN .T.\nENDIF\nRETURN ISODD(n - 1)\n"
+        "PROCEDURE Isodd\nPARAMETERS n\nIF n = 0\nRETURN .F.\nENDIF\nRETURN ISEVEN(n - 1)\n";
+    ASSERT_FALSE(session.procedures().LoadFromText(WithLineBreaks(procedures), session).failed);
+    const std::pair<const char*, const char*> cases[] = {
+        {"FIB(15)", "610"},     {"SWP(1, 2, 1)", "21"}, {"SWP(1, 2, 2)", "12"},
+        {"SUMUP(4)", "8"},      {"TRI(1)", "34"},       {"TRI(2)", "1054"},
+        {"ISEVEN(10)", "True"}, {"ISODD(7)", "True"},   {"STEPS(3)", "4"},
+    };
+    for (const auto& [call, expected] : cases) {
+        const Outcome o = Run(std::string("RETURN ") + call, Value(), Value());
+        ASSERT_FALSE(o.failed) << call << ": " << o.error;
+        EXPECT_EQ(o.value.asText(), expected) << call;
+    }
 }
 
 } // namespace

@@ -1,0 +1,464 @@
+// Translation of compiled operations into compact code.
+#include "interpreter/compact_code.h"
+
+#include "interpreter/variables.h"
+
+#include <array>
+#include <string_view>
+
+namespace quillmox {
+namespace {
+
+// Built-ins whose computation reads no argument slot past the ones written in the call, so they
+// can be given their arguments where they are (one) or side by side (a few).
+constexpr std::array<std::string_view, 9> kDirectFunctions = {"SIN", "COS", "TAN", "SQRT", "ABS",
+                                                              "INT", "LEN", "MOD", "STR"};
+constexpr int kMaxSmallCallArguments = 3;
+
+bool IsDirectFunction(int row) {
+    if (row < 0 || row >= kFunctionCount || FunctionRow(row).Compute == nullptr) return false;
+    for (std::string_view name : kDirectFunctions)
+        if (name == FunctionRow(row).Name) return true;
+    return false;
+}
+
+bool IsJump(LexemeKind k) {
+    switch (k) {
+    case LexemeKind::If:
+    case LexemeKind::Case:
+    case LexemeKind::DoWhile:
+    case LexemeKind::Else:
+    case LexemeKind::EndDo:
+    case LexemeKind::EndFor:
+    case LexemeKind::For:
+    case LexemeKind::Loop:
+    case LexemeKind::Exit:
+    case LexemeKind::GoTo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CompactOp ArithmeticOp(LexemeKind k) {
+    switch (k) {
+    case LexemeKind::Minus:
+        return CompactOp::Subtract;
+    case LexemeKind::Times:
+        return CompactOp::Multiply;
+    case LexemeKind::Divide:
+        return CompactOp::Divide;
+    default:
+        return CompactOp::Add;
+    }
+}
+
+bool IsCondition(LexemeKind k) {
+    return k == LexemeKind::If || k == LexemeKind::Case || k == LexemeKind::DoWhile;
+}
+
+bool Jumps(CompactOp code) {
+    switch (code) {
+    case CompactOp::CompareBranch:
+    case CompactOp::Branch:
+    case CompactOp::Jump:
+    case CompactOp::JumpBack:
+    case CompactOp::ForEnter:
+    case CompactOp::ForStep:
+    case CompactOp::ForStepConstant:
+    case CompactOp::ForHead:
+    case CompactOp::ForContinue:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsResult(const TOperand& o, std::size_t op) {
+    return o.Kind == LexemeKind::ResultRef && o.ResultNumber == static_cast<int>(op) + 1;
+}
+
+class Translator {
+public:
+    Translator(const std::vector<TOperInfo>& ops, TVars& store) : ops_(ops), store_(store) {}
+
+    CompactCode Translate();
+
+private:
+    const Value* Operand(const TOperand& o);
+    const Value* const* Arguments(const TOperInfo& op);
+    CompactInstruction& Emit(CompactOp code, const TOperInfo& op, std::size_t at);
+    void Study();
+    std::size_t TranslateOne(std::size_t i);
+    void TranslateCall(const TOperInfo& op, std::size_t i);
+    void TranslateFor(const TOperInfo& op, std::size_t i);
+    void FindKeptSlots();
+
+    const std::vector<TOperInfo>& ops_;
+    TVars& store_;
+    CompactCode code_;
+    std::vector<int> first_;           // each operation's first instruction
+    std::vector<bool> jumpedTo_;       // an operation some jump lands on
+    std::vector<int> readers_;         // how many operands read each operation's result
+    std::vector<int> endOfLoop_;       // for a For: its loop's EndFor, else -1
+    std::vector<bool> steppedInPlace_; // for a For right after its label: one fused test
+};
+
+const Value* Translator::Operand(const TOperand& o) {
+    switch (o.Kind) {
+    case LexemeKind::ResultRef:
+        return &code_.slots[static_cast<std::size_t>(o.ResultNumber - 1)];
+    case LexemeKind::Variable:
+        return &store_.At(o.VariableIndex);
+    default:
+        code_.constants.push_back(o.Constant); // reserved: earlier pointers stay valid
+        return &code_.constants.back();
+    }
+}
+
+const Value* const* Translator::Arguments(const TOperInfo& op) {
+    const std::size_t from = code_.argPointers.size();
+    for (const TOperand& arg : op.Args)
+        code_.argPointers.push_back(Operand(arg));
+    return code_.argPointers.data() + from;
+}
+
+CompactInstruction& Translator::Emit(CompactOp code, const TOperInfo& op, std::size_t at) {
+    CompactInstruction& in = code_.instructions.emplace_back();
+    in.op = code;
+    in.kind = op.Kind;
+    in.line = op.Line;
+    in.target = op.Target; // an operation index until the end of the translation
+    in.dst = &code_.slots[at];
+    return in;
+}
+
+// What the translation needs to know about the operations as a whole.
+void Translator::Study() {
+    const std::size_t n = ops_.size();
+    jumpedTo_.assign(n + 1, false);
+    readers_.assign(n, 0);
+    endOfLoop_.assign(n, -1);
+    steppedInPlace_.assign(n, false);
+    auto countReader = [&](const TOperand& o) {
+        if (o.Kind == LexemeKind::ResultRef && o.ResultNumber >= 1 &&
+            static_cast<std::size_t>(o.ResultNumber) <= n)
+            ++readers_[static_cast<std::size_t>(o.ResultNumber - 1)];
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const TOperInfo& op = ops_[i];
+        countReader(op.Left);
+        countReader(op.Right);
+        for (const TOperand& arg : op.Args)
+            countReader(arg);
+        if (IsJump(op.Kind) && op.Target >= 0 && static_cast<std::size_t>(op.Target) <= n) {
+            jumpedTo_[static_cast<std::size_t>(op.Target)] = true;
+            if (op.Kind == LexemeKind::EndFor &&
+                ops_[static_cast<std::size_t>(op.Target)].Kind == LexemeKind::For)
+                endOfLoop_[static_cast<std::size_t>(op.Target)] = static_cast<int>(i);
+        }
+    }
+    // A FOR whose limit and step need no computing follows its label at once; EndFor and LOOP
+    // then land on it only to step, and the step, test and jump back become one instruction.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const TOperInfo& op = ops_[i];
+        if (op.Kind != LexemeKind::LabelFor || op.ForOperationNumber() != static_cast<int>(i) + 2) continue;
+        if (ops_[i + 1].Kind != LexemeKind::For || endOfLoop_[i + 1] < 0) continue;
+        bool onlyLoopJumps = true;
+        for (const TOperInfo& other : ops_)
+            if (IsJump(other.Kind) && other.Target == static_cast<int>(i) + 1 &&
+                other.Kind != LexemeKind::EndFor && other.Kind != LexemeKind::Loop)
+                onlyLoopJumps = false;
+        steppedInPlace_[i + 1] = onlyLoopJumps;
+    }
+}
+
+void Translator::TranslateCall(const TOperInfo& op, std::size_t i) {
+    const int argc = op.ArgCount;
+    if (op.Kind == LexemeKind::ProcedureCall) {
+        CompactInstruction& in = Emit(CompactOp::CallProcedure, op, i);
+        in.index = op.ProcedureNumber();
+        in.argCount = static_cast<std::uint16_t>(argc);
+        in.args = Arguments(op);
+        return;
+    }
+    const int row = op.FunctionRow();
+    CompactOp code = CompactOp::CallBuiltin;
+    if (row == kOutputCall)
+        code = CompactOp::Output;
+    else if (IsDirectFunction(row) && argc == 1)
+        code = CompactOp::CallInPlace;
+    else if (IsDirectFunction(row) && argc <= kMaxSmallCallArguments)
+        code = CompactOp::CallSmall;
+    CompactInstruction& in = Emit(code, op, i);
+    in.index = row;
+    in.argCount = static_cast<std::uint16_t>(argc);
+    in.args = Arguments(op);
+    if (code == CompactOp::CallInPlace || code == CompactOp::CallSmall) in.compute = FunctionRow(row).Compute;
+    if (code == CompactOp::CallInPlace) in.a = in.args[0];
+    if (code == CompactOp::CallSmall && argc == 2 && std::string_view(FunctionRow(row).Name) == "MOD") {
+        in.op = CompactOp::CallMod;
+        in.a = in.args[0];
+        in.b = in.args[1];
+    }
+}
+
+void Translator::TranslateFor(const TOperInfo& op, std::size_t i) {
+    Value* variable = &store_.At(op.VariableIndex());
+    if (steppedInPlace_[i]) {
+        CompactInstruction& in = Emit(CompactOp::ForEnter, op, i);
+        in.dst = variable;
+        in.a = Operand(op.Left);
+        in.b = Operand(op.Right);
+        return;
+    }
+    CompactInstruction& in = Emit(CompactOp::ForHead, op, i);
+    in.dst = variable;
+    in.a = Operand(op.Left);
+    in.b = Operand(op.Right);
+    in.index = static_cast<int>(i); // its result slot holds the flag
+}
+
+// Translates operation i (and the ones fused with it); returns how many were used.
+std::size_t Translator::TranslateOne(std::size_t i) {
+    const TOperInfo& op = ops_[i];
+    const bool hasNext = i + 1 < ops_.size() && !jumpedTo_[i + 1];
+    const TOperInfo* next = hasNext ? &ops_[i + 1] : nullptr;
+    switch (op.Kind) {
+    case LexemeKind::Plus:
+    case LexemeKind::Minus:
+    case LexemeKind::Times:
+    case LexemeKind::Divide:
+    case LexemeKind::AppendAssign: {
+        // "v = x op y": the value goes straight into v when nothing else reads it.
+        const bool intoVariable = next && next->Kind == LexemeKind::Assign && next->StoresValue() &&
+                                  IsResult(next->Right, i) && readers_[i] == 1;
+        const bool append = op.Kind == LexemeKind::AppendAssign && intoVariable;
+        CompactInstruction& in = Emit(append ? CompactOp::AppendTo : ArithmeticOp(op.Kind), op, i);
+        in.a = Operand(op.Left);
+        in.b = Operand(op.Right);
+        if (intoVariable) in.dst = &store_.At(next->Left.VariableIndex);
+        if (op.Kind == LexemeKind::AppendAssign && !intoVariable) {
+            // Never made by the compiler: the Assign is reached on its own. Add, then store.
+            CompactInstruction& store = Emit(CompactOp::Assign, ops_[i + 1], i + 1);
+            store.a = &code_.slots[i];
+            store.dst = &store_.At(ops_[i + 1].Left.VariableIndex);
+            return 2;
+        }
+        return intoVariable ? 2 : 1;
+    }
+    case LexemeKind::Percent:
+    case LexemeKind::Power:
+    case LexemeKind::And:
+    case LexemeKind::Or:
+    case LexemeKind::Xor: {
+        const CompactOp code = op.Kind == LexemeKind::Percent ? CompactOp::Percent
+                               : op.Kind == LexemeKind::Power ? CompactOp::Power
+                                                              : CompactOp::Bitwise;
+        CompactInstruction& in = Emit(code, op, i);
+        in.a = Operand(op.Left);
+        in.b = Operand(op.Right);
+        return 1;
+    }
+    case LexemeKind::Equal:
+    case LexemeKind::Less:
+    case LexemeKind::Greater:
+    case LexemeKind::LessEqual:
+    case LexemeKind::GreaterEqual:
+    case LexemeKind::NotEqual: {
+        const bool branches = next && IsCondition(next->Kind) && IsResult(next->Right, i) && readers_[i] == 1;
+        CompactInstruction& in = Emit(branches ? CompactOp::CompareBranch : CompactOp::Compare, op, i);
+        in.a = Operand(op.Left);
+        in.b = Operand(op.Right);
+        in.index = ComparisonMask(op.Kind);
+        if (branches) in.target = next->Target;
+        return branches ? 2 : 1;
+    }
+    case LexemeKind::FunctionCall:
+    case LexemeKind::ProcedureCall:
+        TranslateCall(op, i);
+        return 1;
+    case LexemeKind::Copy:
+        // The loader's stand-ins for a procedure's header and parameters, before anything ran,
+        // copy the empty value the run starts with anyway.
+        if (code_.instructions.empty() && op.Left.isEmpty() && op.Left.Constant.isEmpty() && readers_[i] == 0)
+            return 1;
+        Emit(CompactOp::Copy, op, i).a = Operand(op.Left);
+        return 1;
+    case LexemeKind::Return:
+        Emit(CompactOp::Return, op, i).a = Operand(op.Right);
+        return 1;
+    case LexemeKind::ProcedureHeader:
+        Emit(CompactOp::EndRun, op, i);
+        return 1;
+    case LexemeKind::Assign:
+        if (op.StoresValue()) {
+            CompactInstruction& in = Emit(CompactOp::Assign, op, i);
+            in.a = Operand(op.Right);
+            in.dst = &store_.At(op.Left.VariableIndex);
+        }
+        return 1;
+    case LexemeKind::If:
+    case LexemeKind::Case:
+    case LexemeKind::DoWhile:
+        Emit(CompactOp::Branch, op, i).a = Operand(op.Right);
+        return 1;
+    case LexemeKind::For:
+        TranslateFor(op, i);
+        return 1;
+    case LexemeKind::LabelFor: {
+        const int forAt = op.ForOperationNumber() - 1;
+        if (forAt >= 0 && !steppedInPlace_[static_cast<std::size_t>(forAt)])
+            Emit(CompactOp::ForRestart, op, i).index = forAt;
+        return 1;
+    }
+    case LexemeKind::EndFor:
+    case LexemeKind::Loop: {
+        const TOperInfo& head = ops_[static_cast<std::size_t>(op.Target)];
+        if (head.Kind == LexemeKind::For && steppedInPlace_[static_cast<std::size_t>(op.Target)]) {
+            if (op.Kind == LexemeKind::Loop) {
+                // LOOP goes to the loop's end, which steps.
+                CompactInstruction& in = Emit(CompactOp::Jump, op, i);
+                in.target = endOfLoop_[static_cast<std::size_t>(op.Target)];
+                return 1;
+            }
+            CompactInstruction& in = Emit(CompactOp::ForStep, op, i);
+            in.dst = &store_.At(head.VariableIndex());
+            in.a = Operand(head.Left);
+            in.b = Operand(head.Right);
+            in.target = op.Target + 1;
+            in.line = head.Line; // a step of 0 names the FOR's line
+            // Literal limit and step cannot change: their kinds and the direction are known.
+            const bool literal = head.Left.Kind == LexemeKind::Number &&
+                                 head.Right.Kind == LexemeKind::Number && head.Left.Constant.isReal() &&
+                                 head.Right.Constant.isReal() && head.Right.Constant.realRaw() != 0;
+            if (literal) {
+                in.op = CompactOp::ForStepConstant;
+                in.index = head.Right.Constant.realRaw() > 0 ? 1 : -1;
+            }
+            in.weight = static_cast<int>(i) - op.Target + 1;
+            return 1;
+        }
+        // A FOR loop whose limit or step is computed goes back to the computing, just after its
+        // label, with its For's flag set.
+        const TOperInfo* label = op.Target >= 1 ? &ops_[static_cast<std::size_t>(op.Target - 1)] : nullptr;
+        if (label && label->Kind == LexemeKind::LabelFor) {
+            CompactInstruction& in = Emit(CompactOp::ForContinue, op, i);
+            in.index = label->ForOperationNumber() - 1;
+            in.weight = static_cast<int>(i) - op.Target + 1;
+            return 1;
+        }
+        break; // LOOP of a DO WHILE: a plain jump back
+    }
+    case LexemeKind::Else:
+    case LexemeKind::EndDo:
+    case LexemeKind::Exit:
+    case LexemeKind::GoTo:
+        break;
+    case LexemeKind::Set:
+        if (op.SetOptionRow() == kSetDecimalsRow) Emit(CompactOp::SetDecimals, op, i).a = Operand(op.Args[0]);
+        return 1;
+    default:
+        // Markers (ENDIF, DO CASE, ENDCASE, labels) and declarations do nothing.
+        return 1;
+    }
+    // The plain jumps.
+    const bool back = op.Target <= static_cast<int>(i);
+    CompactInstruction& in = Emit(back ? CompactOp::JumpBack : CompactOp::Jump, op, i);
+    if (back) in.weight = static_cast<int>(i) - op.Target + 1;
+    return 1;
+}
+
+// A procedure that calls itself overwrites its own result slots: the ones a run still needs
+// after a call are saved around the inner call.
+void Translator::FindKeptSlots() {
+    const std::size_t n = ops_.size();
+    std::vector<int> callsBefore(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        callsBefore[i + 1] = callsBefore[i] + (ops_[i].Kind == LexemeKind::ProcedureCall ? 1 : 0);
+    if (callsBefore[n] == 0) return;
+    std::vector<bool> kept(n, false);
+    auto read = [&](const TOperand& o, std::size_t reader) {
+        if (o.Kind != LexemeKind::ResultRef) return;
+        const std::size_t writer = static_cast<std::size_t>(o.ResultNumber - 1);
+        if (writer < reader && callsBefore[reader] - callsBefore[writer + 1] > 0) kept[writer] = true;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        read(ops_[i].Left, i);
+        read(ops_[i].Right, i);
+        for (const TOperand& arg : ops_[i].Args)
+            read(arg, i);
+    }
+    for (const CompactInstruction& in : code_.instructions)
+        if (in.op == CompactOp::ForHead) kept[static_cast<std::size_t>(in.index)] = true;
+    for (std::size_t i = 0; i < n; ++i)
+        if (kept[i]) code_.slotsKeptAcrossCalls.push_back(static_cast<int>(i));
+}
+
+CompactCode Translator::Translate() {
+    const std::size_t n = ops_.size();
+    // Operands point into these vectors: they are sized once, before any pointer is taken.
+    std::size_t constants = 0, arguments = 0;
+    for (const TOperInfo& op : ops_) {
+        constants += 2 + op.Args.size();
+        arguments += op.Args.size();
+    }
+    code_.slots.assign(n, Value());
+    code_.constants.reserve(constants);
+    code_.argPointers.reserve(arguments);
+    code_.instructions.reserve(n + 1);
+    Study();
+    first_.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n;) {
+        const int at = static_cast<int>(code_.instructions.size());
+        const std::size_t used = TranslateOne(i);
+        // Operations fused into the instruction before are not jumped to; their index maps
+        // past it, and operations that made nothing map to whatever comes next.
+        for (std::size_t k = 0; k < used; ++k)
+            first_[i + k] = at;
+        i += used;
+    }
+    first_[n] = static_cast<int>(code_.instructions.size());
+    code_.instructions.emplace_back(); // End
+    code_.instructions.back().op = CompactOp::End;
+    for (CompactInstruction& in : code_.instructions)
+        if (Jumps(in.op))
+            // A target outside the operations (never compiled) ends the run.
+            in.target = in.target >= 0 && static_cast<std::size_t>(in.target) <= n
+                            ? first_[static_cast<std::size_t>(in.target)]
+                            : first_[n];
+    FindKeptSlots();
+    return std::move(code_);
+}
+
+} // namespace
+
+int ComparisonMask(LexemeKind kind) {
+    constexpr int kLess = 1, kEqualTo = 2, kGreater = 4;
+    switch (kind) {
+    case LexemeKind::Equal:
+        return kEqualTo;
+    case LexemeKind::Less:
+        return kLess;
+    case LexemeKind::Greater:
+        return kGreater;
+    case LexemeKind::LessEqual:
+        return kLess | kEqualTo;
+    case LexemeKind::GreaterEqual:
+        return kGreater | kEqualTo;
+    default:
+        return kLess | kGreater;
+    }
+}
+
+bool HasLoops(const std::vector<TOperInfo>& operations) {
+    for (const TOperInfo& op : operations)
+        if (op.Kind == LexemeKind::For || op.Kind == LexemeKind::DoWhile) return true;
+    return false;
+}
+
+CompactCode TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store) {
+    return Translator(operations, store).Translate();
+}
+
+} // namespace quillmox

@@ -1,0 +1,338 @@
+// The executor's loop over compact code: one dispatch per instruction, operands read where they
+// are, numbers computed in place.
+#include "interpreter/compact_code.h"
+#include "interpreter/executor.h"
+#include "interpreter/executor_shortcuts.h"
+
+#include "base/errors.h"
+#include "functions/computations.h"
+#include "functions/output_text.h"
+#include "interpreter/procedures.h"
+#include "interpreter/session.h"
+
+#include <cmath>
+
+// Direct threading (each instruction holds its handler's address) where the compiler has
+// labels as values; a switch elsewhere.
+#ifndef QMX_DIRECT_THREADING
+#if defined(__GNUC__) || defined(__clang__)
+#define QMX_DIRECT_THREADING 1
+#else
+#define QMX_DIRECT_THREADING 0
+#endif
+#endif
+
+namespace quillmox {
+namespace {
+
+const Value kEmptyValue;
+const Value kTrueValue = Value::Logical(true);
+const Value kFalseValue = Value::Logical(false);
+
+// dst = l op r for one of + - * / known when compiling the handler.
+template <LexemeKind kKind> inline void ArithmeticInto(const Value& l, const Value& r, Value& dst) {
+    if constexpr (kKind != LexemeKind::Divide) {
+        // The commonest case first: two reals, the kind number literals and most results have.
+        if (l.kind() == ValueKind::Real && r.kind() == ValueKind::Real) {
+            const double a = l.realRaw(), b = r.realRaw();
+            const double res = kKind == LexemeKind::Plus ? a + b : kKind == LexemeKind::Minus ? a - b : a * b;
+            if (std::isfinite(res)) {
+                dst.setReal(res);
+                return;
+            }
+        }
+    }
+    ComputeArithmetic(kKind, l, r, dst);
+}
+
+// Whether a three-way comparison's outcome is among those in mask (see ComparisonMask).
+inline bool Holds(int mask, int outcome) {
+    return (mask >> (outcome + 1)) & 1;
+}
+
+} // namespace
+
+Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
+    if (frame.SlotsWritten > 0) frame.ResetSlots();
+    CompactInstruction* const base = code.instructions.data();
+    Value* const slots = code.slots.data();
+    const CompactInstruction* ip = base;
+    // The last computed value, the run's result when it ends without RETURN. It points at the
+    // value where it lies; held keeps a copy when that place is about to change otherwise.
+    const Value* last = &kEmptyValue;
+    Value held;
+    // Loops count the operations of each pass; at zero the stop flag is looked at.
+    std::int64_t budget = kStopCheckInterval;
+    auto holdLast = [&](const Value* changing) {
+        if (last == changing) {
+            held = *last;
+            last = &held;
+        }
+    };
+    auto countPass = [&](int weight) {
+        budget -= weight;
+        if (budget <= 0) {
+            budget = kStopCheckInterval;
+            if (session_.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
+        }
+    };
+    auto loadSlots = [&](const CompactInstruction& in) {
+        frame.LoadSlots(in.argCount, [&](int i) -> const Value& { return *in.args[i]; });
+    };
+
+#if QMX_DIRECT_THREADING
+    static const void* const kHandlers[] = {
+#define QMX_COMPACT_LABEL(name) &&op_##name,
+        QMX_COMPACT_OPS(QMX_COMPACT_LABEL)
+#undef QMX_COMPACT_LABEL
+    };
+    if (!code.linked) {
+        for (CompactInstruction& in : code.instructions)
+            in.handler = kHandlers[static_cast<int>(in.op)];
+        code.linked = true;
+    }
+#define QMX_OP(name) op_##name:
+#define QMX_DISPATCH() goto * ip->handler
+#else
+#define QMX_OP(name) case CompactOp::name:
+#define QMX_DISPATCH() goto dispatch
+#endif
+#define QMX_NEXT()                                                                                           \
+    {                                                                                                        \
+        ++ip;                                                                                                \
+        QMX_DISPATCH();                                                                                      \
+    }
+#define QMX_JUMP(to)                                                                                         \
+    {                                                                                                        \
+        ip = base + (to);                                                                                    \
+        QMX_DISPATCH();                                                                                      \
+    }
+
+#if QMX_DIRECT_THREADING
+    QMX_DISPATCH();
+#else
+dispatch:
+    switch (ip->op) {
+#endif
+    QMX_OP(Copy) {
+        *ip->dst = *ip->a;
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Add) {
+        ArithmeticInto<LexemeKind::Plus>(*ip->a, *ip->b, *ip->dst);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Subtract) {
+        ArithmeticInto<LexemeKind::Minus>(*ip->a, *ip->b, *ip->dst);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Multiply) {
+        ArithmeticInto<LexemeKind::Times>(*ip->a, *ip->b, *ip->dst);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Divide) {
+        ArithmeticInto<LexemeKind::Divide>(*ip->a, *ip->b, *ip->dst);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(AppendTo) {
+        Value& target = *ip->dst;
+        const Value& tail = *ip->b;
+        if (target.kind() == ValueKind::Real && tail.kind() == ValueKind::Real) {
+            const double sum = target.realRaw() + tail.realRaw();
+            if (std::isfinite(sum)) {
+                target.setReal(sum);
+                last = &target;
+                QMX_NEXT();
+            }
+        }
+        if (target.isText() && (tail.isText() || tail.isEmpty()) && &tail != &target)
+            target.appendText(tail.text()); // in place: nothing here holds a second reference
+        else
+            ArithmeticInto<LexemeKind::Plus>(target, tail, target);
+        last = &target;
+        QMX_NEXT();
+    }
+    QMX_OP(Percent) {
+        *ip->dst = Percent(*ip->a, *ip->b);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Power) {
+        *ip->dst = Power(*ip->a, *ip->b);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Bitwise) {
+        const BitOp op = ip->kind == LexemeKind::And  ? BitOp::And
+                         : ip->kind == LexemeKind::Or ? BitOp::Or
+                                                      : BitOp::Xor;
+        *ip->dst = Bitwise(op, *ip->a, *ip->b);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Compare) {
+        *ip->dst = Value::Logical(Holds(ip->index, FastCompare(*ip->a, *ip->b)));
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(CompareBranch) {
+        // Nothing reads the comparison's own value but the run's result.
+        if (Holds(ip->index, FastCompare(*ip->a, *ip->b))) {
+            last = &kTrueValue;
+            QMX_NEXT();
+        }
+        last = &kFalseValue;
+        QMX_JUMP(ip->target);
+    }
+    QMX_OP(Branch) {
+        if (ConditionHolds(*ip->a)) QMX_NEXT();
+        QMX_JUMP(ip->target);
+    }
+    QMX_OP(Jump) {
+        QMX_JUMP(ip->target);
+    }
+    QMX_OP(JumpBack) {
+        countPass(ip->weight);
+        QMX_JUMP(ip->target);
+    }
+    QMX_OP(Assign) {
+        *ip->dst = *ip->a;
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Return) {
+        return *ip->a;
+    }
+    QMX_OP(EndRun) {
+        return Value();
+    }
+    QMX_OP(CallInPlace) {
+        CallContext ctx{session_, 1};
+        *ip->dst = ip->compute(ctx, ip->a);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(CallMod) {
+        double remainder;
+        if (WholeRemainder(*ip->a, *ip->b, remainder)) {
+            ip->dst->setReal(remainder);
+            last = ip->dst;
+            QMX_NEXT();
+        }
+        goto callSmall;
+    }
+    QMX_OP(CallSmall) {
+    callSmall:
+        Value arguments[3];
+        for (int i = 0; i < ip->argCount; ++i)
+            arguments[i] = *ip->args[i];
+        CallContext ctx{session_, ip->argCount};
+        *ip->dst = ip->compute(ctx, arguments);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(CallBuiltin) {
+        loadSlots(*ip);
+        CallContext ctx{session_, ip->argCount};
+        *ip->dst = CallFunction(ip->index, ctx, frame.Slots.data());
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(Output) {
+        loadSlots(*ip);
+        std::string line = ValueListText(frame.Slots.data(), ip->argCount);
+        if (OutputSink) {
+            OutputSink(line);
+            *ip->dst = Value::Text(std::move(line));
+        } else {
+            *ip->dst = Value::Text(line);
+            OutputLines.push_back(std::move(line));
+        }
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(CallProcedure) {
+        *ip->dst = session_.procedures().CallProcedure(ip->index, ip->args, ip->argCount, session_);
+        last = ip->dst;
+        QMX_NEXT();
+    }
+    QMX_OP(SetDecimals) {
+        const int decimals = ip->a->asWhole() & 0xFF;
+        session_.Decimals = decimals;
+        Decimals = decimals;
+        QMX_NEXT();
+    }
+    QMX_OP(ForEnter) {
+        bool done;
+        if (!StepRealForLoop(*ip->dst, *ip->a, *ip->b, false, session_.LanguageCode, ip->line, done))
+            done = StepForLoop(*ip->dst, *ip->a, *ip->b, false, session_.LanguageCode, ip->line);
+        if (done) QMX_JUMP(ip->target);
+        QMX_NEXT();
+    }
+    QMX_OP(ForStepConstant) {
+        countPass(ip->weight);
+        Value& v = *ip->dst;
+        if (v.kind() == ValueKind::Real) {
+            const double x = v.realRaw() + ip->b->realRaw();
+            if (std::isfinite(x)) {
+                holdLast(&v);
+                v.setReal(x);
+                if (ip->index > 0 ? x <= ip->a->realRaw() : x >= ip->a->realRaw()) QMX_JUMP(ip->target);
+                QMX_NEXT();
+            }
+        }
+        goto forStep;
+    }
+    QMX_OP(ForStep) {
+        countPass(ip->weight);
+    forStep:
+        Value& v = *ip->dst;
+        holdLast(&v);
+        bool done;
+        if (!StepRealForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line, done))
+            done = StepForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line);
+        if (done) QMX_NEXT();
+        QMX_JUMP(ip->target);
+    }
+    QMX_OP(ForHead) {
+        Value& flag = slots[ip->index];
+        const bool stepping = flag.logicalRaw();
+        Value& v = *ip->dst;
+        if (stepping) holdLast(&v);
+        bool done;
+        if (!StepRealForLoop(v, *ip->a, *ip->b, stepping, session_.LanguageCode, ip->line, done))
+            done = StepForLoop(v, *ip->a, *ip->b, stepping, session_.LanguageCode, ip->line);
+        if (done) {
+            flag = kFalseValue;
+            QMX_JUMP(ip->target);
+        }
+        QMX_NEXT();
+    }
+    QMX_OP(ForRestart) {
+        slots[ip->index] = kFalseValue;
+        QMX_NEXT();
+    }
+    QMX_OP(ForContinue) {
+        countPass(ip->weight);
+        slots[ip->index] = kTrueValue;
+        QMX_JUMP(ip->target);
+    }
+    QMX_OP(End) {
+        return *last;
+    }
+#if !QMX_DIRECT_THREADING
+}
+return *last;
+#endif
+#undef QMX_OP
+#undef QMX_DISPATCH
+#undef QMX_NEXT
+#undef QMX_JUMP
+}
+
+} // namespace quillmox

@@ -1,0 +1,170 @@
+// The executors' shortcuts for numbers and conditions, and the FOR step, shared by the operation
+// loop and the compact-code loop so both give exactly what the general operator table gives.
+#pragma once
+
+#include "base/errors.h"
+#include "base/messages.h"
+#include "base/value.h"
+#include "interpreter/lexeme.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace quillmox {
+
+// How many operations run between two looks at the stop flag.
+inline constexpr unsigned kStopCheckInterval = 4096;
+
+// The common numeric cases of + - * / without the general class table: two whole numbers of
+// the 32-bit class (Int32, the kind whole results take) or two numbers of which one is real.
+// Gives the same value and kind as Arithmetic; returns false for everything else, and for any
+// result the general path has to judge (overflow, division by zero). out may be l or r.
+inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Value& out) {
+    const ValueKind lk = l.kind(), rk = r.kind();
+    if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
+        const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
+        std::int64_t res;
+        switch (kind) {
+        case LexemeKind::Plus:
+            res = a + b;
+            break;
+        case LexemeKind::Minus:
+            res = a - b;
+            break;
+        case LexemeKind::Times:
+            res = a * b; // two 32-bit factors never overflow 64 bits
+            break;
+        default:
+            return false;
+        }
+        // Beyond 32 bits the sum becomes real; the double of the exact result is what the
+        // general path's real operation gives, as both round the exact value once.
+        if (res >= INT32_MIN && res <= INT32_MAX)
+            out = Value::Int32(static_cast<std::int32_t>(res));
+        else
+            out = Value::Real(static_cast<double>(res));
+        return true;
+    }
+    double a, b;
+    if (lk == ValueKind::Real) {
+        a = l.realRaw();
+        if (rk == ValueKind::Real)
+            b = r.realRaw();
+        else if (rk == ValueKind::Int32)
+            b = static_cast<double>(r.wholeRaw());
+        else
+            return false;
+    } else if (lk == ValueKind::Int32 && rk == ValueKind::Real) {
+        a = static_cast<double>(l.wholeRaw());
+        b = r.realRaw();
+    } else {
+        return false;
+    }
+    double res;
+    switch (kind) {
+    case LexemeKind::Plus:
+        res = a + b;
+        break;
+    case LexemeKind::Minus:
+        res = a - b;
+        break;
+    case LexemeKind::Times:
+        res = a * b;
+        break;
+    default:
+        return false;
+    }
+    if (!std::isfinite(res)) return false; // let the general path report the fault
+    out.setReal(res);
+    return true;
+}
+
+inline ArithOp ArithOf(LexemeKind k) {
+    switch (k) {
+    case LexemeKind::Minus:
+        return ArithOp::Subtract;
+    case LexemeKind::Times:
+        return ArithOp::Multiply;
+    case LexemeKind::Divide:
+        return ArithOp::Divide;
+    default:
+        return ArithOp::Add;
+    }
+}
+
+// l + - * / r into out, by the shortcut when it applies and the operator table otherwise.
+inline void ComputeArithmetic(LexemeKind kind, const Value& l, const Value& r, Value& out) {
+    if (!FastArithmetic(kind, l, r, out)) out = Arithmetic(ArithOf(kind), l, r);
+}
+
+// CompareValues for two numbers of the 32-bit whole class or real kind; the rest goes through it.
+inline int FastCompare(const Value& l, const Value& r) {
+    const ValueKind lk = l.kind(), rk = r.kind();
+    if (lk == ValueKind::Real || lk == ValueKind::Int32) {
+        if (rk == ValueKind::Real || rk == ValueKind::Int32) {
+            if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
+                const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
+                return a < b ? -1 : (a > b ? 1 : 0);
+            }
+            const double a = lk == ValueKind::Real ? l.realRaw() : static_cast<double>(l.wholeRaw());
+            const double b = rk == ValueKind::Real ? r.realRaw() : static_cast<double>(r.wholeRaw());
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+    }
+    return CompareValues(l, r);
+}
+
+inline bool CompareResult(LexemeKind kind, int c) {
+    switch (kind) {
+    case LexemeKind::Equal:
+        return c == 0;
+    case LexemeKind::Less:
+        return c < 0;
+    case LexemeKind::Greater:
+        return c > 0;
+    case LexemeKind::LessEqual:
+        return c <= 0;
+    case LexemeKind::GreaterEqual:
+        return c >= 0;
+    default:
+        return c != 0;
+    }
+}
+
+// The test of IF, CASE and DO WHILE: the condition compared with .T. under the comparison rules.
+inline bool ConditionHolds(const Value& condition) {
+    if (condition.kind() == ValueKind::Logical) return condition.logicalRaw();
+    return CompareValues(condition, Value::Logical(true)) == 0;
+}
+
+// One arrival at a FOR loop's head: when `stepping` (every pass after the first) the variable
+// takes its step first; then the limit test. Returns true when the loop is done. A step of 0 is
+// refused, naming the loop's line.
+bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping, const std::string& language,
+                 int line);
+
+// The same for the common case of a real variable, limit and step, neither of them the variable:
+// stepped in place. Returns false (nothing changed) when the case does not apply.
+inline bool StepRealForLoop(Value& v, const Value& limit, const Value& step, bool stepping,
+                            const std::string& language, int line, bool& done) {
+    if (v.kind() != ValueKind::Real || step.kind() != ValueKind::Real || limit.kind() != ValueKind::Real ||
+        &limit == &v || &step == &v)
+        return false;
+    double x = v.realRaw();
+    const double by = step.realRaw();
+    // Step 0 never reaches the limit (or never starts): refused rather than run.
+    if (by == 0) RaiseRunError("EForStep", ForStepZeroError(language, line));
+    if (stepping) {
+        x += by;
+        if (!std::isfinite(x)) {
+            v = Arithmetic(ArithOp::Add, v, step); // reports the fault
+            x = v.realRaw();
+        }
+        v.setReal(x);
+    }
+    done = by > 0 ? x > limit.realRaw() : x < limit.realRaw();
+    return true;
+}
+
+} // namespace quillmox
