@@ -6,6 +6,8 @@
 #   interpreter <- base, functions
 #   graphing    <- base, functions, interpreter, quillmox (graphs of expressions, no Qt)
 # (the arrow reads "may include"; every folder may include itself and the standard library).
+# Core headers are also included by Qt code, where `slots`, `signals`, `emit` and `foreach` are
+# macros: a core header may not use them as names.
 set(allowed_base base)
 set(allowed_functions base functions)
 set(allowed_settings base settings)
@@ -21,6 +23,15 @@ foreach(folder base functions settings interpreter graphing)
   endif()
   file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.inc)
   foreach(file ${files})
+    if(file MATCHES "\\.h$")
+      file(READ ${file} content)
+      string(REGEX REPLACE "//[^\n]*" "" content "${content}")
+      string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" content "${content}")
+      string(REGEX MATCHALL "[A-Za-z0-9_>&*][ \t]+(slots|signals|emit|foreach)[ \t]*[;={(]" qtWords "${content}")
+      if(qtWords)
+        string(APPEND failures "${file}: a name Qt defines as a macro: ${qtWords}\n")
+      endif()
+    endif()
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]*|qt[a-z]*/)")

@@ -107,7 +107,7 @@ private:
 const Value* Translator::Operand(const TOperand& o) {
     switch (o.Kind) {
     case LexemeKind::ResultRef:
-        return &code_.slots[static_cast<std::size_t>(o.ResultNumber - 1)];
+        return &code_.resultSlots[static_cast<std::size_t>(o.ResultNumber - 1)];
     case LexemeKind::Variable:
         return &store_.At(o.VariableIndex);
     default:
@@ -129,7 +129,7 @@ CompactInstruction& Translator::Emit(CompactOp code, const TOperInfo& op, std::s
     in.kind = op.Kind;
     in.line = op.Line;
     in.target = op.Target; // an operation index until the end of the translation
-    in.dst = &code_.slots[at];
+    in.dst = &code_.resultSlots[at];
     return in;
 }
 
@@ -241,7 +241,7 @@ std::size_t Translator::TranslateOne(std::size_t i) {
         if (op.Kind == LexemeKind::AppendAssign && !intoVariable) {
             // Never made by the compiler: the Assign is reached on its own. Add, then store.
             CompactInstruction& store = Emit(CompactOp::Assign, ops_[i + 1], i + 1);
-            store.a = &code_.slots[i];
+            store.a = &code_.resultSlots[i];
             store.dst = &store_.At(ops_[i + 1].Left.VariableIndex);
             return 2;
         }
@@ -403,7 +403,7 @@ CompactCode Translator::Translate() {
         constants += 2 + op.Args.size();
         arguments += op.Args.size();
     }
-    code_.slots.assign(n, Value());
+    code_.resultSlots.assign(n, Value());
     code_.constants.reserve(constants);
     code_.argPointers.reserve(arguments);
     code_.instructions.reserve(n + 1);

@@ -92,7 +92,7 @@ public:
 
     std::vector<CompactInstruction> instructions; // ends with End
     // Result slots, one per operation, and the constants the operands point at.
-    std::vector<Value> slots;
+    std::vector<Value> resultSlots;
     std::vector<Value> constants;
     std::vector<const Value*> argPointers;
     // The slots a call inside the code can overwrite while this run still needs them (results

@@ -55,7 +55,7 @@ inline bool Holds(int mask, int outcome) {
 Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
     if (frame.SlotsWritten > 0) frame.ResetSlots();
     CompactInstruction* const base = code.instructions.data();
-    Value* const slots = code.slots.data();
+    Value* const slots = code.resultSlots.data();
     const CompactInstruction* ip = base;
     // The last computed value, the run's result when it ends without RETURN. It points at the
     // value where it lies; held keeps a copy when that place is about to change otherwise.

@@ -177,7 +177,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (int var : entry.ScopeVariables)
             entry.RunningState.push_back(&store_->At(var));
         for (int slot : entry.Code->slotsKeptAcrossCalls)
-            entry.RunningState.push_back(&entry.Code->slots[static_cast<std::size_t>(slot)]);
+            entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     }
     executor_ = std::make_unique<Executor>(session, *store_);
     return error;

@@ -361,7 +361,10 @@ private slots:
         QCOMPARE(w.messages.size(), 1);
         QVERIFY2(w.messages[0].startsWith(QString::fromUtf8("Не удалось прочитать файл")),
                  qPrintable(w.messages[0]));
-        QVERIFY(w.messages[0].contains(QStringLiteral("No such file")));
+        // The system's reason, in Russian when Qt's own translations are installed.
+        QVERIFY2(w.messages[0].contains(QStringLiteral("No such file")) ||
+                     w.messages[0].contains(QString::fromUtf8("не существует")),
+                 qPrintable(w.messages[0]));
         QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+1"));
         QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
         QVERIFY(w.form->CurrentFile.isEmpty());
