@@ -38,9 +38,11 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLMOX_FUZZ=ON -DQUILLMOX_GUI=OFF -DQUILLMOX_TESTS=OFF -DQUILLMOX_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j2 --target "$target" >/dev/null
-
 mkdir -p "$out/corpus"
+if ! cmake --build "$build" -j2 --target "$target" >"$out/build.log" 2>&1; then
+  tail -40 "$out/build.log" >&2
+  exit 2
+fi
 # Run a private copy, so a rebuild during a long run does not replace the running program.
 cp "$build/fuzz/$target" "$out/$target.bin"
 dict=()

@@ -50,7 +50,7 @@ TOperInfo Compiler::Make(const TLexeme& lex) const {
 }
 
 void Compiler::PushResult(int number, int line) {
-    pending_.emplace_back(LexemeKind::ResultRef, number, 0, line, std::string());
+    pending_.push_back(PendingItem{LexemeKind::ResultRef, number, 0, line, std::string()});
 }
 
 void Compiler::BuildItem(TLexeme& lex) {
@@ -97,7 +97,7 @@ void Compiler::BuildItem(TLexeme& lex) {
         return BuildFor(lex);
     default:
         // Operands, and anything no step names, wait to be consumed.
-        pending_.emplace_back(k, 0, lex.Index, lex.Line, std::move(lex.Text));
+        pending_.push_back(PendingItem{k, 0, lex.Index, lex.Line, std::move(lex.Text)});
         return;
     }
 }

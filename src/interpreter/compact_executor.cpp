@@ -228,11 +228,14 @@ dispatch:
     }
     QMX_OP(CallSmall) {
     callSmall:
-        Value arguments[3];
-        for (int i = 0; i < ip->argCount; ++i)
-            arguments[i] = *ip->args[i];
-        CallContext ctx{session_, ip->argCount};
-        *ip->dst = ip->compute(ctx, arguments);
+        // Locals with destructors end before the dispatch: a computed goto may not leave their scope.
+        {
+            Value arguments[3];
+            for (int i = 0; i < ip->argCount; ++i)
+                arguments[i] = *ip->args[i];
+            CallContext ctx{session_, ip->argCount};
+            *ip->dst = ip->compute(ctx, arguments);
+        }
         last = ip->dst;
         QMX_NEXT();
     }
@@ -245,13 +248,15 @@ dispatch:
     }
     QMX_OP(Output) {
         loadSlots(*ip);
-        std::string line = ValueListText(frame.Slots.data(), ip->argCount);
-        if (OutputSink) {
-            OutputSink(line);
-            *ip->dst = Value::Text(std::move(line));
-        } else {
-            *ip->dst = Value::Text(line);
-            OutputLines.push_back(std::move(line));
+        {
+            std::string line = ValueListText(frame.Slots.data(), ip->argCount);
+            if (OutputSink) {
+                OutputSink(line);
+                *ip->dst = Value::Text(std::move(line));
+            } else {
+                *ip->dst = Value::Text(line);
+                OutputLines.push_back(std::move(line));
+            }
         }
         last = ip->dst;
         QMX_NEXT();
