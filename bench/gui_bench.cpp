@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <memory>
 #include <cstdio>
 
 #include <unistd.h>
@@ -124,16 +125,26 @@ void BM_EditorFirstPass5000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFirstPass5000Lines)->Unit(benchmark::kMillisecond);
 
+// A main window on a private program folder, shown and past its first activation; its message
+// boxes are answered at once.
+struct ShownWindow {
+    QTemporaryDir home;
+    std::unique_ptr<MainWindow> window;
+    ShownWindow() {
+        qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
+        window = std::make_unique<MainWindow>();
+        window->setMessageBoxHandler([](const QString&) {});
+        window->show();
+        while (!window->FirstActivationDone)
+            QApplication::processEvents();
+    }
+};
+
 // Enter in calculator mode on 2,000 lines: the run on its worker thread, the results pane filled
 // and levelled with the editor, and the new line opened.
 void BM_CalculatorRun2000LinesIntoPane(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-    MainWindow window;
-    window.setMessageBoxHandler([](const QString&) {});
-    window.show();
-    while (!window.FirstActivationDone)
-        QApplication::processEvents();
+    ShownWindow started;
+    MainWindow& window = *started.window;
     const QString text = CalculatorLines(2000);
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,13 +160,8 @@ BENCHMARK(BM_CalculatorRun2000LinesIntoPane)->Unit(benchmark::kMillisecond);
 // A 5,000-line paste and Enter in calculator mode, to results drawn level with their lines: the
 // paste, the run, the pane filled, the new line opened and both panes painted.
 void BM_Paste5000LinesEnterToAlignedResults(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-    MainWindow window;
-    window.setMessageBoxHandler([](const QString&) {});
-    window.show();
-    while (!window.FirstActivationDone)
-        QApplication::processEvents();
+    ShownWindow started;
+    MainWindow& window = *started.window;
     QMimeData pasted;
     pasted.setText(CalculatorLines(5000));
     for (auto _ : state) {
@@ -179,13 +185,8 @@ BENCHMARK(BM_Paste5000LinesEnterToAlignedResults)->Unit(benchmark::kMillisecond)
 // of the pause to the new results drawn beside their lines (the run on its worker thread, the
 // results view filled and painted). The pause itself is not counted.
 void BM_LiveResultsAfterOneCharacter2000Lines(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-    MainWindow window;
-    window.setMessageBoxHandler([](const QString&) {});
-    window.show();
-    while (!window.FirstActivationDone)
-        QApplication::processEvents();
+    ShownWindow started;
+    MainWindow& window = *started.window;
     window.liveResults()->setEnabled(true);
     window.liveResults()->setPauseMilliseconds(1000000); // the benchmark ends the pause itself
     bool shown = false;
@@ -212,12 +213,7 @@ BENCHMARK(BM_LiveResultsAfterOneCharacter2000Lines)->Unit(benchmark::kMillisecon
 
 // Resident memory of a shown, idle main window (the whole process), as a counter.
 void BM_IdleMemory(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
-    MainWindow window;
-    window.show();
-    while (!window.FirstActivationDone)
-        QApplication::processEvents();
+    ShownWindow started;
     for (auto _ : state)
         QApplication::processEvents();
     long pages = 0, resident = 0;
