@@ -10,6 +10,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config python3
   # core libraries and test frameworks
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libedit-dev
+  # the static archives quillmox-cli is linked from (cmake/static_cli.cmake)
+  libncurses-dev libbsd-dev libmd-dev libxau-dev libxdmcp-dev
   # the window program
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-charts-dev qt6-translations-l10n libqt6svg6 libqt6opengl6-dev libgl-dev
   libx11-dev libxtst-dev libx11-xcb-dev libxcb1-dev libxkbcommon-dev

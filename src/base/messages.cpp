@@ -27,10 +27,15 @@ MessageSet MakeRussian() {
 } // namespace
 
 const MessageSet* MessagesFor(const std::string& code) {
-    static const MessageSet english = MakeEnglish();
-    static const MessageSet russian = MakeRussian();
-    if (code == "eng") return &english;
-    if (code == "rus") return &russian;
+    // Each table is built when first asked for: most runs need only one of them.
+    if (code == "eng") {
+        static const MessageSet english = MakeEnglish();
+        return &english;
+    }
+    if (code == "rus") {
+        static const MessageSet russian = MakeRussian();
+        return &russian;
+    }
     return nullptr;
 }
 

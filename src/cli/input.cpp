@@ -15,6 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Reads start small and double up to the large size: a short program is read without clearing
+// (and so touching) 64 KiB of fresh memory, a long input still in few large reads.
+constexpr std::size_t kFirstReadChunk = std::size_t{4} << 10;
 constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 
 // Waits until fd can be read or the deadline passes; false when it passed.
@@ -149,8 +152,10 @@ bool InputLines::fill() {
         pos_ = 0;
     }
     const std::size_t old = buffer_.size();
-    buffer_.resize(old + kReadChunk);
-    const long n = ReadSome(fd_, buffer_.data() + old, kReadChunk, deadline_);
+    const std::size_t chunk = readChunk_ == 0 ? kFirstReadChunk : readChunk_;
+    readChunk_ = std::min(chunk * 2, kReadChunk);
+    buffer_.resize(old + chunk);
+    const long n = ReadSome(fd_, buffer_.data() + old, chunk, deadline_);
     buffer_.resize(old + static_cast<std::size_t>(std::max(n, 0L)));
     if (n == 0) eof_ = true;
     if (n == -2) return fail(3, "timed out reading " + name_);

@@ -59,6 +59,7 @@ private:
     InputEncoding encoding_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::string buffer_;
+    std::size_t readChunk_ = 0; // the size of the next read, growing (see fill)
     std::size_t pos_ = 0;
     bool eof_ = false;
     long long lineNumber_ = 0; // of the line last read from the file

@@ -45,8 +45,12 @@ Exit status: 0 success; 1 a text, Proc.prg or --home was refused (compile error,
 
 // Byte order and code page of the terminal: with a C or POSIX locale (codeset ASCII), text is
 // read and written as UTF-8 so that typed Cyrillic does not vanish.
+// Only the categories the program uses are taken from the environment (characters, the
+// thousands separator, system error texts): loading every category costs a dozen file reads at
+// each start.
 void ChooseLocale() {
-    std::setlocale(LC_ALL, "");
+    for (const int category : {LC_CTYPE, LC_NUMERIC, LC_MESSAGES})
+        std::setlocale(category, "");
     const char* codeset = nl_langinfo(CODESET);
     if (codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0 ||
                     std::strcmp(codeset, "US-ASCII") == 0))

@@ -1,6 +1,8 @@
 // CapsLock and NumLock as X11 locked modifiers (XKB): read with XkbGetState, switched with
 // XkbLockModifiers, the way a key press would toggle them. libX11 is loaded only when a lock
-// key is first asked for, so programs that never touch one do not pay for it.
+// key is first asked for, so programs that never touch one do not pay for it. A statically
+// linked program (QUILLMOX_X11_LINKED) has libX11 inside it instead: loading a shared library
+// into such a program would bring a second C library into the process.
 #include "platform/x11_keys.h"
 
 #include <cstdlib>
@@ -9,7 +11,9 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#if !QUILLMOX_X11_LINKED
 #include <dlfcn.h>
+#endif
 #endif
 
 namespace quillmox {
@@ -29,6 +33,15 @@ struct X11Api {
     decltype(&::XSync) sync = nullptr;
 
     bool load() {
+#if QUILLMOX_X11_LINKED
+        openDisplay = &::XkbOpenDisplay;
+        closeDisplay = &::XCloseDisplay;
+        keysymToModifiers = &::XkbKeysymToModifiers;
+        getState = &::XkbGetState;
+        lockModifiers = &::XkbLockModifiers;
+        sync = &::XSync;
+        return true;
+#else
         library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) return false;
         openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(library, "XkbOpenDisplay"));
@@ -38,6 +51,7 @@ struct X11Api {
         lockModifiers = reinterpret_cast<decltype(lockModifiers)>(dlsym(library, "XkbLockModifiers"));
         sync = reinterpret_cast<decltype(sync)>(dlsym(library, "XSync"));
         return openDisplay && closeDisplay && keysymToModifiers && getState && lockModifiers && sync;
+#endif
     }
 };
 
