@@ -1,9 +1,11 @@
 // Translation of compiled operations into compact code.
 #include "interpreter/compact_code.h"
+#include "interpreter/executor_shortcuts.h"
 
 #include "interpreter/variables.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace quillmox {
@@ -200,6 +202,16 @@ void Translator::TranslateCall(const TOperInfo& op, std::size_t i) {
         in.op = CompactOp::CallMod;
         in.a = in.args[0];
         in.b = in.args[1];
+        // MOD(x, 3): the remainder by a whole literal is a multiplication, not a division.
+        const TOperand& divisor = op.Args[1];
+        if (divisor.Kind == LexemeKind::Number && divisor.Constant.isReal()) {
+            const double d = std::fabs(divisor.Constant.realRaw());
+            if (d >= 1 && d <= 2147483647.0 && d == std::floor(d)) {
+                in.op = CompactOp::CallModConstant;
+                in.divisor = static_cast<std::uint32_t>(d);
+                in.divisorMultiplier = RemainderMultiplier(in.divisor);
+            }
+        }
     }
 }
 

@@ -38,6 +38,7 @@ class TVars;
     X(EndRun)          /* the run ends with no value (a procedure header in a text) */                       \
     X(CallInPlace)     /* *dst = one-argument built-in `index` reading *a where it is */                     \
     X(CallMod)         /* *dst = MOD(*a, *b): whole numbers at once, others as CallSmall */                  \
+    X(CallModConstant) /* CallMod by a whole literal: divisor = its magnitude, with its multiplier */        \
     X(CallSmall)       /* *dst = built-in `index` with its few arguments copied side by side */              \
     X(CallBuiltin)     /* *dst = built-in `index` through the argument slots */                              \
     X(Output)          /* "?": the arguments' text is written; *dst = that text */                           \
@@ -74,6 +75,9 @@ struct CompactInstruction {
     Value* dst = nullptr;
     const Value* const* args = nullptr; // call arguments, argCount of them
     ComputeFn compute = nullptr;        // a built-in's computation, for the direct calls
+    // CallModConstant: the divisor's magnitude and its multiplier (see ConstantDivisor).
+    std::uint32_t divisor = 0;
+    std::uint64_t divisorMultiplier = 0;
 };
 
 // The outcomes of a three-way comparison (bit 0: less, bit 1: equal, bit 2: greater) under

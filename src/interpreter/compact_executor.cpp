@@ -218,6 +218,7 @@ dispatch:
         QMX_NEXT();
     }
     QMX_OP(CallMod) {
+    callMod:
         double remainder;
         if (WholeRemainder(*ip->a, *ip->b, remainder)) {
             ip->dst->setReal(remainder);
@@ -225,6 +226,15 @@ dispatch:
             QMX_NEXT();
         }
         goto callSmall;
+    }
+    QMX_OP(CallModConstant) {
+        double remainder;
+        if (RemainderByConstant(*ip->a, ip->divisor, ip->divisorMultiplier, remainder)) {
+            ip->dst->setReal(remainder);
+            last = ip->dst;
+            QMX_NEXT();
+        }
+        goto callMod;
     }
     QMX_OP(CallSmall) {
     callSmall:

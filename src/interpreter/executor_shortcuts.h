@@ -98,9 +98,44 @@ inline void ComputeArithmetic(LexemeKind kind, const Value& l, const Value& r, V
     if (!FastArithmetic(kind, l, r, out)) out = Arithmetic(ArithOf(kind), l, r);
 }
 
+// The remainder of a 32-bit number by a fixed divisor d > 0 as two multiplications (Lemire,
+// Kaser and Kurz, "Faster remainder by direct computation", 2019): exact for every a and d of
+// 32 bits, with the multiplier RemainderMultiplier(d) computed once.
+inline std::uint64_t RemainderMultiplier(std::uint32_t d) {
+    return UINT64_C(0xFFFFFFFFFFFFFFFF) / d + 1; // wraps to 0 for d = 1, whose remainder is 0
+}
+inline std::uint32_t RemainderBy(std::uint32_t a, std::uint64_t multiplier, std::uint32_t d) {
+#if defined(__SIZEOF_INT128__)
+    const std::uint64_t low = multiplier * a;
+    return static_cast<std::uint32_t>((static_cast<unsigned __int128>(low) * d) >> 64);
+#else
+    (void)multiplier;
+    return a % d;
+#endif
+}
+
+// MOD(x, d) for a real x that holds a whole number below 2^32 in magnitude and a divisor
+// magnitude d > 0, as the general MOD gives it for such numbers (the truncating remainder, its
+// sign the dividend's, a zero remainder +0). False when x is not such a number.
+inline bool RemainderByConstant(const Value& x, std::uint32_t d, std::uint64_t multiplier, double& out) {
+    if (x.kind() != ValueKind::Real) return false;
+    const double v = x.realRaw();
+    const double magnitude = v < 0 ? -v : v;
+    if (!(magnitude < 4294967296.0)) return false;
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<double>(whole) != magnitude) return false;
+    const std::uint32_t r = RemainderBy(whole, multiplier, d);
+    out = v < 0 && r != 0 ? -static_cast<double>(r) : static_cast<double>(r);
+    return true;
+}
+
 // CompareValues for two numbers of the 32-bit whole class or real kind; the rest goes through it.
 inline int FastCompare(const Value& l, const Value& r) {
     const ValueKind lk = l.kind(), rk = r.kind();
+    if (lk == ValueKind::Real && rk == ValueKind::Real) { // the common case first
+        const double a = l.realRaw(), b = r.realRaw();
+        return (a > b) - (a < b);
+    }
     if (lk == ValueKind::Real || lk == ValueKind::Int32) {
         if (rk == ValueKind::Real || rk == ValueKind::Int32) {
             if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {

@@ -256,6 +256,36 @@ TEST_F(ExecutorFastPaths, ModOfWholeNumbersMatchesTheRealRemainder) {
     }
 }
 
+// MOD by a whole literal computes the remainder by multiplication; it must give what MOD by the
+// same number held in a variable gives, for every dividend (whole or not, both signs, at and
+// past 32 bits, other kinds) and every divisor literal (1, large, negative, fractional, too
+// large for the shortcut).
+TEST_F(ExecutorFastPaths, ModByALiteralMatchesModByAVariable) {
+    const char* divisors[] = {"1", "2", "3", "7", "-3", "10", "1000003", "2147483647", "-2147483647",
+                              "2147483648", "0.5", "2.5", "0"};
+    std::vector<Value> dividends = {
+        Value::Real(0),          Value::Real(-0.0),         Value::Real(1),           Value::Real(-1),
+        Value::Real(5000000),    Value::Real(-5000001),     Value::Real(4294967295.0), Value::Real(-4294967295.0),
+        Value::Real(4294967296.0), Value::Real(9007199254740991.0), Value::Real(7.5),    Value::Real(-7.5),
+        Value::Real(1e300),      Value::Int32(-9),          Value::Int64(std::int64_t{1} << 40),
+        Value::Text("12"),       Value(),                   Value::Logical(true),
+    };
+    std::uint64_t seed = 12345;
+    auto next = [&] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (int i = 0; i < 300; ++i) {
+        const double magnitude = static_cast<double>(next() >> 31); // up to 2^33: both sides of 2^32
+        dividends.push_back(Value::Real(next() & 1 ? -magnitude : magnitude));
+    }
+    for (const char* divisor : divisors) {
+        const std::string byLiteral = std::string("RETURN MOD(A, ") + divisor + ")";
+        for (const Value& a : dividends) {
+            const Outcome literal = Run(byLiteral, a, Value());
+            const Outcome variable = Run(std::string("B = ") + divisor + "\nRETURN MOD(A, B)", a, Value());
+            ExpectSame(literal, variable, "MOD(" + a.asText() + ", " + divisor + ")");
+        }
+    }
+}
+
 // A loop of nothing but fast operations still looks at the stop flag.
 TEST_F(ExecutorFastPaths, TightNumericLoopsStop) {
     session.StopRequested = true;
