@@ -96,6 +96,9 @@ public:
         d_ = v;
     }
 
+    // The same for a value known to be Real already: only the number changes.
+    void replaceReal(double v) noexcept { d_ = v; }
+
     // Appends to a Character value in place (the text is copied first only when shared).
     void appendText(std::string_view tail);
     // True when this Character value is the only owner of its text.

@@ -67,7 +67,8 @@ bool Jumps(CompactOp code) {
     case CompactOp::JumpBack:
     case CompactOp::ForEnter:
     case CompactOp::ForStep:
-    case CompactOp::ForStepConstant:
+    case CompactOp::ForStepUp:
+    case CompactOp::ForStepDown:
     case CompactOp::ForHead:
     case CompactOp::ForContinue:
         return true;
@@ -343,11 +344,9 @@ std::size_t Translator::TranslateOne(std::size_t i) {
             // Literal limit and step cannot change: their kinds and the direction are known.
             const bool literal = head.Left.Kind == LexemeKind::Number &&
                                  head.Right.Kind == LexemeKind::Number && head.Left.Constant.isReal() &&
-                                 head.Right.Constant.isReal() && head.Right.Constant.realRaw() != 0;
-            if (literal) {
-                in.op = CompactOp::ForStepConstant;
-                in.index = head.Right.Constant.realRaw() > 0 ? 1 : -1;
-            }
+                                 head.Right.Constant.isReal() && head.Right.Constant.realRaw() != 0 &&
+                                 std::isfinite(head.Left.Constant.realRaw());
+            if (literal) in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUp : CompactOp::ForStepDown;
             in.weight = static_cast<int>(i) - op.Target + 1;
             return 1;
         }

@@ -46,7 +46,8 @@ class TVars;
     X(SetDecimals)     /* SET DECIMALS TO *a */                                                              \
     X(ForEnter)        /* a FOR loop entered from above: limit test of *dst against *a, step *b; */          \
                        /* done: jump to target */                                                            \
-    X(ForStepConstant) /* ForStep with a number literal as limit and step; index: the step's sign */         \
+    X(ForStepUp)       /* ForStep with number literals as limit and step, the step above 0 */                \
+    X(ForStepDown)     /* the same with the step below 0 */                                                  \
     X(ForStep)         /* a FOR loop's end: step *dst by *b, test against *a; not done: jump back */         \
                        /* to target */                                                                       \
     X(ForHead)         /* a FOR head whose limit or step is computed: step when the flag in */               \
@@ -70,14 +71,13 @@ struct CompactInstruction {
     std::int32_t index = 0;  // function row, procedure number or flag slot
     std::int32_t weight = 0; // a backward jump: the operations of one pass, for the stop check
     std::int32_t line = 0;
+    std::uint32_t divisor = 0; // CallModConstant: the divisor's magnitude (see divisorMultiplier)
     const Value* a = nullptr;
     const Value* b = nullptr;
     Value* dst = nullptr;
     const Value* const* args = nullptr; // call arguments, argCount of them
     ComputeFn compute = nullptr;        // a built-in's computation, for the direct calls
-    // CallModConstant: the divisor's magnitude and its multiplier (see ConstantDivisor).
-    std::uint32_t divisor = 0;
-    std::uint64_t divisorMultiplier = 0;
+    std::uint64_t divisorMultiplier = 0; // CallModConstant: see RemainderMultiplier
 };
 
 // The outcomes of a three-way comparison (bit 0: less, bit 1: equal, bit 2: greater) under

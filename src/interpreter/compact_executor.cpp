@@ -145,7 +145,7 @@ dispatch:
         if (target.kind() == ValueKind::Real && tail.kind() == ValueKind::Real) {
             const double sum = target.realRaw() + tail.realRaw();
             if (std::isfinite(sum)) {
-                target.setReal(sum);
+                target.replaceReal(sum);
                 last = &target;
                 QMX_NEXT();
             }
@@ -289,20 +289,30 @@ dispatch:
         if (done) QMX_JUMP(ip->target);
         QMX_NEXT();
     }
-    QMX_OP(ForStepConstant) {
-        countPass(ip->weight);
-        Value& v = *ip->dst;
-        if (v.kind() == ValueKind::Real) {
-            const double x = v.realRaw() + ip->b->realRaw();
-            if (std::isfinite(x)) {
-                holdLast(&v);
-                v.setReal(x);
-                if (ip->index > 0 ? x <= ip->a->realRaw() : x >= ip->a->realRaw()) QMX_JUMP(ip->target);
-                QMX_NEXT();
-            }
-        }
-        goto forStep;
+    // A stepped value within the (finite) limit is finite itself: only the last step, out of
+    // the limit, is checked for an overflow.
+#define QMX_FOR_STEP_CONSTANT(name, within)                                                                  \
+    QMX_OP(name) {                                                                                           \
+        countPass(ip->weight);                                                                               \
+        Value& v = *ip->dst;                                                                                 \
+        if (v.kind() == ValueKind::Real) {                                                                   \
+            const double x = v.realRaw() + ip->b->realRaw();                                                 \
+            if (x within ip->a->realRaw()) {                                                                 \
+                holdLast(&v);                                                                                \
+                v.replaceReal(x);                                                                            \
+                QMX_JUMP(ip->target);                                                                        \
+            }                                                                                                \
+            if (std::isfinite(x)) {                                                                          \
+                holdLast(&v);                                                                                \
+                v.replaceReal(x);                                                                            \
+                QMX_NEXT();                                                                                  \
+            }                                                                                                \
+        }                                                                                                    \
+        goto forStep;                                                                                        \
     }
+    QMX_FOR_STEP_CONSTANT(ForStepUp, <=)
+    QMX_FOR_STEP_CONSTANT(ForStepDown, >=)
+#undef QMX_FOR_STEP_CONSTANT
     QMX_OP(ForStep) {
         countPass(ip->weight);
     forStep:
