@@ -243,6 +243,35 @@ void ProcedureLibrary::RaiseNotLoaded(int index) const {
                   CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
 }
 
+// Saving and restoring run on every recursive call: inline into Call, with only the growth of
+// the stack out of line.
+#if defined(__GNUC__) || defined(__clang__)
+#define QMX_CALL_STEP [[gnu::always_inline]] inline
+#else
+#define QMX_CALL_STEP inline
+#endif
+
+void ProcedureLibrary::GrowSavedState(std::size_t need) {
+    savedVariables_.resize(std::max(need, 2 * savedVariables_.size()));
+}
+
+QMX_CALL_STEP void ProcedureLibrary::SaveRunningState(const Algoritms& proc) {
+    const std::size_t need = savedTop_ + proc.RunningState.size();
+    // The stack only grows: a recursion allocates nothing once it has been this deep.
+    if (savedVariables_.size() < need) GrowSavedState(need);
+    Value* out = savedVariables_.data() + savedTop_;
+    for (const Value* place : proc.RunningState)
+        *out++ = *place;
+    savedTop_ = need;
+}
+
+QMX_CALL_STEP void ProcedureLibrary::RestoreRunningState(Algoritms& proc, std::size_t from) {
+    Value* in = savedVariables_.data() + from;
+    for (Value* place : proc.RunningState)
+        *place = std::move(*in++);
+    savedTop_ = from;
+}
+
 template <class ArgumentAt>
 Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSession& session) {
     if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) RaiseNotLoaded(index);
@@ -298,23 +327,6 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     CallGuard guard{*this, proc, savedFrom, session};
     if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
     return executor_->Run(proc.Operations, frame);
-}
-
-void ProcedureLibrary::SaveRunningState(const Algoritms& proc) {
-    const std::size_t need = savedTop_ + proc.RunningState.size();
-    // The stack only grows: a recursion allocates nothing once it has been this deep.
-    if (savedVariables_.size() < need) savedVariables_.resize(std::max(need, 2 * savedVariables_.size()));
-    Value* out = savedVariables_.data() + savedTop_;
-    for (const Value* place : proc.RunningState)
-        *out++ = *place;
-    savedTop_ = need;
-}
-
-void ProcedureLibrary::RestoreRunningState(Algoritms& proc, std::size_t from) {
-    Value* in = savedVariables_.data() + from;
-    for (Value* place : proc.RunningState)
-        *place = std::move(*in++);
-    savedTop_ = from;
 }
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {

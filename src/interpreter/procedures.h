@@ -119,6 +119,7 @@ private:
     // Pushes a running procedure's variables and kept results before it runs again; the restore
     // pops them back from `from`.
     void SaveRunningState(const Algoritms& proc);
+    void GrowSavedState(std::size_t need);
     void RestoreRunningState(Algoritms& proc, std::size_t from);
 
     std::unique_ptr<TVars> store_;
