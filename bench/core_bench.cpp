@@ -142,6 +142,28 @@ void BM_ProcedureCallsMillionLoaded(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcedureCallsMillionLoaded)->Unit(benchmark::kMillisecond);
 
+// A loop of DO WHILE, IF and MOD by a literal (the shape of many counting programs).
+void BM_WhileModFiveMillion(benchmark::State& state) {
+    RunProgram(state, "i = 0\nc = 0\nDO WHILE i < 5000000\ni = i + 1\nIF MOD(i,3) = 0\nc = c + 1\nENDIF\nENDDO\n");
+}
+BENCHMARK(BM_WhileModFiveMillion)->Unit(benchmark::kMillisecond);
+
+// 242,785 calls of a procedure calling itself twice: the cost of a recursive call.
+void BM_RecursiveFib25(benchmark::State& state) {
+    MemoryProbe probe;
+    PosixSystemServices services;
+    TSession session(services);
+    session.procedures().LoadFromText(
+        "PROCEDURE Fib\r\nPARAMETERS n\r\nIF n < 2\r\nRETURN n\r\nENDIF\r\nRETURN FIB(n-1) + FIB(n-2)\r\n", session);
+    NullPane pane;
+    for (auto _ : state) {
+        EvaluationOutcome outcome = RunEvaluation("x = FIB(25)", EvaluationMode::Program, 10, session, pane);
+        if (outcome.compileFailed || pane.errors) state.SkipWithError("program failed");
+    }
+    ReportPeakMemory(state, probe);
+}
+BENCHMARK(BM_RecursiveFib25)->Unit(benchmark::kMillisecond);
+
 void BM_SubstrStrMillion(benchmark::State& state) {
     RunProgram(state, "t = 'The quick brown fox'\nFOR i = 1 TO 500000\na = SUBSTR(t, 5, 5)\nb = STR(i, 10, 2)\nENDFOR\n");
 }
