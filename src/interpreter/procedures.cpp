@@ -176,6 +176,8 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         entry.Code = std::make_shared<CompactCode>(TranslateOperations(entry.Operations, *store_));
         for (int var : entry.ScopeVariables)
             entry.RunningState.push_back(&store_->At(var));
+        for (int var : entry.ParamVariables)
+            entry.ParamPlaces.push_back(var >= 0 ? &store_->At(var) : nullptr);
         for (int slot : entry.Code->slotsKeptAcrossCalls)
             entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     }
@@ -295,18 +297,15 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
             std::array<Value, kMaxProcedureParameters> copies;
             for (int i = 0; i < passed; ++i)
                 copies[static_cast<std::size_t>(i)] = argumentAt(i);
-            for (int i = 0; i < passed; ++i) {
-                const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
-                if (var >= 0) store_->At(var) = std::move(copies[static_cast<std::size_t>(i)]);
-            }
+            for (int i = 0; i < passed; ++i)
+                if (Value* place = proc.ParamPlaces[static_cast<std::size_t>(i)])
+                    *place = std::move(copies[static_cast<std::size_t>(i)]);
         }
     }
     if (proc.ActiveCalls == 0 || passed <= 1)
-        for (int i = 0; i < passed; ++i) {
-            const int var = proc.ParamVariables[static_cast<std::size_t>(i)];
-            if (var >= 0) store_->At(var) = argumentAt(i);
-        }
-    if (depth_ == 0) executor_->OutputLines.clear();
+        for (int i = 0; i < passed; ++i)
+            if (Value* place = proc.ParamPlaces[static_cast<std::size_t>(i)]) *place = argumentAt(i);
+    if (depth_ == 0 && !executor_->OutputLines.empty()) executor_->OutputLines.clear();
     if (frames_.size() <= static_cast<std::size_t>(depth_)) frames_.push_back(std::make_unique<ExecFrame>());
     ExecFrame& frame = *frames_[static_cast<std::size_t>(depth_)];
 

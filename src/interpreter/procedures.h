@@ -51,6 +51,8 @@ struct Algoritms {
     std::vector<TOperInfo> Operations;
     // Store indexes of the parameters and of every variable of the procedure's scope.
     std::vector<int> ParamVariables;
+    // The same as places in the store (nullptr for none), set with RunningState.
+    std::vector<Value*> ParamPlaces;
     std::vector<int> ScopeVariables;
     // The operations translated for the executor's loop, bound to the procedures' store.
     std::shared_ptr<CompactCode> Code;
