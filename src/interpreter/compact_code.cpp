@@ -432,12 +432,18 @@ CompactCode Translator::Translate() {
     first_[n] = static_cast<int>(code_.instructions.size());
     code_.instructions.emplace_back(); // End
     code_.instructions.back().op = CompactOp::End;
-    for (CompactInstruction& in : code_.instructions)
-        if (Jumps(in.op))
+    // The instructions are all there: jumps and loop flags can point at their places.
+    for (CompactInstruction& in : code_.instructions) {
+        if (Jumps(in.op)) {
             // A target outside the operations (never compiled) ends the run.
             in.target = in.target >= 0 && static_cast<std::size_t>(in.target) <= n
                             ? first_[static_cast<std::size_t>(in.target)]
                             : first_[n];
+            in.jumpTo = &code_.instructions[static_cast<std::size_t>(in.target)];
+        }
+        if (in.op == CompactOp::ForHead || in.op == CompactOp::ForRestart || in.op == CompactOp::ForContinue)
+            in.flag = &code_.resultSlots[static_cast<std::size_t>(in.index)];
+    }
     FindKeptSlots();
     return std::move(code_);
 }

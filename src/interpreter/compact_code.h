@@ -75,8 +75,14 @@ struct CompactInstruction {
     const Value* a = nullptr;
     const Value* b = nullptr;
     Value* dst = nullptr;
-    const Value* const* args = nullptr; // call arguments, argCount of them
-    ComputeFn compute = nullptr;        // a built-in's computation, for the direct calls
+    union {
+        const Value* const* args = nullptr; // call arguments, argCount of them
+        Value* flag;                        // ForHead, ForRestart, ForContinue: the loop's flag slot
+    };
+    union {
+        ComputeFn compute = nullptr;          // a built-in's computation, for the direct calls
+        const CompactInstruction* jumpTo;     // a jump's target instruction (target's address)
+    };
     std::uint64_t divisorMultiplier = 0; // CallModConstant: see RemainderMultiplier
 };
 

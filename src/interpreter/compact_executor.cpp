@@ -54,9 +54,7 @@ inline bool Holds(int mask, int outcome) {
 
 Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
     if (frame.SlotsWritten > 0) frame.ResetSlots();
-    CompactInstruction* const base = code.instructions.data();
-    Value* const slots = code.resultSlots.data();
-    const CompactInstruction* ip = base;
+    const CompactInstruction* ip = code.instructions.data();
     // The last computed value, the run's result when it ends without RETURN. It points at the
     // value where it lies; held keeps a copy when that place is about to change otherwise.
     const Value* last = &kEmptyValue;
@@ -104,7 +102,7 @@ Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
     }
 #define QMX_JUMP(to)                                                                                         \
     {                                                                                                        \
-        ip = base + (to);                                                                                    \
+        ip = (to);                                                                                           \
         QMX_DISPATCH();                                                                                      \
     }
 
@@ -187,18 +185,18 @@ dispatch:
             QMX_NEXT();
         }
         last = &kFalseValue;
-        QMX_JUMP(ip->target);
+        QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(Branch) {
         if (ConditionHolds(*ip->a)) QMX_NEXT();
-        QMX_JUMP(ip->target);
+        QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(Jump) {
-        QMX_JUMP(ip->target);
+        QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(JumpBack) {
         countPass(ip->weight);
-        QMX_JUMP(ip->target);
+        QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(Assign) {
         *ip->dst = *ip->a;
@@ -286,7 +284,7 @@ dispatch:
         bool done;
         if (!StepRealForLoop(*ip->dst, *ip->a, *ip->b, false, session_.LanguageCode, ip->line, done))
             done = StepForLoop(*ip->dst, *ip->a, *ip->b, false, session_.LanguageCode, ip->line);
-        if (done) QMX_JUMP(ip->target);
+        if (done) QMX_JUMP(ip->jumpTo);
         QMX_NEXT();
     }
     // A stepped value within the (finite) limit is finite itself: only the last step, out of
@@ -300,7 +298,7 @@ dispatch:
             if (x within ip->a->realRaw()) {                                                                 \
                 holdLast(&v);                                                                                \
                 v.replaceReal(x);                                                                            \
-                QMX_JUMP(ip->target);                                                                        \
+                QMX_JUMP(ip->jumpTo);                                                                        \
             }                                                                                                \
             if (std::isfinite(x)) {                                                                          \
                 holdLast(&v);                                                                                \
@@ -322,10 +320,10 @@ dispatch:
         if (!StepRealForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line, done))
             done = StepForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line);
         if (done) QMX_NEXT();
-        QMX_JUMP(ip->target);
+        QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(ForHead) {
-        Value& flag = slots[ip->index];
+        Value& flag = *ip->flag;
         const bool stepping = flag.logicalRaw();
         Value& v = *ip->dst;
         if (stepping) holdLast(&v);
@@ -334,18 +332,18 @@ dispatch:
             done = StepForLoop(v, *ip->a, *ip->b, stepping, session_.LanguageCode, ip->line);
         if (done) {
             flag = kFalseValue;
-            QMX_JUMP(ip->target);
+            QMX_JUMP(ip->jumpTo);
         }
         QMX_NEXT();
     }
     QMX_OP(ForRestart) {
-        slots[ip->index] = kFalseValue;
+        *ip->flag = kFalseValue;
         QMX_NEXT();
     }
     QMX_OP(ForContinue) {
         countPass(ip->weight);
-        slots[ip->index] = kTrueValue;
-        QMX_JUMP(ip->target);
+        *ip->flag = kTrueValue;
+        QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(End) {
         return *last;
