@@ -57,6 +57,8 @@ CASES = [
     ("-e lines then standard input", ["-e", "2", "-"], "3*3\n", "2\n9\n", "", 0),
     ("-e text with a line break", ["-e", "1\n2"], None, "1\n2\n", "", 0),
     ("blank lines at the end give nothing", [], "\n1\n\n\n", "\n1\n", "", 0),
+    ("lines across the growing reads", [], "'" + "x" * 9000 + "'\n" + "1+1\n" * 3000 + "LEN('" + "y" * 5000 + "')\n",
+     "x" * 9000 + "\n" + "2\n" * 3000 + "5,000\n", "", 0),
     ("program output streams to the end of a timeout", ["-p", "--timeout", "0.5", "-e", "i = 0",
      "-e", "DO WHILE i < 3", "-e", "i = i + 1", "-e", "? i", "-e", "ENDDO", "-e", "DO WHILE .T.", "-e", "ENDDO"],
      None, " 1\n 2\n 3\n", "EAbort: Evaluation stopped", 3),
