@@ -347,7 +347,6 @@ std::size_t Translator::TranslateOne(std::size_t i) {
                                  head.Right.Constant.isReal() && head.Right.Constant.realRaw() != 0 &&
                                  std::isfinite(head.Left.Constant.realRaw());
             if (literal) in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUp : CompactOp::ForStepDown;
-            in.weight = static_cast<int>(i) - op.Target + 1;
             return 1;
         }
         // A FOR loop whose limit or step is computed goes back to the computing, just after its
@@ -356,7 +355,6 @@ std::size_t Translator::TranslateOne(std::size_t i) {
         if (label && label->Kind == LexemeKind::LabelFor) {
             CompactInstruction& in = Emit(CompactOp::ForContinue, op, i);
             in.index = label->ForOperationNumber() - 1;
-            in.weight = static_cast<int>(i) - op.Target + 1;
             return 1;
         }
         break; // LOOP of a DO WHILE: a plain jump back
@@ -375,8 +373,7 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     }
     // The plain jumps.
     const bool back = op.Target <= static_cast<int>(i);
-    CompactInstruction& in = Emit(back ? CompactOp::JumpBack : CompactOp::Jump, op, i);
-    if (back) in.weight = static_cast<int>(i) - op.Target + 1;
+    Emit(back ? CompactOp::JumpBack : CompactOp::Jump, op, i);
     return 1;
 }
 

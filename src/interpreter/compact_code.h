@@ -32,7 +32,7 @@ class TVars;
     X(CompareBranch)   /* *a kind *b; on false jump to target */                                             \
     X(Branch)          /* on *a not true jump to target */                                                   \
     X(Jump)            /* jump forward to target */                                                          \
-    X(JumpBack)        /* jump back to target (a loop's end): counts towards the stop check */               \
+    X(JumpBack)        /* jump back to target (a loop's end): looks at the stop flag */                      \
     X(Assign)          /* *dst = *a (a variable) */                                                          \
     X(Return)          /* the run ends with *a */                                                            \
     X(EndRun)          /* the run ends with no value (a procedure header in a text) */                       \
@@ -69,7 +69,6 @@ struct CompactInstruction {
     std::uint16_t argCount = 0;
     std::int32_t target = 0;
     std::int32_t index = 0;  // function row, procedure number or flag slot
-    std::int32_t weight = 0; // a backward jump: the operations of one pass, for the stop check
     std::int32_t line = 0;
     std::uint32_t divisor = 0; // CallModConstant: the divisor's magnitude (see divisorMultiplier)
     const Value* a = nullptr;

@@ -10,6 +10,7 @@
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"
 
+#include <atomic>
 #include <cmath>
 
 // Direct threading (each instruction holds its handler's address) where the compiler has
@@ -59,20 +60,17 @@ Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
     // value where it lies; held keeps a copy when that place is about to change otherwise.
     const Value* last = &kEmptyValue;
     Value held;
-    // Loops count the operations of each pass; at zero the stop flag is looked at.
-    std::int64_t budget = kStopCheckInterval;
+    // Every loop pass looks at the stop flag: one load of a line no one writes until a stop,
+    // cheaper than counting operations in a variable the loop carries.
+    const std::atomic<bool>& stopRequested = session_.StopRequested;
     auto holdLast = [&](const Value* changing) {
         if (last == changing) {
             held = *last;
             last = &held;
         }
     };
-    auto countPass = [&](int weight) {
-        budget -= weight;
-        if (budget <= 0) {
-            budget = kStopCheckInterval;
-            if (session_.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
-        }
+    auto lookAtStop = [&] {
+        if (stopRequested.load(std::memory_order_relaxed)) ThrowStopped();
     };
     auto loadSlots = [&](const CompactInstruction& in) {
         frame.LoadSlots(in.argCount, [&](int i) -> const Value& { return *in.args[i]; });
@@ -195,7 +193,7 @@ dispatch:
         QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(JumpBack) {
-        countPass(ip->weight);
+        lookAtStop();
         QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(Assign) {
@@ -291,7 +289,7 @@ dispatch:
     // the limit, is checked for an overflow.
 #define QMX_FOR_STEP_CONSTANT(name, within)                                                                  \
     QMX_OP(name) {                                                                                           \
-        countPass(ip->weight);                                                                               \
+        lookAtStop();                                                                                        \
         Value& v = *ip->dst;                                                                                 \
         if (v.kind() == ValueKind::Real) {                                                                   \
             const double x = v.realRaw() + ip->b->realRaw();                                                 \
@@ -312,7 +310,7 @@ dispatch:
     QMX_FOR_STEP_CONSTANT(ForStepDown, >=)
 #undef QMX_FOR_STEP_CONSTANT
     QMX_OP(ForStep) {
-        countPass(ip->weight);
+        lookAtStop();
     forStep:
         Value& v = *ip->dst;
         holdLast(&v);
@@ -341,7 +339,7 @@ dispatch:
         QMX_NEXT();
     }
     QMX_OP(ForContinue) {
-        countPass(ip->weight);
+        lookAtStop();
         *ip->flag = kTrueValue;
         QMX_JUMP(ip->jumpTo);
     }
