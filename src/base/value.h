@@ -26,22 +26,25 @@ public:
         if (kind_ == ValueKind::Character) text_->refs++;
     }
     Value(Value&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = ValueKind::Empty; }
+    // Both assignments are safe for a value assigned to itself without testing for it: the
+    // copy takes its reference before giving the old one back, the move empties the source
+    // before releasing the target.
     Value& operator=(const Value& other) noexcept {
-        if (this != &other) {
-            if (other.kind_ == ValueKind::Character) other.text_->refs++;
-            release();
-            kind_ = other.kind_;
-            i_ = other.i_;
-        }
+        if (other.kind_ == ValueKind::Character) other.text_->refs++;
+        const ValueKind kind = other.kind_;
+        const std::int64_t bits = other.i_;
+        release();
+        kind_ = kind;
+        i_ = bits;
         return *this;
     }
     Value& operator=(Value&& other) noexcept {
-        if (this != &other) {
-            release();
-            kind_ = other.kind_;
-            i_ = other.i_;
-            other.kind_ = ValueKind::Empty;
-        }
+        const ValueKind kind = other.kind_;
+        const std::int64_t bits = other.i_;
+        other.kind_ = ValueKind::Empty;
+        release();
+        kind_ = kind;
+        i_ = bits;
         return *this;
     }
     ~Value() { release(); }

@@ -180,6 +180,32 @@ TEST(TextValues, CopiesShareAndAppendsDoNotDisturbCopies) {
     EXPECT_EQ(c.text(), "abcdef");
 }
 
+// Assigning a value to itself, by copy or by move, keeps it and its text's single owner (ASan
+// sees a text freed too early; the reference count shows one taken and not given back).
+TEST(TextValues, AssignmentToItselfKeepsTheValue) {
+    Value text = Value::Text("abc");
+    Value& same = text;
+    text = same;
+    EXPECT_EQ(text.text(), "abc");
+    EXPECT_TRUE(text.ownsTextAlone());
+    text = std::move(same);
+    EXPECT_EQ(text.text(), "abc");
+    EXPECT_TRUE(text.ownsTextAlone());
+    Value number = Value::Real(2.5);
+    Value& sameNumber = number;
+    number = std::move(sameNumber);
+    EXPECT_EQ(number.realRaw(), 2.5);
+    // Replacing a text by a copy of another and by a move releases the old one.
+    Value other = Value::Text("xyz");
+    text = other;
+    EXPECT_FALSE(other.ownsTextAlone());
+    text = Value::Real(1);
+    EXPECT_TRUE(other.ownsTextAlone());
+    text = std::move(other);
+    EXPECT_TRUE(other.isEmpty());
+    EXPECT_TRUE(text.ownsTextAlone());
+}
+
 // Sums of texts longer than the text limit fail as a run-time error before anything is built, in
 // both the plain sum and the in-place append of "s = s + x"; a sum of exactly the limit is built.
 TEST(TextValues, SumsBeyondTheTextLimitFailWithOutOfMemory) {
