@@ -49,6 +49,23 @@ public:
     }
     ~Value() { release(); }
 
+    // A value's bits held outside any Value, owning its share of a text: a copy saved while
+    // the value's place is used for something else, to be put back into it later. Every saved
+    // copy must be put back once (or its text is never freed).
+    struct Saved {
+        ValueKind kind;
+        std::int64_t word;
+    };
+    Saved saveCopy() const noexcept {
+        if (kind_ == ValueKind::Character) text_->refs++;
+        return Saved{kind_, i_};
+    }
+    void restoreFrom(Saved saved) noexcept {
+        release();
+        kind_ = saved.kind;
+        i_ = saved.word;
+    }
+
     static Value Int32(std::int32_t v) noexcept { return Value(ValueKind::Int32, v); }
     static Value Int16(std::int16_t v) noexcept { return Value(ValueKind::Int16, v); }
     static Value UInt16(std::uint16_t v) noexcept { return Value(ValueKind::UInt16, v); }

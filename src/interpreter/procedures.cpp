@@ -249,8 +249,10 @@ void ProcedureLibrary::RaiseNotLoaded(int index) const {
 // the stack out of line.
 #if defined(__GNUC__) || defined(__clang__)
 #define QMX_CALL_STEP [[gnu::always_inline]] inline
+#define QMX_OUT_OF_LINE [[gnu::noinline]]
 #else
 #define QMX_CALL_STEP inline
+#define QMX_OUT_OF_LINE
 #endif
 
 void ProcedureLibrary::GrowSavedState(std::size_t need) {
@@ -261,17 +263,42 @@ QMX_CALL_STEP void ProcedureLibrary::SaveRunningState(const Algoritms& proc) {
     const std::size_t need = savedTop_ + proc.RunningState.size();
     // The stack only grows: a recursion allocates nothing once it has been this deep.
     if (savedVariables_.size() < need) GrowSavedState(need);
-    Value* out = savedVariables_.data() + savedTop_;
+    Value::Saved* out = savedVariables_.data() + savedTop_;
     for (const Value* place : proc.RunningState)
-        *out++ = *place;
+        *out++ = place->saveCopy();
     savedTop_ = need;
 }
 
 QMX_CALL_STEP void ProcedureLibrary::RestoreRunningState(Algoritms& proc, std::size_t from) {
-    Value* in = savedVariables_.data() + from;
+    const Value::Saved* in = savedVariables_.data() + from;
     for (Value* place : proc.RunningState)
-        *place = std::move(*in++);
+        place->restoreFrom(*in++);
     savedTop_ = from;
+}
+
+// A recursive call with several arguments: they are all read before any parameter is written,
+// since they may be the procedure's own variables.
+namespace {
+
+template <class ArgumentAt>
+QMX_OUT_OF_LINE void WriteParametersTogether(const Algoritms& proc, int passed, ArgumentAt argumentAt) {
+    std::array<Value, kMaxProcedureParameters> copies;
+    for (int i = 0; i < passed; ++i)
+        copies[static_cast<std::size_t>(i)] = argumentAt(i);
+    for (int i = 0; i < passed; ++i)
+        if (Value* place = proc.ParamPlaces[static_cast<std::size_t>(i)])
+            *place = std::move(copies[static_cast<std::size_t>(i)]);
+}
+
+} // namespace
+
+void ProcedureLibrary::RaiseTooDeep() const {
+    RaiseRunError("EStackOverflow", CompilerMessages().MsgNestedDeeper + std::to_string(kMaxProcedureDepth));
+}
+
+ExecFrame& ProcedureLibrary::AddFrame() {
+    frames_.push_back(std::make_unique<ExecFrame>());
+    return *frames_.back();
 }
 
 template <class ArgumentAt>
@@ -280,34 +307,27 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
     if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();
-    if (depth_ >= kMaxProcedureDepth)
-        RaiseRunError("EStackOverflow",
-                      CompilerMessages().MsgNestedDeeper + std::to_string(kMaxProcedureDepth));
+    if (depth_ >= kMaxProcedureDepth) RaiseTooDeep();
     Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
+    if (depth_ == 0 && !executor_->OutputLines.empty()) executor_->OutputLines.clear();
+    ExecFrame& frame =
+        frames_.size() > static_cast<std::size_t>(depth_) ? *frames_[static_cast<std::size_t>(depth_)] : AddFrame();
     session.ParameterCount = count;
 
     // A procedure that is already running keeps its own variables, and the results its run
-    // still needs, while it calls itself. The arguments may then be its own variables: they
-    // are all read before any parameter is written.
+    // still needs, while it calls itself. Nothing from the saving to the guard below can fail:
+    // the guard puts every saved value back.
     const std::size_t savedFrom = savedTop_;
     const int passed = std::min(count, proc.ParamCount);
+    bool together = false;
     if (proc.ActiveCalls > 0) {
         SaveRunningState(proc);
-        if (passed > 1) {
-            std::array<Value, kMaxProcedureParameters> copies;
-            for (int i = 0; i < passed; ++i)
-                copies[static_cast<std::size_t>(i)] = argumentAt(i);
-            for (int i = 0; i < passed; ++i)
-                if (Value* place = proc.ParamPlaces[static_cast<std::size_t>(i)])
-                    *place = std::move(copies[static_cast<std::size_t>(i)]);
-        }
+        together = passed > 1;
+        if (together) WriteParametersTogether(proc, passed, argumentAt);
     }
-    if (proc.ActiveCalls == 0 || passed <= 1)
+    if (!together)
         for (int i = 0; i < passed; ++i)
             if (Value* place = proc.ParamPlaces[static_cast<std::size_t>(i)]) *place = argumentAt(i);
-    if (depth_ == 0 && !executor_->OutputLines.empty()) executor_->OutputLines.clear();
-    if (frames_.size() <= static_cast<std::size_t>(depth_)) frames_.push_back(std::make_unique<ExecFrame>());
-    ExecFrame& frame = *frames_[static_cast<std::size_t>(depth_)];
 
     struct CallGuard {
         ProcedureLibrary& lib;

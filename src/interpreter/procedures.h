@@ -118,6 +118,9 @@ private:
 
     template <class ArgumentAt> Value Call(int index, int count, ArgumentAt argumentAt, TSession& session);
     [[noreturn]] void RaiseNotLoaded(int index) const;
+    [[noreturn]] void RaiseTooDeep() const;
+    // The frame of a call deeper than any before.
+    ExecFrame& AddFrame();
     // Pushes a running procedure's variables and kept results before it runs again; the restore
     // pops them back from `from`.
     void SaveRunningState(const Algoritms& proc);
@@ -129,7 +132,8 @@ private:
     std::vector<std::unique_ptr<ExecFrame>> frames_; // one per call depth, reused
     // The variables of procedures that call themselves, saved while the inner call runs: a stack
     // shared by all depths, so a recursive call allocates nothing once it has grown.
-    std::vector<Value> savedVariables_;
+    // Every saved copy is put back by the call that saved it, even when the call fails.
+    std::vector<Value::Saved> savedVariables_;
     std::size_t savedTop_ = 0; // the values in use; the ones above are left from deeper calls
     int depth_ = 0;
 };

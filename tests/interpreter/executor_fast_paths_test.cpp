@@ -399,12 +399,17 @@ TEST_F(ExecutorFastPaths, RecursiveProceduresKeepTheirRunningState) {
         "c + 1\n"
         "ENDFOR\nRETURN c\n"
         "PROCEDURE Iseven\nPARAMETERS n\nIF n = 0\nRETURN .T.\nENDIF\nRETURN ISODD(n - 1)\n"
-        "PROCEDURE Isodd\nPARAMETERS n\nIF n = 0\nRETURN .F.\nENDIF\nRETURN ISEVEN(n - 1)\n";
+        "PROCEDURE Isodd\nPARAMETERS n\nIF n = 0\nRETURN .F.\nENDIF\nRETURN ISEVEN(n - 1)\n"
+        // Texts as parameters and as results kept across the inner call: each saved copy holds
+        // its own share of the text (the sanitizer build sees a share lost or given back twice).
+        "PROCEDURE Wrap\nPARAMETERS t\nIF LEN(t) = 0\nRETURN \"\"\nENDIF\n"
+        "RETURN \"<\" + t + WRAP(SUBSTR(t, 2)) + t + \">\"\n";
     ASSERT_FALSE(session.procedures().LoadFromText(WithLineBreaks(procedures), session).failed);
     const std::pair<const char*, const char*> cases[] = {
         {"FIB(15)", "610"},     {"SWP(1, 2, 1)", "21"}, {"SWP(1, 2, 2)", "12"},
         {"SUMUP(4)", "8"},      {"TRI(1)", "34"},       {"TRI(2)", "1054"},
         {"ISEVEN(10)", "True"}, {"ISODD(7)", "True"},   {"STEPS(3)", "4"},
+        {"WRAP(\"ab\")", "<ab<bb>ab>"}, {"WRAP(\"xyz\")", "<xyz<yz<zz>yz>xyz>"},
     };
     for (const auto& [call, expected] : cases) {
         const Outcome o = Run(std::string("RETURN ") + call, Value(), Value());

@@ -88,6 +88,11 @@ TEST_F(Procedures, EndlessRecursionEndsWithAClearError) {
               "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000");
     EXPECT_EQ(h.calc("1+1"), "2"); // the library is usable afterwards
     EXPECT_EQ(h.calc("DEEP(999)").substr(0, 4), "run:");
+    // Unwinding through a thousand calls gives every saved text back to its variable.
+    ASSERT_FALSE(load("PROCEDURE Deep\r\nPARAMETERS t\r\nRETURN DEEP(t + \"x\") + t").failed);
+    EXPECT_EQ(h.calc("DEEP(\"a\")"),
+              "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000");
+    EXPECT_EQ(h.calc("LEN(DEEP(\"a\"))").substr(0, 4), "run:");
 }
 
 // FIB(32) makes millions of calls (seconds of work), each running far fewer operations than the executor runs
