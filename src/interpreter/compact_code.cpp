@@ -243,6 +243,15 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     case LexemeKind::Times:
     case LexemeKind::Divide:
     case LexemeKind::AppendAssign: {
+        // "RETURN x op y": the run ends with the value, which no slot needs to hold.
+        const bool returned = op.Kind != LexemeKind::AppendAssign && next && next->Kind == LexemeKind::Return &&
+                              IsResult(next->Right, i) && readers_[i] == 1;
+        if (returned) {
+            CompactInstruction& in = Emit(CompactOp::ReturnArithmetic, op, i);
+            in.a = Operand(op.Left);
+            in.b = Operand(op.Right);
+            return 2;
+        }
         // "v = x op y": the value goes straight into v when nothing else reads it.
         const bool intoVariable = next && next->Kind == LexemeKind::Assign && next->StoresValue() &&
                                   IsResult(next->Right, i) && readers_[i] == 1;

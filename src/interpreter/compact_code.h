@@ -35,6 +35,7 @@ class TVars;
     X(JumpBack)        /* jump back to target (a loop's end): looks at the stop flag */                      \
     X(Assign)          /* *dst = *a (a variable) */                                                          \
     X(Return)          /* the run ends with *a */                                                            \
+    X(ReturnArithmetic) /* the run ends with *a kind *b, kind one of + - * / ("RETURN x op y") */           \
     X(EndRun)          /* the run ends with no value (a procedure header in a text) */                       \
     X(CallInPlace)     /* *dst = one-argument built-in `index` reading *a where it is */                     \
     X(CallMod)         /* *dst = MOD(*a, *b): whole numbers at once, others as CallSmall */                  \

@@ -57,16 +57,15 @@ Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
     if (frame.SlotsWritten > 0) frame.ResetSlots();
     const CompactInstruction* ip = code.instructions.data();
     // The last computed value, the run's result when it ends without RETURN. It points at the
-    // value where it lies; held keeps a copy when that place is about to change otherwise.
+    // value where it lies; the frame holds a copy when that place is about to change otherwise.
     const Value* last = &kEmptyValue;
-    Value held;
     // Every loop pass looks at the stop flag: one load of a line no one writes until a stop,
     // cheaper than counting operations in a variable the loop carries.
     const std::atomic<bool>& stopRequested = session_.StopRequested;
     auto holdLast = [&](const Value* changing) {
         if (last == changing) {
-            held = *last;
-            last = &held;
+            frame.Held = *last;
+            last = &frame.Held;
         }
     };
     auto lookAtStop = [&] {
@@ -203,6 +202,17 @@ dispatch:
     }
     QMX_OP(Return) {
         return *ip->a;
+    }
+    QMX_OP(ReturnArithmetic) {
+        const Value &l = *ip->a, &r = *ip->b;
+        if (l.kind() == ValueKind::Real && r.kind() == ValueKind::Real && ip->kind != LexemeKind::Divide) {
+            const double x = l.realRaw(), y = r.realRaw();
+            const double res = ip->kind == LexemeKind::Plus ? x + y : ip->kind == LexemeKind::Minus ? x - y : x * y;
+            if (std::isfinite(res)) return Value::Real(res);
+        }
+        Value result;
+        ComputeArithmetic(ip->kind, l, r, result);
+        return result;
     }
     QMX_OP(EndRun) {
         return Value();

@@ -28,6 +28,8 @@ struct ExecFrame {
     std::array<Value, kMaxCallArguments> Slots;
     int SlotsWritten = 0;
     static constexpr int kDefaultedSlots = 10;
+    // A compact run's last computed value, copied here when its place is about to change.
+    Value Held;
     // Makes the frame ready for a run of count operations (kept storage is reused).
     void Reset(std::size_t count);
     // Gives the argument slots back their state of a fresh frame.

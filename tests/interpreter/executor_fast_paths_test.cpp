@@ -128,6 +128,9 @@ TEST_F(ExecutorFastPaths, ArithmeticMatchesTheOperatorTable) {
                 // The same sum stored back into its own variable (done in place).
                 ExpectSame(Run(std::string("A = A ") + op.sign + " B", left, right, true), general,
                            what + " stored");
+                // Returned at once ("RETURN x op y" is one instruction).
+                ExpectSame(Run(std::string("RETURN A ") + op.sign + " B", left, right), general,
+                           what + " returned");
             }
 }
 
