@@ -69,6 +69,7 @@ bool Jumps(CompactOp code) {
     case CompactOp::ForStep:
     case CompactOp::ForStepUp:
     case CompactOp::ForStepDown:
+    case CompactOp::ForSumUp:
     case CompactOp::ForHead:
     case CompactOp::ForContinue:
         return true;
@@ -95,6 +96,7 @@ private:
     std::size_t TranslateOne(std::size_t i);
     void TranslateCall(const TOperInfo& op, std::size_t i);
     void TranslateFor(const TOperInfo& op, std::size_t i);
+    void FuseSums();
     void FindKeptSlots();
 
     const std::vector<TOperInfo>& ops_;
@@ -386,6 +388,19 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     return 1;
 }
 
+// "FOR i = a TO n [STEP k]; s = s + x; ENDFOR": a loop whose body is one in-place addition to
+// another variable runs its passes in the step instruction, with the sum and the counter held
+// as numbers between passes.
+void Translator::FuseSums() {
+    for (std::size_t k = 1; k < code_.instructions.size(); ++k) {
+        CompactInstruction& step = code_.instructions[k];
+        const CompactInstruction& body = code_.instructions[k - 1];
+        if (step.op != CompactOp::ForStepUp || step.jumpTo != &body || body.op != CompactOp::AppendTo) continue;
+        if (body.dst == step.dst || body.b == body.dst) continue;
+        step.op = CompactOp::ForSumUp;
+    }
+}
+
 // A procedure that calls itself overwrites its own result slots: the ones a run still needs
 // after a call are saved around the inner call.
 void Translator::FindKeptSlots() {
@@ -450,6 +465,7 @@ CompactCode Translator::Translate() {
         if (in.op == CompactOp::ForHead || in.op == CompactOp::ForRestart || in.op == CompactOp::ForContinue)
             in.flag = &code_.resultSlots[static_cast<std::size_t>(in.index)];
     }
+    FuseSums();
     FindKeptSlots();
     return std::move(code_);
 }

@@ -49,6 +49,8 @@ class TVars;
                        /* done: jump to target */                                                            \
     X(ForStepUp)       /* ForStep with number literals as limit and step, the step above 0 */                \
     X(ForStepDown)     /* the same with the step below 0 */                                                  \
+    X(ForSumUp)        /* ForStepUp of a loop whose body is one AppendTo (the instruction before, */         \
+                       /* adding to another variable): the passes run here with both numbers held */        \
     X(ForStep)         /* a FOR loop's end: step *dst by *b, test against *a; not done: jump back */         \
                        /* to target */                                                                       \
     X(ForHead)         /* a FOR head whose limit or step is computed: step when the flag in */               \

@@ -23,6 +23,12 @@
 #endif
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define QMX_LABEL_MAY_BE_UNUSED __attribute__((unused))
+#else
+#define QMX_LABEL_MAY_BE_UNUSED
+#endif
+
 namespace quillmox {
 namespace {
 
@@ -299,6 +305,8 @@ dispatch:
     // the limit, is checked for an overflow.
 #define QMX_FOR_STEP_CONSTANT(name, within)                                                                  \
     QMX_OP(name) {                                                                                           \
+    name##Start: /* ForSumUp goes on here */                                                                \
+        QMX_LABEL_MAY_BE_UNUSED;                                                                             \
         lookAtStop();                                                                                        \
         Value& v = *ip->dst;                                                                                 \
         if (v.kind() == ValueKind::Real) {                                                                   \
@@ -319,6 +327,40 @@ dispatch:
     QMX_FOR_STEP_CONSTANT(ForStepUp, <=)
     QMX_FOR_STEP_CONSTANT(ForStepDown, >=)
 #undef QMX_FOR_STEP_CONSTANT
+    // The step of "FOR ...; s = s + x; ENDFOR" runs the body's passes itself: while the counter,
+    // the sum and x are real and the sum stays finite, both numbers stay in registers. They are
+    // written back when the loop ends or is stopped (the plain step then does what it does at
+    // the end of a loop or on a stop) and when the sum overflows (the body then says so). The
+    // run entered the loop through the body, so the last value is already the sum's place.
+    QMX_OP(ForSumUp) {
+        Value& v = *ip->dst;
+        const CompactInstruction& body = ip[-1];
+        Value& sum = *body.dst;
+        const Value& term = *body.b;
+        if (v.kind() == ValueKind::Real && sum.kind() == ValueKind::Real && term.kind() == ValueKind::Real) {
+            const double step = ip->b->realRaw(), limit = ip->a->realRaw();
+            const bool termIsCounter = &term == &v;
+            const double fixedTerm = term.realRaw();
+            double counter = v.realRaw(), total = sum.realRaw();
+            for (;;) {
+                const double x = counter + step;
+                if (!(x <= limit) || stopRequested.load(std::memory_order_relaxed)) break;
+                const double next = total + (termIsCounter ? x : fixedTerm);
+                if (!std::isfinite(next)) {
+                    holdLast(&v);
+                    v.replaceReal(x);
+                    sum.replaceReal(total);
+                    QMX_JUMP(&body);
+                }
+                counter = x;
+                total = next;
+            }
+            holdLast(&v);
+            v.replaceReal(counter);
+            sum.replaceReal(total);
+        }
+        goto ForStepUpStart;
+    }
     QMX_OP(ForStep) {
         lookAtStop();
     forStep:

@@ -100,6 +100,7 @@ ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDi
         Loaded.clear();
         Registry.ClearProcedures();
         executor_.reset();
+        callable_ = 0;
         return ProcedureLoadError{};
     }
     std::ostringstream bytes;
@@ -112,6 +113,7 @@ ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDi
 ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSession& session) {
     Loaded.clear();
     executor_.reset();
+    callable_ = 0;
     store_ = std::make_unique<TVars>();
     Registry.ClearProcedures();
 
@@ -182,6 +184,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     }
     executor_ = std::make_unique<Executor>(session, *store_);
+    callable_ = Loaded.size();
     return error;
 }
 
@@ -303,7 +306,7 @@ ExecFrame& ProcedureLibrary::AddFrame() {
 
 template <class ArgumentAt>
 Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSession& session) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Loaded.size() || !executor_) RaiseNotLoaded(index);
+    if (static_cast<std::size_t>(index) >= callable_) RaiseNotLoaded(index); // a negative one too
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
     if (session.StopRequested.load(std::memory_order_relaxed)) ThrowStopped();

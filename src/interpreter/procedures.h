@@ -129,6 +129,7 @@ private:
 
     std::unique_ptr<TVars> store_;
     std::unique_ptr<Executor> executor_;             // runs the calls
+    std::size_t callable_ = 0; // the procedures that can be called: all loaded ones once loading ended
     std::vector<std::unique_ptr<ExecFrame>> frames_; // one per call depth, reused
     // The variables of procedures that call themselves, saved while the inner call runs: a stack
     // shared by all depths, so a recursive call allocates nothing once it has grown.

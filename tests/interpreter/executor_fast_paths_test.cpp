@@ -351,6 +351,18 @@ TEST_F(ExecutorFastPaths, CompactCodeRunsProgramsAsCompiled) {
          ""},
         {"loop variable becomes a text", "n = 0\nFOR i = 1 TO 5\nn = n + 1\nIF n = 2\ni = 'x'\nENDIF\nENDFOR",
          ""},
+        // Loops whose body is one sum run their passes inside the step.
+        {"sum of the counter", "s = 0\nFOR i = 1 TO 100\ns = s + i\nENDFOR\nRETURN s * 1000 + i", "5050101"},
+        {"sum counting down", "s = 0\nFOR i = 10 TO 1 STEP (-3)\ns = s + i\nENDFOR\nRETURN s * 100 + i", "2198"},
+        {"sum of a fixed term", "s = 0\nk = 2.5\nFOR i = 1 TO 4\ns = s + k\nENDFOR\nRETURN s * 100 + i", "1005"},
+        {"sum by halves", "s = 0\nFOR i = 0 TO 2 STEP 0.5\ns = s + i\nENDFOR\nRETURN s * 100 + i", "502.5"},
+        {"sum loop never entered", "s = 7\nFOR i = 5 TO 1\ns = s + i\nENDFOR\nRETURN s * 100 + i", "705"},
+        {"sum of texts", "s = ''\nFOR i = 1 TO 3\ns = s + 'ab'\nENDFOR\nRETURN s", "ababab"},
+        {"sum of a whole number", "s = LEN('abc')\nFOR i = 1 TO 3\ns = s + i\nENDFOR\nRETURN s", "9"},
+        {"sum that overflows", "k = 10 ^ 308\ns = 0\nFOR i = 1 TO 5\ns = s + k\nENDFOR", ""},
+        {"sum that overflows at once", "k = 10 ^ 308\ns = k * 1.5\nFOR i = 1 TO 5\ns = s + k\nENDFOR", ""},
+        {"sum of the counter into itself", "FOR i = 1 TO 10\ni = i + i\nENDFOR\nRETURN i", "15"},
+        {"sum of itself", "s = 1\nFOR i = 1 TO 10\ns = s + s\nENDFOR\nRETURN s", "1024"},
         {"comparison kept as a value",
          "c = 0\nFOR i = 1 TO 4\nb = i > 2\nIF b\nc = c + 1\nENDIF\nENDFOR\nRETURN c", "2"},
     };
