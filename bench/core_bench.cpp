@@ -77,6 +77,13 @@ void BM_ForLoopTenMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_ForLoopTenMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same loop with a body of two instructions: every pass goes through the dispatch loop
+// (a body of one sum runs inside the loop's step).
+void BM_ForLoopTwoStepBodyTenMillion(benchmark::State& state) {
+    RunProgram(state, "s = 0\nFOR i = 1 TO 10000000\ns = s + i * 2\nENDFOR\n");
+}
+BENCHMARK(BM_ForLoopTwoStepBodyTenMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_AppendText200k(benchmark::State& state) {
     RunProgram(state, "s = ''\nFOR i = 1 TO 200000\ns = s + 'abc'\nENDFOR\n");
 }
