@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <new>
@@ -43,17 +44,45 @@ Exit status: 0 success; 1 a text, Proc.prg or --home was refused (compile error,
 2 usage error, unreadable input or a failed write to standard output; 3 run-time error
 (including out of memory and --timeout).)";
 
+// The locale name the environment gives a category: LC_ALL, then the category's own variable,
+// then LANG.
+std::string EnvironmentLocale(const char* categoryVariable) {
+    for (const char* variable : {"LC_ALL", categoryVariable, "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return value;
+    }
+    return std::string();
+}
+
+// C, POSIX and C.UTF-8 (and no locale at all): no thousands separator, English system texts.
+bool IsCLocale(const std::string& name) {
+    return name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0;
+}
+
 // Byte order and code page of the terminal: with a C or POSIX locale (codeset ASCII), text is
 // read and written as UTF-8 so that typed Cyrillic does not vanish.
 // Only the categories the program uses are taken from the environment (characters, the
 // thousands separator, system error texts): loading every category costs a dozen file reads at
-// each start.
+// each start. When the environment names only C locales, nothing is loaded before it is needed:
+// they have no thousands separator and English system texts, and only the interactive calculator
+// reads characters by the locale (UseUtf8Characters).
 void ChooseLocale() {
+    if (IsCLocale(EnvironmentLocale("LC_CTYPE")) && IsCLocale(EnvironmentLocale("LC_NUMERIC")) &&
+        IsCLocale(EnvironmentLocale("LC_MESSAGES")))
+        return;
     for (const int category : {LC_CTYPE, LC_NUMERIC, LC_MESSAGES})
         std::setlocale(category, "");
     const char* codeset = nl_langinfo(CODESET);
     if (codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0 ||
                     std::strcmp(codeset, "US-ASCII") == 0))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Characters typed in the interactive calculator are read by the locale: UTF-8 where the
+// environment gave only C locales.
+void UseUtf8Characters() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    if (current && (std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0))
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
@@ -148,6 +177,7 @@ int Run(int argc, char** argv) {
     }
 
     if (interactive) {
+        UseUtf8Characters();
         InteractiveOptions options;
         options.base = base;
         options.styles = styles;
