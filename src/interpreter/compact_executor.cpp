@@ -36,13 +36,17 @@ const Value kEmptyValue;
 const Value kTrueValue = Value::Logical(true);
 const Value kFalseValue = Value::Logical(false);
 
+// a op b for two reals, op one of + - *.
+constexpr double RealArithmetic(LexemeKind kind, double a, double b) {
+    return kind == LexemeKind::Plus ? a + b : kind == LexemeKind::Minus ? a - b : a * b;
+}
+
 // dst = l op r for one of + - * / known when compiling the handler.
 template <LexemeKind kKind> inline void ArithmeticInto(const Value& l, const Value& r, Value& dst) {
     if constexpr (kKind != LexemeKind::Divide) {
         // The commonest case first: two reals, the kind number literals and most results have.
         if (l.kind() == ValueKind::Real && r.kind() == ValueKind::Real) {
-            const double a = l.realRaw(), b = r.realRaw();
-            const double res = kKind == LexemeKind::Plus ? a + b : kKind == LexemeKind::Minus ? a - b : a * b;
+            const double res = RealArithmetic(kKind, l.realRaw(), r.realRaw());
             if (std::isfinite(res)) {
                 dst.setReal(res);
                 return;
@@ -212,8 +216,7 @@ dispatch:
     QMX_OP(ReturnArithmetic) {
         const Value &l = *ip->a, &r = *ip->b;
         if (l.kind() == ValueKind::Real && r.kind() == ValueKind::Real && ip->kind != LexemeKind::Divide) {
-            const double x = l.realRaw(), y = r.realRaw();
-            const double res = ip->kind == LexemeKind::Plus ? x + y : ip->kind == LexemeKind::Minus ? x - y : x * y;
+            const double res = RealArithmetic(ip->kind, l.realRaw(), r.realRaw());
             if (std::isfinite(res)) return Value::Real(res);
         }
         Value result;
@@ -342,22 +345,24 @@ dispatch:
             const bool termIsCounter = &term == &v;
             const double fixedTerm = term.realRaw();
             double counter = v.realRaw(), total = sum.realRaw();
+            // The numbers are passed, not captured: a captured one would live in memory.
+            auto writeBack = [&v, &sum, &holdLast](double counterNow, double totalNow) {
+                holdLast(&v);
+                v.replaceReal(counterNow);
+                sum.replaceReal(totalNow);
+            };
             for (;;) {
                 const double x = counter + step;
                 if (!(x <= limit) || stopRequested.load(std::memory_order_relaxed)) break;
                 const double next = total + (termIsCounter ? x : fixedTerm);
                 if (!std::isfinite(next)) {
-                    holdLast(&v);
-                    v.replaceReal(x);
-                    sum.replaceReal(total);
+                    writeBack(x, total);
                     QMX_JUMP(&body);
                 }
                 counter = x;
                 total = next;
             }
-            holdLast(&v);
-            v.replaceReal(counter);
-            sum.replaceReal(total);
+            writeBack(counter, total);
         }
         goto ForStepUpStart;
     }
