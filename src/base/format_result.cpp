@@ -2,6 +2,7 @@
 #include "base/format_result.h"
 #include "base/codepage.h"
 #include "base/datetime.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -213,13 +214,14 @@ void FormatDecimalInto(const Value& value, int decimals, char separator, std::st
 enum class ShownKind { None, Number, Text, Date, Time, Logical };
 
 // The display text of a value, written into text (its storage is reused), and its kind.
-ShownKind FormatInto(const Value& value, int resultBase, int decimals, char separator, std::string& text) {
+ShownKind FormatInto(const Value& value, int resultBase, int decimals, char separator, std::string& text,
+                     const std::string& languageCode) {
     switch (value.kind()) {
     case ValueKind::Empty:
         text.clear();
         return ShownKind::None;
     case ValueKind::Logical:
-        text = value.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет");
+        text = LogicalWord(value.logicalRaw(), languageCode);
         return ShownKind::Logical;
     case ValueKind::Character:
         text = value.text();
@@ -270,16 +272,16 @@ std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator)
 }
 
 std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
-                         std::string* kindName) {
+                         std::string* kindName, const std::string& languageCode) {
     std::string text;
-    const ShownKind kind = FormatInto(value, resultBase, decimals, thousandsSeparator, text);
+    const ShownKind kind = FormatInto(value, resultBase, decimals, thousandsSeparator, text, languageCode);
     if (kindName) *kindName = KindNameOf(kind);
     return text;
 }
 
 int FormatResultInto(const Value& value, int resultBase, int decimals, char thousandsSeparator,
-                     std::string& text) {
-    switch (FormatInto(value, resultBase, decimals, thousandsSeparator, text)) {
+                     std::string& text, const std::string& languageCode) {
+    switch (FormatInto(value, resultBase, decimals, thousandsSeparator, text, languageCode)) {
     case ShownKind::Number:
         return kStyleNumber;
     case ShownKind::Text:
@@ -307,8 +309,10 @@ std::string CompileErrorText(const std::string& message) {
     return message;
 }
 
-std::string RunErrorText(const std::string& className, const std::string& message) {
-    return QMX_CP1251("Ошибка этапа выполнения ") + className + ": " + message;
+std::string RunErrorText(const ERunError& error, const std::string& languageCode, int lineWhenUnknown) {
+    const MessageSet& m = MessagesOf(languageCode);
+    const int line = error.line() > 0 ? error.line() : lineWhenUnknown;
+    return line > 0 ? LineForm(m, line, error.message(m)) : error.message(m);
 }
 
 } // namespace quillmox

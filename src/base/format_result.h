@@ -2,6 +2,7 @@
 // texts of the two error families.
 #pragma once
 
+#include "base/errors.h"
 #include "base/value.h"
 
 #include <string>
@@ -23,13 +24,14 @@ enum ResultStyle : int {
 };
 
 // The display text of a value in a base, and its kind name ("Цифровой", "Символьный", "Дата",
-// "Логический", "Время" or "" in UTF-8).
+// "Логический", "Время" or "" in UTF-8). Logical values are shown with the words of the
+// language ("rus": Да/Нет; "eng": True/False, see LogicalWord).
 std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
-                         std::string* kindName = nullptr);
+                         std::string* kindName = nullptr, const std::string& languageCode = "rus");
 // The same written into text, whose storage is reused from call to call; returns the
 // results-pane style of the value's kind (what StyleForKindName gives for its kind name).
 int FormatResultInto(const Value& value, int resultBase, int decimals, char thousandsSeparator,
-                     std::string& text);
+                     std::string& text, const std::string& languageCode = "rus");
 // A number with digit groups of three, "." as the decimal point and exactly `decimals` digits
 // after it (at most 25 significant digits); no zeros are trimmed.
 std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator);
@@ -38,7 +40,8 @@ int StyleForKindName(const std::string& kindName);
 // A compile-error message as the error box shows it: a full stop is added when the message
 // ends in a character that sorts after ".".
 std::string CompileErrorText(const std::string& message);
-// "Ошибка этапа выполнения " + class name + ": " + message, in cp1251.
-std::string RunErrorText(const std::string& className, const std::string& message);
+// A run-time error as the user sees it, in the language's set (cp1251): "String N, message", or
+// the message alone when neither the error nor lineWhenUnknown names a line.
+std::string RunErrorText(const ERunError& error, const std::string& languageCode, int lineWhenUnknown = 0);
 
 } // namespace quillmox

@@ -24,7 +24,7 @@ char LocaleThousandsSeparator() {
 }
 
 std::string StoppedRunText() {
-    return RunErrorText("EAbort", "Evaluation stopped");
+    return RunErrorText(ERunError("EAbort", MessageId::MsgStopped), "eng");
 }
 
 Watchdog::Watchdog(std::atomic<bool>& stop, std::optional<Deadline> deadline) : stop_(stop) {
@@ -77,11 +77,12 @@ int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Out
         std::fprintf(stderr, "error: %s; going on without procedures\n", failure.message.c_str());
         return failure.status == kExitRunError ? kExitRunError : kExitCompileError;
     }
-    if (LooksLikeUtf8Text(text)) text = Utf8ToCp1251(text);
+    text = ProcedureFileText(std::move(text));
     const ProcedureLoadError loadError = session.procedures().LoadFromText(text, session);
     if (!loadError.failed) return kExitOk;
     std::string message =
-        ProcedureLoadErrorText(MessagesFor(session.LanguageCode)->MsgProcedureFileHeadline, loadError);
+        ProcedureLoadErrorText(MessagesOf(session.LanguageCode).MsgProcedureFileHeadline, loadError,
+                               session.LanguageCode);
     std::erase(message, '\r');
     std::fprintf(stderr, "error: %s\n", OutputText(message, utf8Output).c_str());
     return kExitCompileError;

@@ -52,13 +52,19 @@ void ExecFrame::ResetSlots() {
     SlotsWritten = 0;
 }
 
-bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping, const std::string& language,
-                 int line) {
+void RaiseForStepZero(int line) {
+    ERunError error("EForStep", MessageId::MsgForStepZero);
+    error.setLine(line);
+    throw error;
+}
+
+bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping,
+                 [[maybe_unused]] const std::string& language, int line) {
     // The limit and step as they were before the step (either may be the variable).
     const Value limitBefore = limit;
     const Value stepBefore = step;
     if (stepBefore.isNumeric() && stepBefore.asNumber() == 0)
-        RaiseRunError("EForStep", ForStepZeroError(language, line));
+        RaiseForStepZero(line);
     if (stepping) {
         Value next;
         ComputeArithmetic(LexemeKind::Plus, v, stepBefore, next);
@@ -95,6 +101,8 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
 
     unsigned ticks = 0;
     int pos = 0;
+    // A failure names the line of the operation that failed (an outer run names its own line).
+    try {
     while (pos < count) {
         if (++ticks == kStopCheckInterval) {
             ticks = 0;
@@ -179,7 +187,7 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             if (op.Kind == LexemeKind::ProcedureCall) {
                 acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
             } else if (op.FunctionRow() == kOutputCall) {
-                std::string line = ValueListText(slots.data(), argc);
+                std::string line = ValueListText(slots.data(), argc, session_.LanguageCode);
                 if (OutputSink) {
                     OutputSink(line);
                     acc = Value::Text(std::move(line));
@@ -260,6 +268,10 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         }
         results[static_cast<std::size_t>(pos)] = acc;
         ++pos;
+    }
+    } catch (ERunError& error) {
+        error.setLine(operations[static_cast<std::size_t>(pos)].Line);
+        throw;
     }
     return acc;
 }
