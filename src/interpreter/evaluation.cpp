@@ -50,15 +50,16 @@ struct RunFailure {
 };
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
+// lineWhenUnknown: the line a failure names when it happened outside any operation.
 bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, ExecFrame& frame,
-                     TSession& session, RunFailure& failure) {
+                     TSession& session, RunFailure& failure, int lineWhenUnknown = 0) {
     try {
         session.LastResult = interpreter.Run(ops, frame);
         return true;
     } catch (const ERunError& e) {
-        failure.take(e, session);
+        failure.take(e, session, lineWhenUnknown);
     } catch (const std::bad_alloc&) {
-        failure.take(ERunError("EOutOfMemory", MessageId::MsgOutOfMemory), session);
+        failure.take(ERunError("EOutOfMemory", MessageId::MsgOutOfMemory), session, lineWhenUnknown);
     }
     return false;
 }
@@ -212,7 +213,7 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
         }
         // "?" in a calculator line writes nowhere: what it wrote is dropped with the line.
         interpreter_->ClearOutput();
-        ran = ExecuteCatching(*interpreter_, interpreter_->Operations(), frame_, session_, failure);
+        ran = ExecuteCatching(*interpreter_, interpreter_->Operations(), frame_, session_, failure, index + 1);
     }
     if (!ran) {
         // A failed line has no value of its own: showing LastResult here would put an earlier

@@ -169,6 +169,12 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         Loaded.clear();
         std::vector<ProcedureText> compiled;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (session.StopRequested.load(std::memory_order_relaxed)) {
+                Loaded.clear();
+                Registry.ClearProcedures();
+                error.failed = error.stopped = true;
+                return error;
+            }
             ProcedureText& procedure = candidates[i];
             Algoritms entry;
             ProcedureLoadFailure failure;

@@ -80,6 +80,7 @@ struct ProcedureLoadFailure {
 // order. The others are loaded all the same.
 struct ProcedureLoadError {
     bool failed = false;
+    bool stopped = false; // the session's stop flag ended the load: nothing is loaded
     std::vector<ProcedureLoadFailure> failures;
 };
 
