@@ -35,7 +35,15 @@ public:
     // The message in a language's set, without the line.
     std::string message(const MessageSet& m) const;
     int line() const noexcept { return line_; }
-    void setLine(int line) noexcept { line_ = line; }
+    // The line is set once, where the failure happened (an outer run leaves it).
+    void setLine(int line) noexcept {
+        if (line_ == 0) line_ = line;
+    }
+    // The user procedure the failure happened in ("" in the main text); set once, innermost.
+    const std::string& procedure() const noexcept { return procedure_; }
+    void setProcedure(const std::string& name) {
+        if (procedure_.empty()) procedure_ = name;
+    }
 
 private:
     std::string className_;
@@ -43,6 +51,7 @@ private:
     MessageId id_ = MessageId::MsgExpression;
     std::vector<std::string> values_;
     int line_ = 0;
+    std::string procedure_;
 };
 
 // The one way to refuse a text: raises ESyntaxError with the composed message.

@@ -311,6 +311,9 @@ std::string CompileErrorText(const std::string& message) {
 
 std::string RunErrorText(const ERunError& error, const std::string& languageCode, int lineWhenUnknown) {
     const MessageSet& m = MessagesOf(languageCode);
+    if (!error.procedure().empty() && error.line() > 0)
+        return FormatMessage(m.MsgProcedureLineForm,
+                             {error.procedure(), std::to_string(error.line()), error.message(m)});
     const int line = error.line() > 0 ? error.line() : lineWhenUnknown;
     return line > 0 ? LineForm(m, line, error.message(m)) : error.message(m);
 }

@@ -40,7 +40,8 @@ int StyleForKindName(const std::string& kindName);
 // A compile-error message as the error box shows it: a full stop is added when the message
 // ends in a character that sorts after ".".
 std::string CompileErrorText(const std::string& message);
-// A run-time error as the user sees it, in the language's set (cp1251): "String N, message", or
+// A run-time error as the user sees it, in the language's set (cp1251): "String N, message"
+// ("Procedure \"NAME\", String N, message" inside a user procedure, N its line in the file), or
 // the message alone when neither the error nor lineWhenUnknown names a line.
 std::string RunErrorText(const ERunError& error, const std::string& languageCode, int lineWhenUnknown = 0);
 

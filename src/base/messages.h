@@ -14,6 +14,7 @@ namespace quillmox {
 #define QMX_MESSAGES(X)                                                                                      \
     X(MsgLine, "String", "Строка")                                                                           \
     X(MsgLineForm, "String %1, %2", "Строка %1, %2")                                                         \
+    X(MsgProcedureLineForm, "Procedure \"%1\", String %2, %3", "Процедура \"%1\", Строка %2, %3")             \
     X(MsgSetOperator, "Operator \"%1\" for operator 'Set' is not defined",                                   \
       "Оператор \"%1\" для оператора 'Set' не определен")                                                    \
     X(MsgFunctionUndefined, "Function \"%1\" is not defined", "Функция \"%1\" не определена")                \
@@ -58,7 +59,7 @@ namespace quillmox {
     X(MsgInvalidDate, "'%1' is not a valid date", "'%1' не является датой")                                  \
     X(MsgStopped, "Evaluation stopped", "Вычисление остановлено")                                            \
     X(MsgOutOfMemory, "Out of memory", "Недостаточно памяти")                                                \
-    X(MsgCannotConvert, "Could not convert a value of type (%1) into type (%2)",                             \
+    X(MsgCannotConvert, "Could not convert variant of type (%1) into type (%2)",                             \
       "Невозможно преобразовать значение типа (%1) в тип (%2)")                                              \
     X(MsgNotAvailable, "Function %1 is not available in this build", "Функция %1 недоступна в этой сборке")  \
     X(MsgRunError, "Run-time error: %1", "Ошибка выполнения: %1")

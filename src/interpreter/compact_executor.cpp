@@ -113,7 +113,7 @@ Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
         QMX_DISPATCH();                                                                                      \
     }
 
-    // A failure names the line of the instruction that failed (an outer run names its own line).
+    // A failure names the line of the instruction that failed (an outer run leaves it).
     try {
 #if QMX_DIRECT_THREADING
     QMX_DISPATCH();

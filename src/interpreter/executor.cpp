@@ -101,7 +101,7 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
 
     unsigned ticks = 0;
     int pos = 0;
-    // A failure names the line of the operation that failed (an outer run names its own line).
+    // A failure names the line of the operation that failed (an outer run leaves it).
     try {
     while (pos < count) {
         if (++ticks == kStopCheckInterval) {

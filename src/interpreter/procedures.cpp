@@ -80,7 +80,7 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
             ProcedureText procedure;
             procedure.writtenName = SecondWord(header);
             procedure.name = HeaderName(header);
-            procedure.source = line;
+            procedure.source = header;
             procedure.description = latestComment.empty() ? std::string() : latestComment.substr(1, 100);
             procedure.firstLine = lineNumber;
             procedures.push_back(std::move(procedure));
@@ -377,8 +377,13 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     ++depth_;
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, savedFrom, session};
-    if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
-    return executor_->Run(proc.Operations, frame);
+    try {
+        if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
+        return executor_->Run(proc.Operations, frame);
+    } catch (ERunError& error) {
+        if (error.line() > 0) error.setProcedure(proc.Name); // a failure of its own operations
+        throw;
+    }
 }
 
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error,

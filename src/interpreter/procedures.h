@@ -80,8 +80,8 @@ struct ProcedureLoadFailure {
 // order. The others are loaded all the same.
 struct ProcedureLoadError {
     bool failed = false;
-    bool stopped = false; // the session's stop flag ended the load: nothing is loaded
     std::vector<ProcedureLoadFailure> failures;
+    bool stopped = false; // the session's stop flag ended the load: nothing is loaded
 };
 
 // One procedure as cut from the procedures file, before it is compiled.

@@ -469,7 +469,7 @@ def main():
                    "41\n1\n5\n", "", 0)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
         ok = check("for step 0 in a procedure", run(["--home", folder, "-l", "eng", "-e", "LOOP0()"], None), "\n",
-                   "error: String 1, Step 0 in For operator", 3)
+                   "error: Procedure \"LOOP0\", String 22, Step 0 in For operator", 3)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
         # One broken procedure: the others load, the failure names the procedure and the file line.
         with open(os.path.join(folder, "Proc.prg"), "wb") as f:

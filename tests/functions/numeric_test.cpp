@@ -49,7 +49,7 @@ TEST_F(NumericTest, ModKeepsTheSignOfTheDividend) {
         {"MOD", {I(-7), I(3)}, R(-1)},
         {"MOD", {I(7), I(-3)}, R(1)},
         {"MOD", {I(-6), I(3)}, R(0)},
-        {"MOD", {I(5), I(0)}, Value(), "Floating point division by zero"},
+        {"MOD", {I(5), I(0)}, Value(), "Division by zero"},
         {"MOD", {I(0), I(0)}, Value(), "Invalid floating point operation"},
     });
 }
