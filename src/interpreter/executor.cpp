@@ -113,6 +113,22 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::ProcedureHeader:
             return Value();
         case LexemeKind::Plus:
+            // A sum of texts whose left side is the sum before it ("" + "a" + "b" ...) appends to
+            // that text in place: the intermediate result is read by this operation only, so the
+            // chain costs time and memory in proportion to its result, not to its square.
+            if (op.Left.Kind == LexemeKind::ResultRef) {
+                Value& slot = results[static_cast<std::size_t>(op.Left.ResultNumber - 1)];
+                const Value& r = value(op.Right);
+                if (slot.isText() && (r.isText() || r.isEmpty()) && &r != &slot && &r != &acc) {
+                    Value text = std::move(slot);
+                    slot = Value();
+                    acc = Value(); // drops the last copy, so the text is this sum's alone
+                    text.appendText(r.isText() ? r.text() : std::string_view());
+                    acc = std::move(text);
+                    break;
+                }
+            }
+            [[fallthrough]];
         case LexemeKind::Minus:
         case LexemeKind::Times:
         case LexemeKind::Divide: {

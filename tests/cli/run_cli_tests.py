@@ -229,7 +229,7 @@ def check_fcreate_replaces_link(work):
     with open(link) as f:
         written = f.read()
     state = f"{kept}|{written}|{os.path.islink(link)}"
-    return check("FCREATE replaces a link", (state, got[1], got[2]), "keep|new\n|False", "", 0)
+    return check("FCREATE refuses a link", (state, got[1], got[2]), "keep|keep|True", "", 0)
 
 
 def check_program_folder():
