@@ -38,11 +38,13 @@ Commands (any case): :help NAME, :functions, :vars, :decimals [N], :base [N], :l
 
 Program folder (Proc.prg, history): QUILLMOX_HOME when set; else the executable's folder when a
 "portable" file or a Config.si is there; else $XDG_CONFIG_HOME/quillmox (~/.config/quillmox).
+It and its files are used only when they are yours and not writable by group or others.
 Program text can read and write files with your rights; --no-files refuses every file function.
+Messages and logical words follow -l, else the locale (ru* Russian, anything else English).
 
-Exit status: 0 success; 1 a text, Proc.prg or --home was refused (compile error, bad UTF-8);
-2 usage error, unreadable input or a failed write to standard output; 3 run-time error
-(including out of memory and --timeout).)";
+Exit status: 0 success; 1 a text or Proc.prg was refused (compile error, bad UTF-8);
+2 usage error (an empty or missing --home or QUILLMOX_HOME too), unreadable input or a failed
+write to standard output; 3 run-time error (including out of memory and --timeout).)";
 
 // The locale name the environment gives a category: LC_ALL, then the category's own variable,
 // then LANG.
