@@ -58,12 +58,13 @@ private:
 [[noreturn]] void RaiseCompileError(const std::string& message, int line = 0);
 // The one way to fail a run: raises ERunError of a class with its message.
 [[noreturn]] void RaiseRunError(const std::string& className, const std::string& message);
-[[noreturn]] void RaiseRunError(const std::string& className, MessageId id, std::vector<std::string> values = {});
+[[noreturn]] void RaiseRunError(const std::string& className, MessageId id,
+                                std::vector<std::string> values = {});
 
-[[noreturn]] void ThrowZeroDivide(); // "Division by zero"
-[[noreturn]] void ThrowInvalidOp();  // "Invalid floating point operation"
-[[noreturn]] void ThrowOverflow();   // "Floating point overflow"
-[[noreturn]] void ThrowRangeError(); // "Range check error"
+[[noreturn]] void ThrowZeroDivide();                            // "Division by zero"
+[[noreturn]] void ThrowInvalidOp();                             // "Invalid floating point operation"
+[[noreturn]] void ThrowOverflow();                              // "Floating point overflow"
+[[noreturn]] void ThrowRangeError();                            // "Range check error"
 [[noreturn]] void ThrowInvalidInteger(const std::string& text); // "'%s' is not a valid integer value"
 [[noreturn]] void ThrowInvalidDate(const std::string& text);    // "'%s' is not a valid date"
 [[noreturn]] void ThrowStopped();                               // a run stopped by the user or a time limit

@@ -14,7 +14,7 @@ namespace quillmox {
 #define QMX_MESSAGES(X)                                                                                      \
     X(MsgLine, "String", "Строка")                                                                           \
     X(MsgLineForm, "String %1, %2", "Строка %1, %2")                                                         \
-    X(MsgProcedureLineForm, "Procedure \"%1\", String %2, %3", "Процедура \"%1\", Строка %2, %3")             \
+    X(MsgProcedureLineForm, "Procedure \"%1\", String %2, %3", "Процедура \"%1\", Строка %2, %3")            \
     X(MsgSetOperator, "Operator \"%1\" for operator 'Set' is not defined",                                   \
       "Оператор \"%1\" для оператора 'Set' не определен")                                                    \
     X(MsgFunctionUndefined, "Function \"%1\" is not defined", "Функция \"%1\" не определена")                \
@@ -49,13 +49,13 @@ namespace quillmox {
     X(MsgSecondHeader, "Procedure \"%1\" holds a second PROCEDURE or FUNCTION statement",                    \
       "Процедура \"%1\" содержит второй оператор PROCEDURE или FUNCTION")                                    \
     X(MsgNotLoaded, "Procedure \"%1\" is not loaded", "Процедура \"%1\" не загружена")                       \
-    X(MsgNestedDeeper, "Procedure calls nested deeper than %1", "Вложенность вызовов процедур больше %1")     \
+    X(MsgNestedDeeper, "Procedure calls nested deeper than %1", "Вложенность вызовов процедур больше %1")    \
     X(MsgForStepZero, "Step 0 in For operator", "Шаг 0 в операторе For")                                     \
     X(MsgZeroDivide, "Division by zero", "Деление на ноль")                                                  \
     X(MsgInvalidOp, "Invalid floating point operation", "Недопустимая операция с плавающей точкой")          \
     X(MsgOverflow, "Floating point overflow", "Переполнение при операции с плавающей точкой")                \
     X(MsgRangeError, "Range check error", "Значение вне допустимого диапазона")                              \
-    X(MsgInvalidInteger, "'%1' is not a valid integer value", "'%1' не является целым числом")              \
+    X(MsgInvalidInteger, "'%1' is not a valid integer value", "'%1' не является целым числом")               \
     X(MsgInvalidDate, "'%1' is not a valid date", "'%1' не является датой")                                  \
     X(MsgStopped, "Evaluation stopped", "Вычисление остановлено")                                            \
     X(MsgOutOfMemory, "Out of memory", "Недостаточно памяти")                                                \

@@ -73,7 +73,8 @@ std::optional<std::string> ChooseProgramFolder(const std::string& home, int& sta
         return folder;
     }
     if (const std::string reason = UntrustedReason(*folder); !reason.empty()) {
-        std::fprintf(stderr, "quillmox-cli: %s; going on without the program folder (no Proc.prg, no history)\n",
+        std::fprintf(stderr,
+                     "quillmox-cli: %s; going on without the program folder (no Proc.prg, no history)\n",
                      reason.c_str());
         return std::nullopt;
     }
@@ -113,9 +114,8 @@ int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Out
         return kExitRunError;
     }
     if (!loadError.failed) return kExitOk;
-    std::string message =
-        ProcedureLoadErrorText(MessagesOf(session.LanguageCode).MsgProcedureFileHeadline, loadError,
-                               session.LanguageCode);
+    std::string message = ProcedureLoadErrorText(MessagesOf(session.LanguageCode).MsgProcedureFileHeadline,
+                                                 loadError, session.LanguageCode);
     std::erase(message, '\r');
     std::fprintf(stderr, "error: %s\n", OutputText(message, utf8Output).c_str());
     return kExitCompileError;

@@ -8,8 +8,8 @@
 namespace quillmox {
 
 Interpreter::Interpreter(TSession& session, TVars& store)
-    : session_(session), store_(store), messages_(MessagesOf(session.LanguageCode)), compiler_(session, messages_),
-      executor_(session, store) {}
+    : session_(session), store_(store), messages_(MessagesOf(session.LanguageCode)),
+      compiler_(session, messages_), executor_(session, store) {}
 
 int Interpreter::Compile(const std::string& text) {
     compiler_.Restart();

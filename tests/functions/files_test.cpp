@@ -95,7 +95,8 @@ TEST_F(FilesTest, CreateEmptiesAFileInPlaceKeepingItsModeAndLinks) {
     ASSERT_GE(h, 0);
     Call("FPUTS", {I(h), T("new")});
     Call("FCLOSE", {I(h)});
-    EXPECT_EQ(fs::status(folder / "private.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(folder / "private.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::hard_link_count(folder / "private.txt"), 2u);
     EXPECT_EQ(Contents("hard.txt"), "new\r\n");
 }
@@ -109,9 +110,15 @@ TEST_F(FilesTest, LinksFoldersDevicesPipesAndKernelFilesAreRefused) {
     fs::create_directory(folder / "sub");
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
     const std::vector<std::string> refused = {
-        (folder / "link.txt").string(), (folder / "dangling.txt").string(), (folder / "sub").string(),
-        (folder / "fifo").string(),     "/dev/null",                        "/dev/zero",
-        "/proc/self/mem",               "/proc/self/status",                "/sys/kernel/mm/transparent_hugepage/enabled",
+        (folder / "link.txt").string(),
+        (folder / "dangling.txt").string(),
+        (folder / "sub").string(),
+        (folder / "fifo").string(),
+        "/dev/null",
+        "/dev/zero",
+        "/proc/self/mem",
+        "/proc/self/status",
+        "/sys/kernel/mm/transparent_hugepage/enabled",
     };
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);

@@ -29,25 +29,23 @@ INSTANTIATE_TEST_SUITE_P(Precedence, CalculatorLine,
 INSTANTIATE_TEST_SUITE_P(
     OperandClasses, CalculatorLine,
     ::testing::Values(Case{"'2' + 3", "5"}, Case{"'2' + '3'", "23"}, Case{".T. + 1", "0"},
-                      Case{".T. .AND. 'TRUE'", "True"}, Case{"'abc' < 'abd'", "True"}, Case{"'ab' < 'abc'", "True"},
-                      Case{"'B' < 'a'", "True"}, Case{"'ab' = 'ab '", "False"}, Case{".T. = 1", "False"},
-                      Case{".T. = (-1)", "True"}, Case{"{01.01.2000} + 1", "02.01.2000"},
-                      Case{"{10.01.2000} - {01.01.2000}", "9"}, Case{"{01.01.2000} - 1", "31.12.1999"},
-                      Case{"{01.01.2000}", "01.01.2000"}, Case{"'text'", "text"}, Case{"12 AND 10", "8"},
-                      Case{"12 OR 10", "14"}, Case{"12 XOR 10", "6"}, Case{".T. .OR. .F.", "True"},
-                      Case{".T. .И. .F.", "False"}, Case{"x != 1", "error: String 1, Unknown variable \"X\""},
-                      Case{"1 != 1", "False"}, Case{"1 <> 2", "True"}, Case{"!(.T.)", "False"},
-                      Case{"NOT(.F.)", "True"}, Case{"1234567.891", "1,234,567.89"}, Case{"1/3", "0.33"},
-                      Case{"10/4", "2.5"}));
+                      Case{".T. .AND. 'TRUE'", "True"}, Case{"'abc' < 'abd'", "True"},
+                      Case{"'ab' < 'abc'", "True"}, Case{"'B' < 'a'", "True"}, Case{"'ab' = 'ab '", "False"},
+                      Case{".T. = 1", "False"}, Case{".T. = (-1)", "True"},
+                      Case{"{01.01.2000} + 1", "02.01.2000"}, Case{"{10.01.2000} - {01.01.2000}", "9"},
+                      Case{"{01.01.2000} - 1", "31.12.1999"}, Case{"{01.01.2000}", "01.01.2000"},
+                      Case{"'text'", "text"}, Case{"12 AND 10", "8"}, Case{"12 OR 10", "14"},
+                      Case{"12 XOR 10", "6"}, Case{".T. .OR. .F.", "True"}, Case{".T. .И. .F.", "False"},
+                      Case{"x != 1", "error: String 1, Unknown variable \"X\""}, Case{"1 != 1", "False"},
+                      Case{"1 <> 2", "True"}, Case{"!(.T.)", "False"}, Case{"NOT(.F.)", "True"},
+                      Case{"1234567.891", "1,234,567.89"}, Case{"1/3", "0.33"}, Case{"10/4", "2.5"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    RunTimeFailures, CalculatorLine,
-    ::testing::Values(
-        Case{"'a' + 1", "run: String 1, Could not convert variant "
-                        "of type (String) into type (Double)"},
-        Case{"1/0", "run: String 1, Division by zero"},
-        Case{"0/0", "run: String 1, Invalid floating point operation"},
-        Case{"10^400", "run: String 1, Floating point overflow"}));
+INSTANTIATE_TEST_SUITE_P(RunTimeFailures, CalculatorLine,
+                         ::testing::Values(Case{"'a' + 1", "run: String 1, Could not convert variant "
+                                                           "of type (String) into type (Double)"},
+                                           Case{"1/0", "run: String 1, Division by zero"},
+                                           Case{"0/0", "run: String 1, Invalid floating point operation"},
+                                           Case{"10^400", "run: String 1, Floating point overflow"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CalculatorLine,
@@ -171,18 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Date arithmetic stays inside the calendar: 01.01.0001 to 31.12.9999.
 INSTANTIATE_TEST_SUITE_P(
     DateRange, CalculatorLine,
-    ::testing::Values(
-        Case{"{31.12.9999}", "31.12.9999"}, Case{"{01.01.0001}", "01.01.0001"},
-        Case{"{30.12.9999} + 1", "31.12.9999"}, Case{"{02.01.0001} - 1", "01.01.0001"},
-        Case{"1 + {30.12.9999}", "31.12.9999"}, Case{"{31.12.9999} + 0.5", "31.12.9999 12:00:00"},
-        Case{"{31.12.9999} - {01.01.0001}", "3,652,058"},
-        Case{"{31.12.9999} + 1", "run: String 1, Range check error"},
-        Case{"{01.01.0001} - 1", "run: String 1, Range check error"},
-        Case{"{01.01.2000} + 1000000000", "run: String 1, Range check error"},
-        Case{"{01.01.2000} - 1000000000", "run: String 1, Range check error"},
-        Case{"{01.01.2000} + 0/0",
-             "run: String 1, Invalid floating point operation"},
-        Case{"{01.01.2000} * 2", "73,052"}));
+    ::testing::Values(Case{"{31.12.9999}", "31.12.9999"}, Case{"{01.01.0001}", "01.01.0001"},
+                      Case{"{30.12.9999} + 1", "31.12.9999"}, Case{"{02.01.0001} - 1", "01.01.0001"},
+                      Case{"1 + {30.12.9999}", "31.12.9999"},
+                      Case{"{31.12.9999} + 0.5", "31.12.9999 12:00:00"},
+                      Case{"{31.12.9999} - {01.01.0001}", "3,652,058"},
+                      Case{"{31.12.9999} + 1", "run: String 1, Range check error"},
+                      Case{"{01.01.0001} - 1", "run: String 1, Range check error"},
+                      Case{"{01.01.2000} + 1000000000", "run: String 1, Range check error"},
+                      Case{"{01.01.2000} - 1000000000", "run: String 1, Range check error"},
+                      Case{"{01.01.2000} + 0/0", "run: String 1, Invalid floating point operation"},
+                      Case{"{01.01.2000} * 2", "73,052"}));
 
 TEST(CalculatorMode, LastResultSurvivesFromRunToRun) {
     Harness h;

@@ -62,9 +62,8 @@ Shown FreshInterpreterLine(const std::string& rawLine, int index, int base, TSes
     try {
         session.LastResult = interpreter.Run(ops);
         std::string kind;
-        shown.text =
-            FormatResult(session.LastResult, base, session.Decimals, session.ThousandsSeparator, &kind,
-                         session.LanguageCode);
+        shown.text = FormatResult(session.LastResult, base, session.Decimals, session.ThousandsSeparator,
+                                  &kind, session.LanguageCode);
         shown.style = StyleForKindName(kind);
     } catch (const ERunError& e) {
         shown.runFailed = true;

@@ -283,8 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"EndlessMutualRecursionHitsTheDepthLimit",
                  "PROCEDURE Ping\r\nPARAMETERS n\r\nRETURN PONG(n + 1)\r\nPROCEDURE Pong\r\nPARAMETERS "
                  "n\r\nRETURN PING(n)",
-                 "PING(1)",
-                 "run: Procedure \"PONG\", String 6, Procedure calls nested deeper than 1000"}),
+                 "PING(1)", "run: Procedure \"PONG\", String 6, Procedure calls nested deeper than 1000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A body that is a single literal returns it.
