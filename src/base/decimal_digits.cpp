@@ -59,10 +59,11 @@ DecimalDigits ShownDigits(double x) {
         // inside half a step of the 15th digit. Subnormal numbers have coarser steps.
         if (magnitude >= std::numeric_limits<double>::min()) d = ScientificDigits(magnitude, -1);
         if (d.digits.empty() || d.digits.size() > kShownSignificantDigits) {
-            // 17 digits decide the rounding at the 15th unless they end in "50": then only the
-            // exact binary value tells a half from a little less.
+            // 17 digits decide the rounding at the 15th unless they end in "50" (16 digits once
+            // the trailing zero is dropped): then only the exact binary value tells a half from a
+            // little less.
             d = ScientificDigits(magnitude, 16);
-            if (d.digits.size() == 17 && d.digits.compare(15, 2, "50") == 0)
+            if (d.digits.size() == 16 && d.digits[15] == '5')
                 d = ScientificDigits(magnitude, kAllDigits);
             RoundToSignificant(d, kShownSignificantDigits);
         }

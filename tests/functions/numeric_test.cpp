@@ -254,8 +254,10 @@ TEST_F(NumericTest, RoundWithANegativeCountRoundsToTensHundredsAndSoOn) {
         {"ROUND", {R(123456789012345678.0), I(-1)}, R(123456789012346000.0)},
         {"ROUND", {R(5e14), I(-15)}, R(1e15)},
         {"ROUND", {R(4e14), I(-15)}, R(0)},
-        {"ROUND", {R(5e15), I(-16)}, R(0)},
-        {"ROUND", {R(9e300), I(-16)}, R(0)},
+        {"ROUND", {R(5e15), I(-16)}, R(1e16)}, // half of 10^16 goes up
+        {"ROUND", {R(9e300), I(-16)}, R(9e300)}, // already a multiple of 10^16
+        {"ROUND", {R(9e300), I(-301)}, R(1e301)},
+        {"ROUND", {R(4e300), I(-301)}, R(0)},
         {"ROUND", {R(0), I(-5)}, R(0)},
         {"ROUND", {R(2.5), I(0)}, R(3)},
         {"ROUND", {R(1.25), I(1)}, R(1.3)},
@@ -377,7 +379,8 @@ TEST_F(NumericTest, ValReadsExponentForms) {
         {"VAL", {T("1,5E2")}, R(150)},
         {"VAL", {T("5.E2")}, R(500)},
         {"VAL", {T("2e-400")}, R(0)},
-        {"VAL", {T("0.001E-320")}, R(0)},
+        {"VAL", {T("0.001E-330")}, R(0)},
+        {"VAL", {T("0.001E-320")}, R(1e-323)},
         {"VAL", {T("1E400")}, Value(), "Floating point overflow"},
         {"VAL", {T("0.01E310")}, R(1e308)},
         {"VAL", {T("12e3abc")}, R(12000)},

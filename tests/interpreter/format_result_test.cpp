@@ -114,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{Value::Real(1.0 / 3 * 3), 10, 15, "1"},
                       FormatCase{Value::Real(0.1 * 3), 10, 16, "0.3"},
                       FormatCase{Value::Real(100000000000000.5), 10, 0, "100,000,000,000,001"},
+                      // 17 digits end in 50, the binary value lies below the half.
+                      FormatCase{Value::Real(38893351.0 * 59071 / 268794), 10, 10, "8,547,322.99426698"},
+                      FormatCase{Value::Real(420579770786.2345), 10, 2, "420,579,770,786.23"},
                       FormatCase{Value::Real(100000000000000.5), 10, 2, "100,000,000,000,001"},
                       FormatCase{Value::Real(0.1234567890123456789), 10, 255, "0.123456789012346"},
                       FormatCase{Value::Real(999999999999999.9), 10, 2, "1,000,000,000,000,000"},
@@ -128,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{Value::Real(1e21), 10, 2, "1E21"},
                       FormatCase{Value::Real(-1.5e22), 10, 2, "-1.5E22"},
                       FormatCase{Value::Real(6.674e-11), 10, 2, "6.674E-11"},
-                      FormatCase{Value::Real(-6.674e-11), 10, 10, "-6.674E-11"},
+                      FormatCase{Value::Real(-6.674e-11), 10, 10, "-0.0000000001"},
                       FormatCase{Value::Real(6.674e-11), 10, 11, "0.00000000007"},
                       FormatCase{Value::Real(0.004), 10, 2, "4E-3"},
                       FormatCase{Value::Real(0.005), 10, 2, "0.01"},
