@@ -33,9 +33,10 @@ DecimalDigits FromScientific(std::string_view s) {
 
 DecimalDigits ScientificDigits(double magnitude, int precision) {
     char buf[kAllDigits + 32];
-    const auto res = precision < 0
-                         ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific)
-                         : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision);
+    const auto res =
+        precision < 0
+            ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific)
+            : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision);
     return FromScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
 }
 
@@ -63,8 +64,7 @@ DecimalDigits ShownDigits(double x) {
             // the trailing zero is dropped): then only the exact binary value tells a half from a
             // little less.
             d = ScientificDigits(magnitude, 16);
-            if (d.digits.size() == 16 && d.digits[15] == '5')
-                d = ScientificDigits(magnitude, kAllDigits);
+            if (d.digits.size() == 16 && d.digits[15] == '5') d = ScientificDigits(magnitude, kAllDigits);
             RoundToSignificant(d, kShownSignificantDigits);
         }
     }

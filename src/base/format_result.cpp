@@ -5,7 +5,6 @@
 #include "base/decimal_digits.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 

@@ -126,7 +126,8 @@ Value StepToWhole(const Value& arg, bool ceiling) {
 // The exponent of an exponent form at `at` ("E5", "e-3", "E+21"), which VAL reads after a digit
 // or a point: its value (limited to ±99999) and the position after it; false when none stands
 // there.
-bool ReadExponent(const std::string& text, std::size_t at, std::size_t end, int& exponent, std::size_t& after) {
+bool ReadExponent(const std::string& text, std::size_t at, std::size_t end, int& exponent,
+                  std::size_t& after) {
     if (at >= end || (text[at] != 'e' && text[at] != 'E')) return false;
     std::size_t i = at + 1;
     const bool negative = i < end && text[i] == '-';

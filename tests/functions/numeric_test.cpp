@@ -254,7 +254,7 @@ TEST_F(NumericTest, RoundWithANegativeCountRoundsToTensHundredsAndSoOn) {
         {"ROUND", {R(123456789012345678.0), I(-1)}, R(123456789012346000.0)},
         {"ROUND", {R(5e14), I(-15)}, R(1e15)},
         {"ROUND", {R(4e14), I(-15)}, R(0)},
-        {"ROUND", {R(5e15), I(-16)}, R(1e16)}, // half of 10^16 goes up
+        {"ROUND", {R(5e15), I(-16)}, R(1e16)},   // half of 10^16 goes up
         {"ROUND", {R(9e300), I(-16)}, R(9e300)}, // already a multiple of 10^16
         {"ROUND", {R(9e300), I(-301)}, R(1e301)},
         {"ROUND", {R(4e300), I(-301)}, R(0)},
@@ -284,7 +284,8 @@ TEST_F(NumericTest, HalvesAndNearHalvesRoundAsWritten) {
             const std::string minus = sign < 0 ? "-" : "";
             const int away = (thousandths + 5) / 10, toward = thousandths / 10;
             const auto cents = [&](int c) { // a rounded zero has no sign
-                return (c == 0 ? "" : minus) + std::to_string(c / 100) + "." + std::to_string(100 + c % 100).substr(1);
+                return (c == 0 ? "" : minus) + std::to_string(c / 100) + "." +
+                       std::to_string(100 + c % 100).substr(1);
             };
             struct Near {
                 std::string text;
@@ -300,7 +301,8 @@ TEST_F(NumericTest, HalvesAndNearHalvesRoundAsWritten) {
                 EXPECT_TRUE(SameValue(Call("STR", {R(x), I(9), I(2)}), T(padded.c_str())));
                 EXPECT_TRUE(SameValue(Call("TRANSFORM", {R(x), T("99999.99")}), T(shown.c_str())));
                 const std::size_t sign = shown[0] == '-' ? 1 : 0;
-                const std::string zeros = shown.substr(0, sign) + std::string(9 - shown.size(), '0') + shown.substr(sign);
+                const std::string zeros =
+                    shown.substr(0, sign) + std::string(9 - shown.size(), '0') + shown.substr(sign);
                 EXPECT_TRUE(SameValue(Call("STRZERO", {R(x), I(9), I(2)}), T(zeros.c_str())));
             }
         }
@@ -310,10 +312,25 @@ TEST_F(NumericTest, HalvesAndNearHalvesRoundAsWritten) {
 // What STR writes, VAL reads back as the number rounded to the decimals written, for numbers of
 // many sizes, widths and decimals; exponent forms included.
 TEST_F(NumericTest, ValReadsBackWhatStrWrites) {
-    const double numbers[] = {0.5,       1.005,      2.675,           -3.14159,        123456.789,
-                              -0.000123, 99999.5,    1234567.891,     1e15 + 0.3,      0.1 + 0.2,
-                              1.0 / 3,   -2.0 / 3,   4294967296.5,    9007199254740993.0,
-                              1.5e20,    -1.5e20,    1180591620717411303424.0, 6.674e-11, 1e300};
+    const double numbers[] = {0.5,
+                              1.005,
+                              2.675,
+                              -3.14159,
+                              123456.789,
+                              -0.000123,
+                              99999.5,
+                              1234567.891,
+                              1e15 + 0.3,
+                              0.1 + 0.2,
+                              1.0 / 3,
+                              -2.0 / 3,
+                              4294967296.5,
+                              9007199254740993.0,
+                              1.5e20,
+                              -1.5e20,
+                              1180591620717411303424.0,
+                              6.674e-11,
+                              1e300};
     for (const double x : numbers) {
         for (int width = 1; width <= 25; ++width) {
             for (int decimals = 0; decimals <= 6; ++decimals) {
@@ -329,13 +346,15 @@ TEST_F(NumericTest, ValReadsBackWhatStrWrites) {
                 // say how far x was rounded.
                 const std::size_t point = text.text().find('.');
                 const bool exponentForm = text.text().find('E') != std::string::npos;
-                const int written =
-                    point == std::string::npos || exponentForm ? 0 : static_cast<int>(text.text().size() - point - 1);
+                const int written = point == std::string::npos || exponentForm
+                                        ? 0
+                                        : static_cast<int>(text.text().size() - point - 1);
                 EXPECT_TRUE(SameValue(Call("VAL", {text}), Call("ROUND", {R(x), I(written)}))) << text.text();
             }
         }
     }
-    EXPECT_TRUE(SameValue(Call("STR", {R(1180591620717411303424.0), I(24), I(1)}), T("     1.18059162071741E21")));
+    EXPECT_TRUE(
+        SameValue(Call("STR", {R(1180591620717411303424.0), I(24), I(1)}), T("     1.18059162071741E21")));
     EXPECT_TRUE(SameValue(Call("VAL", {T("     1.18059162071741E21")}), R(1.18059162071741E21)));
     EXPECT_TRUE(SameValue(Call("STR", {R(1.5e20), I(25)}), T("                   1.5E20")));
     EXPECT_TRUE(SameValue(Call("STR", {I(123456), I(3)}), T("***")));
@@ -352,7 +371,8 @@ TEST_F(NumericTest, ModOfDecimalFractionsIsDecimal) {
             const int r = a % b;
             const double expected = std::stod(std::to_string(r) + "e-2");
             SCOPED_TRACE(std::to_string(a) + " % " + std::to_string(b));
-            EXPECT_TRUE(SameValue(Call("MOD", {R(a / 100.0), R(b / 100.0)}), R(expected == 0 ? 0.0 : expected)));
+            EXPECT_TRUE(
+                SameValue(Call("MOD", {R(a / 100.0), R(b / 100.0)}), R(expected == 0 ? 0.0 : expected)));
         }
     }
     CheckAll({
@@ -361,8 +381,8 @@ TEST_F(NumericTest, ModOfDecimalFractionsIsDecimal) {
         {"MOD", {I(-7), R(0.3)}, R(-0.1)},
         {"MOD", {I(7), R(-0.3)}, R(0.1)},
         {"MOD", {R(0.3), R(0.1)}, R(0)},
-        {"MOD", {R(-0.3), R(0.1)}, R(0)}, // no negative zero
-        {"MOD", {R(1e300), R(0.1)}, R(std::fmod(1e300, 0.1))}, // beyond 2^53: the binary remainder
+        {"MOD", {R(-0.3), R(0.1)}, R(0)},                              // no negative zero
+        {"MOD", {R(1e300), R(0.1)}, R(std::fmod(1e300, 0.1))},         // beyond 2^53: the binary remainder
         {"MOD", {R(0.1 + 0.2), R(0.1)}, R(std::fmod(0.1 + 0.2, 0.1))}, // 0.30000000000000004 has 17 digits
         {"MOD", {R(0.5), R(0)}, Value(), "Floating point division by zero"},
     });
@@ -384,10 +404,10 @@ TEST_F(NumericTest, ValReadsExponentForms) {
         {"VAL", {T("1E400")}, Value(), "Floating point overflow"},
         {"VAL", {T("0.01E310")}, R(1e308)},
         {"VAL", {T("12e3abc")}, R(12000)},
-        {"VAL", {T("1e")}, R(1)},       // no exponent digits: the letter is ignored as before
-        {"VAL", {T("E5")}, R(5)},       // no digit before it: likewise
-        {"VAL", {T("1 E5")}, R(15)},    // only right after a digit or the point
-        {"VAL", {T("1e-")}, R(-1)},     // a minus sign anywhere still negates
+        {"VAL", {T("1e")}, R(1)},    // no exponent digits: the letter is ignored as before
+        {"VAL", {T("E5")}, R(5)},    // no digit before it: likewise
+        {"VAL", {T("1 E5")}, R(15)}, // only right after a digit or the point
+        {"VAL", {T("1e-")}, R(-1)},  // a minus sign anywhere still negates
         {"VAL", {T("1E99999999999")}, Value(), "Floating point overflow"},
         {"VAL", {T("***")}, R(0)},
     });

@@ -57,10 +57,10 @@ private slots:
             << Value::Real(0.1 + 0.2)
             << Rows{{"Decimal", "0.3"},
                     {"Exact binary value", "0.30000000000000004"},
-                                                               {"Scientific", "3.0000000000000004e-01"},
-                                                               {"Hexadecimal", "0"},
-                                                               {"Octal", "0"},
-                                                               {"Binary", "0"}};
+                    {"Scientific", "3.0000000000000004e-01"},
+                    {"Hexadecimal", "0"},
+                    {"Octal", "0"},
+                    {"Binary", "0"}};
         QTest::newRow("beyond 64 bits")
             << Value::Real(1e300) << Rows{{"Decimal", "1e+300"}, {"Scientific", "1e+300"}};
         QTest::newRow("date") << Value::Date(37653)
