@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "base/messages.h"
 
 namespace quillmox {
 
@@ -20,27 +23,48 @@ private:
     int line_ = 0;
 };
 
-// A run-time failure: a class name such as "EZeroDivide" and its message.
+// A run-time failure: a class name such as "EZeroDivide", the message row and the values it is
+// composed with (what() is the English text), and the line it happened on (0 while unknown).
 class ERunError : public std::runtime_error {
 public:
+    ERunError(std::string className, MessageId id, std::vector<std::string> values = {});
+    // A failure whose message is a text of its own, shown as it is in every language.
     ERunError(std::string className, const std::string& message)
         : std::runtime_error(message), className_(std::move(className)) {}
     const std::string& className() const noexcept { return className_; }
+    // The message in a language's set, without the line.
+    std::string message(const MessageSet& m) const;
+    int line() const noexcept { return line_; }
+    // The line is set once, where the failure happened (an outer run leaves it).
+    void setLine(int line) noexcept {
+        if (line_ == 0) line_ = line;
+    }
+    // The user procedure the failure happened in ("" in the main text); set once, innermost.
+    const std::string& procedure() const noexcept { return procedure_; }
+    void setProcedure(const std::string& name) {
+        if (procedure_.empty()) procedure_ = name;
+    }
 
 private:
     std::string className_;
+    bool hasRow_ = false;
+    MessageId id_ = MessageId::MsgExpression;
+    std::vector<std::string> values_;
+    int line_ = 0;
+    std::string procedure_;
 };
 
 // The one way to refuse a text: raises ESyntaxError with the composed message.
 [[noreturn]] void RaiseCompileError(const std::string& message, int line = 0);
 // The one way to fail a run: raises ERunError of a class with its message.
 [[noreturn]] void RaiseRunError(const std::string& className, const std::string& message);
+[[noreturn]] void RaiseRunError(const std::string& className, MessageId id,
+                                std::vector<std::string> values = {});
 
-[[noreturn]] void ThrowZeroDivide(); // "Floating point division by zero"
-[[noreturn]] void ThrowInvalidOp();  // "Invalid floating point operation"
-[[noreturn]] void ThrowOverflow();   // "Floating point overflow"
-[[noreturn]] void ThrowRangeError(); // "Range check error"
-[[noreturn]] void ThrowConvertError(const std::string& message);
+[[noreturn]] void ThrowZeroDivide();                            // "Division by zero"
+[[noreturn]] void ThrowInvalidOp();                             // "Invalid floating point operation"
+[[noreturn]] void ThrowOverflow();                              // "Floating point overflow"
+[[noreturn]] void ThrowRangeError();                            // "Range check error"
 [[noreturn]] void ThrowInvalidInteger(const std::string& text); // "'%s' is not a valid integer value"
 [[noreturn]] void ThrowInvalidDate(const std::string& text);    // "'%s' is not a valid date"
 [[noreturn]] void ThrowStopped();                               // a run stopped by the user or a time limit

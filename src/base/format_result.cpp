@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/datetime.h"
 #include "base/decimal_digits.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,13 +146,14 @@ void FormatDecimalInto(const Value& value, int decimals, char separator, std::st
 enum class ShownKind { None, Number, Text, Date, Time, Logical };
 
 // The display text of a value, written into text (its storage is reused), and its kind.
-ShownKind FormatInto(const Value& value, int resultBase, int decimals, char separator, std::string& text) {
+ShownKind FormatInto(const Value& value, int resultBase, int decimals, char separator, std::string& text,
+                     const std::string& languageCode) {
     switch (value.kind()) {
     case ValueKind::Empty:
         text.clear();
         return ShownKind::None;
     case ValueKind::Logical:
-        text = value.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет");
+        text = LogicalWord(value.logicalRaw(), languageCode);
         return ShownKind::Logical;
     case ValueKind::Character:
         text = value.text();
@@ -199,16 +201,16 @@ std::string FormatGroupedNumber(const Value& value, int decimals, char thousands
 }
 
 std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
-                         std::string* kindName) {
+                         std::string* kindName, const std::string& languageCode) {
     std::string text;
-    const ShownKind kind = FormatInto(value, resultBase, decimals, thousandsSeparator, text);
+    const ShownKind kind = FormatInto(value, resultBase, decimals, thousandsSeparator, text, languageCode);
     if (kindName) *kindName = KindNameOf(kind);
     return text;
 }
 
 int FormatResultInto(const Value& value, int resultBase, int decimals, char thousandsSeparator,
-                     std::string& text) {
-    switch (FormatInto(value, resultBase, decimals, thousandsSeparator, text)) {
+                     std::string& text, const std::string& languageCode) {
+    switch (FormatInto(value, resultBase, decimals, thousandsSeparator, text, languageCode)) {
     case ShownKind::Number:
         return kStyleNumber;
     case ShownKind::Text:
@@ -236,8 +238,13 @@ std::string CompileErrorText(const std::string& message) {
     return message;
 }
 
-std::string RunErrorText(const std::string& className, const std::string& message) {
-    return QMX_CP1251("Ошибка этапа выполнения ") + className + ": " + message;
+std::string RunErrorText(const ERunError& error, const std::string& languageCode, int lineWhenUnknown) {
+    const MessageSet& m = MessagesOf(languageCode);
+    if (!error.procedure().empty() && error.line() > 0)
+        return FormatMessage(m.MsgProcedureLineForm,
+                             {error.procedure(), std::to_string(error.line()), error.message(m)});
+    const int line = error.line() > 0 ? error.line() : lineWhenUnknown;
+    return line > 0 ? LineForm(m, line, error.message(m)) : error.message(m);
 }
 
 } // namespace quillmox

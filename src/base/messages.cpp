@@ -26,6 +26,17 @@ MessageSet MakeRussian() {
 
 } // namespace
 
+const std::string& MessageText(const MessageSet& m, MessageId id) {
+    switch (id) {
+#define QMX_MESSAGE_CASE(name, english, russian)                                                             \
+    case MessageId::name:                                                                                    \
+        return m.name;
+        QMX_MESSAGES(QMX_MESSAGE_CASE)
+#undef QMX_MESSAGE_CASE
+    }
+    return m.MsgExpression;
+}
+
 const MessageSet* MessagesFor(const std::string& code) {
     // Each table is built when first asked for: most runs need only one of them.
     if (code == "eng") {
@@ -39,37 +50,58 @@ const MessageSet* MessagesFor(const std::string& code) {
     return nullptr;
 }
 
+const MessageSet& MessagesOf(const std::string& code) {
+    return *MessagesFor(code == "rus" ? "rus" : "eng");
+}
+
 const MessageSet& CompilerMessages() {
     return *MessagesFor("eng");
 }
 
+std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    std::string text;
+    text.reserve(pattern.size() + 16);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (n < values.size()) text += values.begin()[n];
+            ++i;
+            continue;
+        }
+        text += c;
+    }
+    return text;
+}
+
 std::string LineForm(const MessageSet& m, int line, const std::string& message) {
-    return m.MsgLine + " " + std::to_string(line) + ", " + message;
+    return FormatMessage(m.MsgLineForm, {std::to_string(line), message});
 }
 
 std::string PositionError(const MessageSet& m, const std::string& place, int line,
                           const std::string& message) {
-    return "*" + place + "  ." + LineForm(m, line, message);
+    return FormatMessage(m.MsgPositionError, {place, LineForm(m, line, message)});
 }
 
 std::string ArgumentCountError(const MessageSet& m, int line, const std::string& name, bool tooFew,
                                int limit) {
-    return m.MsgLine + " " + std::to_string(line) + m.MsgArgumentFunction + name +
-           (tooFew ? m.MsgArgumentsFewer : m.MsgArgumentsMore) + std::to_string(limit);
+    return FormatMessage(tooFew ? m.MsgArgumentsFewer : m.MsgArgumentsMore,
+                         {std::to_string(line), name, std::to_string(limit)});
 }
 
 std::string DuplicateProcedureError(const MessageSet& m, int line, const std::string& name) {
-    return m.MsgLine + " " + std::to_string(line) + ", \"" + name + "\" " + m.MsgProcedureDuplicate;
-}
-
-std::string ForStepZeroError(const std::string& languageCode, int line) {
-    const MessageSet* m = MessagesFor(languageCode);
-    if (m == nullptr) m = &CompilerMessages();
-    return LineForm(*m, line, m->MsgForStepZero);
+    return FormatMessage(m.MsgProcedureDuplicate, {std::to_string(line), name});
 }
 
 std::string DoWordError(const MessageSet& m, const std::string& word) {
-    return m.MsgDoWord1 + word + m.MsgDoWord2;
+    return FormatMessage(m.MsgDoWord, {word});
+}
+
+const std::string& LogicalWord(bool value, const std::string& languageCode) {
+    static const std::string yes = Utf8ToCp1251("Да"), no = Utf8ToCp1251("Нет");
+    static const std::string trueWord = "True", falseWord = "False";
+    if (languageCode == "rus") return value ? yes : no;
+    return value ? trueWord : falseWord;
 }
 
 } // namespace quillmox

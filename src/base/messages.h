@@ -1,21 +1,25 @@
-// Every error text of the core in one table, in its two language sets, and the ways messages
+// Every message text of the core in one table, in its two language sets, and the ways messages
 // are composed. Compile errors are refusals of a text (RaiseCompileError); run-time errors carry
-// a class name and a message (RaiseRunError, see errors.h).
+// a class name, a message row and its values (RaiseRunError, see errors.h).
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quillmox {
 
-// The compile-error and loader texts: member name, English, Russian (UTF-8 here; cp1251 in the
-// set). Rows with the same text in both columns read the same in either language.
+// The message rows: member name, English, Russian (UTF-8 here; cp1251 in the set). "%1", "%2",
+// "%3" stand for the values a message is given (FormatMessage); a row is always a whole message.
 #define QMX_MESSAGES(X)                                                                                      \
     X(MsgLine, "String", "Строка")                                                                           \
-    X(MsgSetOperator1, "Operator \"", "Оператор \"")                                                         \
-    X(MsgSetOperator2, "\" for operator 'Set' is not defined", "\" для оператора 'Set' не определен")        \
-    X(MsgFunction1, "Function \"", "Функция \"")                                                             \
-    X(MsgFunction2, "\" is not defined", "\" не определена")                                                 \
+    X(MsgLineForm, "String %1, %2", "Строка %1, %2")                                                         \
+    X(MsgProcedureLineForm, "Procedure \"%1\", String %2, %3", "Процедура \"%1\", Строка %2, %3")            \
+    X(MsgSetOperator, "Operator \"%1\" for operator 'Set' is not defined",                                   \
+      "Оператор \"%1\" для оператора 'Set' не определен")                                                    \
+    X(MsgFunctionUndefined, "Function \"%1\" is not defined", "Функция \"%1\" не определена")                \
     X(MsgUnknownVariable, "Unknown variable", "Неизвестная переменная")                                      \
+    X(MsgUnknownVariableNamed, "Unknown variable \"%1\"", "Неизвестная переменная \"%1\"")                   \
     X(MsgExpression, "Error in expression", "Ошибка в выражении")                                            \
     X(MsgMismatchIf, "Mismatch If...Else...EndIf", "Несоответствие If..Else..EndIf")                         \
     X(MsgMismatchCase, "Mismatch Do Case....EndCase", "Несоответствие Do Case....EndCase")                   \
@@ -29,20 +33,36 @@ namespace quillmox {
     X(MsgParameters, "Error in string of parametres", "Ошибка в строке параметров")                          \
     X(MsgProcedureName, "Error at the description of a name of procedure",                                   \
       "Ошибка при описании имени процедуры")                                                                 \
-    X(MsgProcedureDuplicate, "Duplication of a name of procedure", "Повторение имени процедуры")             \
-    X(MsgArgumentFunction, ", Функция \"", ", Функция \"")                                                   \
-    X(MsgArgumentsFewer, "\" количество параметров меньше ", "\" количество параметров меньше ")             \
-    X(MsgArgumentsMore, "\" количество параметров больше ", "\" количество параметров больше ")              \
-    X(MsgDoWord1, "Оператор \"", "Оператор \"")                                                              \
-    X(MsgDoWord2, "\" не определен", "\" не определен")                                                      \
+    X(MsgProcedureDuplicate, "String %1, \"%2\" Duplication of a name of procedure",                         \
+      "Строка %1, \"%2\" Повторение имени процедуры")                                                        \
+    X(MsgArgumentsFewer, "String %1, Function \"%2\": fewer parameters than %3",                             \
+      "Строка %1, Функция \"%2\" количество параметров меньше %3")                                           \
+    X(MsgArgumentsMore, "String %1, Function \"%2\": more parameters than %3",                               \
+      "Строка %1, Функция \"%2\" количество параметров больше %3")                                           \
+    X(MsgDoWord, "Operator \"%1\" is not defined", "Оператор \"%1\" не определен")                           \
+    X(MsgPositionError, "*%1  .%2", "*%1  .%2")                                                              \
     X(MsgProcedureFileHeadline, "Error in a procedural file Proc.prg",                                       \
       "Ошибка в процедурном файле Proc.prg")                                                                 \
-    X(MsgProcedureWord, "Procedure \"", "Procedure \"")                                                      \
-    X(MsgSecondHeader, "\" holds a second PROCEDURE or FUNCTION statement",                                  \
-      "\" holds a second PROCEDURE or FUNCTION statement")                                                   \
-    X(MsgNotLoaded, "\" is not loaded", "\" is not loaded")                                                  \
-    X(MsgNestedDeeper, "Procedure calls nested deeper than ", "Procedure calls nested deeper than ")         \
-    X(MsgForStepZero, "Step 0 in For operator", "Шаг 0 в операторе For")
+    X(MsgProcedureAt, "Procedure \"%1\", String %2", "Процедура \"%1\", Строка %2")                          \
+    X(MsgLineAlone, "String %1", "Строка %1")                                                                \
+    X(MsgLoadFailure, "%1 !!!", "%1 !!!")                                                                    \
+    X(MsgSecondHeader, "Procedure \"%1\" holds a second PROCEDURE or FUNCTION statement",                    \
+      "Процедура \"%1\" содержит второй оператор PROCEDURE или FUNCTION")                                    \
+    X(MsgNotLoaded, "Procedure \"%1\" is not loaded", "Процедура \"%1\" не загружена")                       \
+    X(MsgNestedDeeper, "Procedure calls nested deeper than %1", "Вложенность вызовов процедур больше %1")    \
+    X(MsgForStepZero, "Step 0 in For operator", "Шаг 0 в операторе For")                                     \
+    X(MsgZeroDivide, "Division by zero", "Деление на ноль")                                                  \
+    X(MsgInvalidOp, "Invalid floating point operation", "Недопустимая операция с плавающей точкой")          \
+    X(MsgOverflow, "Floating point overflow", "Переполнение при операции с плавающей точкой")                \
+    X(MsgRangeError, "Range check error", "Значение вне допустимого диапазона")                              \
+    X(MsgInvalidInteger, "'%1' is not a valid integer value", "'%1' не является целым числом")               \
+    X(MsgInvalidDate, "'%1' is not a valid date", "'%1' не является датой")                                  \
+    X(MsgStopped, "Evaluation stopped", "Вычисление остановлено")                                            \
+    X(MsgOutOfMemory, "Out of memory", "Недостаточно памяти")                                                \
+    X(MsgCannotConvert, "Could not convert variant of type (%1) into type (%2)",                             \
+      "Невозможно преобразовать значение типа (%1) в тип (%2)")                                              \
+    X(MsgNotAvailable, "Function %1 is not available in this build", "Функция %1 недоступна в этой сборке")  \
+    X(MsgRunError, "Run-time error: %1", "Ошибка выполнения: %1")
 
 // One language set of the message table; texts are cp1251.
 struct MessageSet {
@@ -51,25 +71,41 @@ struct MessageSet {
 #undef QMX_MESSAGE_MEMBER
 };
 
+// A row of the table by its name, for errors that carry their message until it is shown.
+enum class MessageId {
+#define QMX_MESSAGE_ID(name, english, russian) name,
+    QMX_MESSAGES(QMX_MESSAGE_ID)
+#undef QMX_MESSAGE_ID
+};
+
+// The row id of a set.
+const std::string& MessageText(const MessageSet& m, MessageId id);
+
 // The set for "rus" or "eng"; nullptr for any other code.
 const MessageSet* MessagesFor(const std::string& code);
-// The set the interpreter's refusals use ("eng"); the loader's and CLI's texts too.
+// The set of a language code: Russian for "rus", English for anything else.
+const MessageSet& MessagesOf(const std::string& code);
+// The English set (for texts that do not follow a language, such as the raw message of an error).
 const MessageSet& CompilerMessages();
+
+// The pattern with "%1".."%9" replaced by the values in order (a "%" followed by anything else
+// stays as it is).
+std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 // "String N, message" (with the set's own word for the line).
 std::string LineForm(const MessageSet& m, int line, const std::string& message);
 // "*<place>  .String N, message": the position error.
 std::string PositionError(const MessageSet& m, const std::string& place, int line,
                           const std::string& message);
-// "String N, Функция \"NAME\" количество параметров меньше MIN" (or больше MAX).
+// "String N, Function \"NAME\": fewer parameters than MIN" (or more than MAX).
 std::string ArgumentCountError(const MessageSet& m, int line, const std::string& name, bool tooFew,
                                int limit);
 // "String N, \"NAME\" Duplication of a name of procedure".
 std::string DuplicateProcedureError(const MessageSet& m, int line, const std::string& name);
-// The run-time refusal of a FOR loop whose step is 0, in the line form of the interface
-// language's set (the English set for an unknown code).
-std::string ForStepZeroError(const std::string& languageCode, int line);
-// "Оператор \"WORD\" не определен": DO followed by neither CASE nor WHILE.
+// "Operator \"WORD\" is not defined": DO followed by neither CASE nor WHILE.
 std::string DoWordError(const MessageSet& m, const std::string& word);
+
+// The words a logical value is shown with (cp1251): "Да"/"Нет" for "rus", "True"/"False" otherwise.
+const std::string& LogicalWord(bool value, const std::string& languageCode);
 
 } // namespace quillmox

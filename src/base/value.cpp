@@ -46,8 +46,7 @@ const char* VariantTypeName(ValueKind k) {
 }
 
 [[noreturn]] void CannotConvert(const Value& v, const char* target) {
-    RaiseRunError("EVariantTypeCastError", std::string("Could not convert variant of type (") +
-                                                 VariantTypeName(v.kind()) + ") into type (" + target + ")");
+    RaiseRunError("EVariantTypeCastError", MessageId::MsgCannotConvert, {VariantTypeName(v.kind()), target});
 }
 
 int CurrentYear() {

@@ -73,7 +73,7 @@ void CliPane::reportRunError(const std::string& text, int) {
     // What came before the error shows before it.
     writeBlock();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", out(text).c_str());
+    std::fprintf(stderr, "error: %s\n", out(text).c_str());
 }
 
 bool CliPane::finish() {

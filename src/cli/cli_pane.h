@@ -40,6 +40,11 @@ public:
     int writeErrno() const { return writeErrno_; }
     // Writes what is collected and flushes stdout; false when that fails.
     bool finish();
+    // Hands what is collected to stdout and flushes it (the run goes on).
+    void flush() {
+        writeBlock();
+        if (!writeFailed_) std::fflush(stdout);
+    }
 
 private:
     void write(const std::string& text, int style);

@@ -117,9 +117,15 @@ int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure)
 }
 
 bool ReadWholeFile(const std::string& name, std::optional<Clock::time_point> deadline, std::string& bytes,
-                   InputFailure& failure) {
-    const int fd = OpenInputFile(name, deadline.has_value(), failure);
+                   InputFailure& failure, bool regularOnly) {
+    const int fd = OpenInputFile(name, deadline.has_value() || regularOnly, failure);
     if (fd < 0) return false;
+    struct stat st {};
+    if (regularOnly && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        failure = InputFailure{2, name + " is not a regular file"};
+        return false;
+    }
     char chunk[kReadChunk];
     for (;;) {
         const long n = ReadSome(fd, chunk, sizeof chunk, deadline);
@@ -155,6 +161,10 @@ bool InputLines::fill() {
     const std::size_t chunk = readChunk_ == 0 ? kFirstReadChunk : readChunk_;
     readChunk_ = std::min(chunk * 2, kReadChunk);
     buffer_.resize(old + chunk);
+    if (beforeWaiting_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 0) beforeWaiting_(); // nothing to read yet: what is done goes out
+    }
     const long n = ReadSome(fd_, buffer_.data() + old, chunk, deadline_);
     buffer_.resize(old + static_cast<std::size_t>(std::max(n, 0L)));
     if (n == 0) eof_ = true;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@ struct InputFailure {
 int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure);
 
 // Reads a whole small file (Proc.prg) honouring the deadline; false with failure set otherwise.
+// regularOnly: anything but a regular file (a FIFO, a device) is refused without reading it.
 bool ReadWholeFile(const std::string& name, std::optional<std::chrono::steady_clock::time_point> deadline,
-                   std::string& bytes, InputFailure& failure);
+                   std::string& bytes, InputFailure& failure, bool regularOnly = false);
 
 // The offset of the first byte that is not part of valid UTF-8, or npos.
 std::size_t FirstInvalidUtf8(std::string_view bytes);
@@ -43,6 +45,8 @@ public:
                std::optional<std::chrono::steady_clock::time_point> deadline);
     bool nextLine(std::string& line) override;
     bool failed() const override { return failure_.status != 0; }
+    // Called whenever reading is about to wait for input that has not come yet.
+    void beforeWaiting(std::function<void()> call) { beforeWaiting_ = std::move(call); }
     const InputFailure& failure() const { return failure_; }
 
 private:
@@ -64,6 +68,7 @@ private:
     bool eof_ = false;
     long long lineNumber_ = 0; // of the line last read from the file
     InputFailure failure_;
+    std::function<void()> beforeWaiting_;
     // --encoding auto: the whole input is read first and judged as a whole.
     bool guessed_ = false;
     bool guessUtf8_ = false;

@@ -2,7 +2,9 @@
 #include "cli/interactive.h"
 
 #include "cli/cli_pane.h"
+#include "cli/input.h"
 #include "cli/setup.h"
+#include "platform/private_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,18 +84,20 @@ bool IsWordByte(unsigned char c) {
     return std::isalnum(c) || c == '_' || c >= 0x80;
 }
 
-// The words of a line (ASCII letters upper-cased), enough to see which statement it starts.
+// The first words of a statement line (upper-cased), enough to see which statement it starts.
+// The statement word must begin the line: words after "?", inside a text or in a comment ("*"
+// first, "&&" anywhere) are not statement words; the words are separated by blanks only.
 std::vector<std::string> FirstWords(const std::string& line, std::size_t count) {
     std::vector<std::string> words;
     std::size_t i = 0;
     while (words.size() < count) {
-        while (i < line.size() && !IsWordByte(static_cast<unsigned char>(line[i])))
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             ++i;
-        if (i >= line.size()) break;
+        if (i >= line.size() || !IsWordByte(static_cast<unsigned char>(line[i]))) break;
         const std::size_t start = i;
         while (i < line.size() && IsWordByte(static_cast<unsigned char>(line[i])))
             ++i;
-        words.push_back(Upper(line.substr(start, i - start)));
+        words.push_back(UpperCp1251(line.substr(start, i - start)));
     }
     return words;
 }
@@ -120,18 +124,26 @@ const std::vector<std::string>& CommandWords() {
 // What Tab offers: functions, statement words, colon commands and the session's variables.
 std::vector<std::string> completionWords;
 
+// Upper and lower case of UTF-8 text, Cyrillic included (the letters cp1251 has).
+std::string UpperUtf8(const std::string& text) {
+    return Cp1251ToUtf8(UpperCp1251(Utf8ToCp1251(text)));
+}
+std::string LowerUtf8(const std::string& text) {
+    return Cp1251ToUtf8(LowerCp1251(Utf8ToCp1251(text)));
+}
+
 #if defined(QUILLMOX_HAVE_LIBEDIT)
 char* NextCompletion(const char* text, int state) {
     static std::size_t next = 0;
     if (state == 0) next = 0;
     const std::string typed = text;
-    const bool lower = !typed.empty() && std::islower(static_cast<unsigned char>(typed[0]));
-    const std::string key = Upper(typed);
+    const std::string key = UpperUtf8(typed);
+    const bool lower = !typed.empty() && key != typed && LowerUtf8(typed) == typed;
     while (next < completionWords.size()) {
         const std::string& word = completionWords[next++];
         const bool command = word[0] == ':';
-        if (Upper(word).compare(0, key.size(), key) != 0) continue;
-        const std::string shown = command ? word : (lower ? Lower(word) : word);
+        if (UpperUtf8(word).compare(0, key.size(), key) != 0) continue;
+        const std::string shown = command ? word : (lower ? LowerUtf8(word) : word);
         return ::strdup(shown.c_str());
     }
     return nullptr;
@@ -184,8 +196,10 @@ private:
     void refreshCompletion();
     bool command(const std::string& line); // false: leave
     void evaluate(const std::string& text);
-    bool showVariable(const std::string& text);
+    bool showVariable(const std::string& text, bool hidden = false);
     void loadFile(const std::string& name);
+    void reload();
+    void saveHistory(const std::string& path);
     void help(const std::string& name);
     std::string shown(const Value& value);
 
@@ -251,12 +265,12 @@ void Repl::evaluate(const std::string& text) {
 
 // A line that is only a known variable's name shows its value, whatever its type (a calculator
 // line holding only a Character variable would show nothing), and makes it the last result.
-bool Repl::showVariable(const std::string& text) {
-    const std::string name = Upper(Trim(text));
+bool Repl::showVariable(const std::string& text, bool hidden) {
+    const std::string name = UpperCp1251(Trim(text));
     if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsWordByte(c); }))
         return false;
     for (const auto& [known, value] : calc_.variables())
-        if (known == name && known != kLastResultVariable) {
+        if (known == name && (hidden || known != kLastResultVariable)) {
             const Value copy = value;
             say(shown(copy));
             calc_.setVariable(kLastResultVariable, copy);
@@ -267,10 +281,11 @@ bool Repl::showVariable(const std::string& text) {
 }
 
 void Repl::loadFile(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), {});
-    if (!file && !file.eof()) {
-        std::fprintf(stderr, "error: cannot read %s\n", name.c_str());
+    std::string text;
+    InputFailure failure;
+    if (!ReadWholeFile(name, std::nullopt, text, failure, true)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "error: %s\n", failure.message.c_str());
         lastStatus_ = kExitUsage;
         return;
     }
@@ -355,19 +370,37 @@ bool Repl::command(const std::string& line) {
     } else if (word == ":vars") {
         for (const auto& [name, value] : calc_.variables())
             if (name != kLastResultVariable) say(out(name) + " = " + shown(value));
-    } else if (word == ":load" && !arg.empty()) {
-        loadFile(arg);
+    } else if (word == ":load") {
+        if (arg.empty())
+            say(":load needs a file name");
+        else
+            loadFile(arg);
     } else if (word == ":reload") {
-        if (!options_.programFolder)
-            say("no program folder: no Proc.prg");
-        else if (LoadProcedureFile(*options_.programFolder, session_, options_.utf8, std::nullopt) == kExitOk)
-            say("Proc.prg loaded");
-    } else {
+        reload();
+    } else if (word == ":help") {
         say("commands: :help NAME, :functions, :vars, :decimals [0-255], :base [10|16|8|2], :lang "
             "[rus|eng],\n"
             "          :load FILE, :reload, :clear, :quit (or quit, exit, Ctrl-D); @ is the last result");
+    } else {
+        say("unknown command " + word + "; :help lists the commands");
     }
     return true;
+}
+
+void Repl::reload() {
+    if (!options_.programFolder) {
+        say("no program folder: no Proc.prg");
+        return;
+    }
+    const std::string path = *options_.programFolder + "/Proc.prg";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        session_.procedures().LoadFromText(std::string(), session_);
+        say("no Proc.prg in " + *options_.programFolder + "; no procedures");
+        return;
+    }
+    if (LoadProcedureFile(*options_.programFolder, session_, options_.utf8, std::nullopt) == kExitOk)
+        say("Proc.prg loaded");
 }
 
 int Repl::run() {
@@ -380,7 +413,12 @@ int Repl::run() {
     rl_getc_function = ReadKey;
     if (options_.programFolder) {
         historyPath = *options_.programFolder + "/" + kHistoryFile;
-        read_history(historyPath.c_str());
+        if (const std::string reason = UntrustedReason(historyPath); !reason.empty()) {
+            std::fprintf(stderr, "quillmox-cli: %s; the history is not kept\n", reason.c_str());
+            historyPath.clear();
+        } else {
+            read_history(historyPath.c_str());
+        }
     }
     stifle_history(kHistoryLines);
 #endif
@@ -426,7 +464,19 @@ int Repl::run() {
             const std::string lowered = Lower(trimmed);
             if (lowered == "quit" || lowered == "exit") break;
             if (trimmed[0] == ':') {
-                if (!command(trimmed)) break;
+                bool goOn = true;
+                try {
+                    goOn = command(trimmed);
+                } catch (const std::exception& e) {
+                    std::fflush(stdout);
+                    std::fprintf(stderr, "error: %s failed: %s\n", trimmed.c_str(), e.what());
+                    lastStatus_ = kExitUsage;
+                }
+                if (!goOn) break;
+                continue;
+            }
+            if (trimmed == std::string(1, kLastResultWord)) { // "@" alone: the last result again
+                showVariable(kLastResultVariable, true);
                 continue;
             }
         }
@@ -445,14 +495,32 @@ int Repl::run() {
     }
     sigaction(SIGINT, &previous, nullptr);
 #if defined(QUILLMOX_HAVE_LIBEDIT)
-    if (!historyPath.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(*options_.programFolder, ec);
-        write_history(historyPath.c_str());
-        history_truncate_file(historyPath.c_str(), kHistoryLines);
-    }
+    if (!historyPath.empty()) saveHistory(historyPath);
 #endif
     return lastStatus_;
+}
+
+// Writes the history into a new file beside the old one and renames it over the old one, so a
+// link planted in its place is replaced, never written through; a failure is said once.
+void Repl::saveHistory([[maybe_unused]] const std::string& path) {
+#if defined(QUILLMOX_HAVE_LIBEDIT)
+    std::string error;
+    if (MakePrivateFolder(*options_.programFolder, error)) {
+        std::string temporary = path + ".XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd >= 0) {
+            ::close(fd);
+            const bool written = write_history(temporary.c_str()) == 0 &&
+                                 history_truncate_file(temporary.c_str(), kHistoryLines) == 0;
+            if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            ::unlink(temporary.c_str());
+        } else {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+        }
+    }
+    std::fprintf(stderr, "quillmox-cli: %s; the history of this session is lost\n", error.c_str());
+#endif
 }
 
 } // namespace
@@ -483,7 +551,7 @@ int BlockDepthChange(const std::string& line) {
         if (words.empty()) break;
         const std::string& first = words[0];
         if (first == "IF" || first == "FOR" ||
-            (first == "DO" && words.size() > 1 && (words[1] == "WHILE" || words[1] == "CASE")))
+            (first == "DO" && words.size() > 1 && (Abbreviates(words[1], "WHILE") || words[1] == "CASE")))
             ++change;
         else if (Abbreviates(first, "ENDIF") || Abbreviates(first, "ENDDO") ||
                  Abbreviates(first, "ENDCASE") || first == "ENDFOR")

@@ -38,11 +38,13 @@ Commands (any case): :help NAME, :functions, :vars, :decimals [N], :base [N], :l
 
 Program folder (Proc.prg, history): QUILLMOX_HOME when set; else the executable's folder when a
 "portable" file or a Config.si is there; else $XDG_CONFIG_HOME/quillmox (~/.config/quillmox).
+It and its files are used only when they are yours and not writable by group or others.
 Program text can read and write files with your rights; --no-files refuses every file function.
+Messages and logical words follow -l, else the locale (ru* Russian, anything else English).
 
-Exit status: 0 success; 1 a text, Proc.prg or --home was refused (compile error, bad UTF-8);
-2 usage error, unreadable input or a failed write to standard output; 3 run-time error
-(including out of memory and --timeout).)";
+Exit status: 0 success; 1 a text or Proc.prg was refused (compile error, bad UTF-8);
+2 usage error (an empty or missing --home or QUILLMOX_HOME too), unreadable input or a failed
+write to standard output; 3 run-time error (including out of memory and --timeout).)";
 
 // The locale name the environment gives a category: LC_ALL, then the category's own variable,
 // then LANG.
@@ -86,16 +88,19 @@ void UseUtf8Characters() {
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// Stdout is flushed line by line when someone may be watching it: a terminal or a pipe.
-bool StdoutWantsEachLine() {
-    struct stat st {};
-    if (isatty(STDOUT_FILENO)) return true;
-    return ::fstat(STDOUT_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+// The language of messages and logical words when -l does not name one: Russian for a
+// Russian locale, English for any other.
+std::string LocaleLanguage() {
+    const std::string name = EnvironmentLocale("LC_MESSAGES");
+    return name.rfind("ru", 0) == 0 ? "rus" : "eng";
 }
 
 void Error(const std::string& message) {
     std::fprintf(stderr, "error: %s\n", message.c_str());
 }
+
+// The longest --timeout: a year (a longer one would overflow the clock's arithmetic).
+constexpr double kMaxTimeoutSeconds = 366.0 * 24 * 3600;
 
 std::string TimeoutCheck(const std::string& text) {
     char* end = nullptr;
@@ -103,7 +108,33 @@ std::string TimeoutCheck(const std::string& text) {
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 || errno == ERANGE)
         return "a positive number of seconds is needed, not " + text;
+    if (value > kMaxTimeoutSeconds) return "at most a year (31622400 seconds) is allowed, not " + text;
     return std::string();
+}
+
+// A whole number within [low, high], named in the message of a bad value.
+CLI::Validator WholeNumberIn(long low, long high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            char* end = nullptr;
+            errno = 0;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high)
+                return "a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                       " is needed, not " + text;
+            return std::string();
+        },
+        std::to_string(low) + ".." + std::to_string(high));
+}
+
+// --help and --version: what they print must reach standard output.
+int PrintedInformation(CLI::App& app, const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    if (code == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fprintf(stderr, "error: cannot write standard output: %s\n", std::strerror(errno));
+        return kExitUsage;
+    }
+    return code == 0 ? kExitOk : kExitUsage;
 }
 
 int Run(int argc, char** argv) {
@@ -114,7 +145,7 @@ int Run(int argc, char** argv) {
     bool program = false;
     int decimals = 2;
     int base = 10;
-    std::string lang = "rus";
+    std::string lang;
     std::string home;
     bool styles = false;
     bool noFiles = false;
@@ -125,11 +156,13 @@ int Run(int argc, char** argv) {
         ->allow_extra_args(false);
     app.add_flag("-p,--program", program, "Program mode (default: calculator mode)");
     app.add_option("-d,--decimals", decimals, "Decimal places of calculator results, 0..255 (default 2)")
-        ->check(CLI::Range(0, 255));
+        ->check(WholeNumberIn(0, 255));
     app.add_option("-b,--base", base, "Base of calculator results: 10, 16, 8 or 2 (default 10)")
-        ->check(CLI::IsMember({10, 16, 8, 2}));
-    app.add_option("-l,--lang", lang, "Language of date words and the like: rus or eng (default rus)")
-        ->check(CLI::IsMember({"rus", "eng"}));
+        ->check(WholeNumberIn(2, 16) & CLI::IsMember({10, 16, 8, 2}));
+    app.add_option("-l,--lang", lang,
+                   "Language of messages, logical words and date words: rus or eng (default: Russian "
+                   "for a ru* locale, else English)")
+        ->transform(CLI::IsMember({"rus", "eng"}, CLI::ignore_case));
     app.add_option("--home", home, "The program folder (an existing folder); Proc.prg is loaded from there");
     app.add_flag("--styles", styles, "Prefix each result line with its style number and a tab");
     app.add_flag("--no-files", noFiles, "Every file function answers as for a missing or refused file");
@@ -139,7 +172,13 @@ int Run(int argc, char** argv) {
            "--encoding", encoding,
            "Encoding of input and output: utf-8 (strict), cp1251, or auto (utf-8 when the whole input "
            "is valid UTF-8, else cp1251; reads all input first); default utf-8")
-        ->check(CLI::IsMember({"utf-8", "cp1251", "auto"}));
+        ->transform(CLI::Transformer(std::map<std::string, std::string>{{"utf-8", "utf-8"},
+                                                                        {"utf8", "utf-8"},
+                                                                        {"cp1251", "cp1251"},
+                                                                        {"windows-1251", "cp1251"},
+                                                                        {"auto", "auto"}},
+                                     CLI::ignore_case)
+                        .description("{utf-8,cp1251,auto}"));
     app.add_option("--timeout", timeout,
                    "Stop after SEC seconds (reading input included; in the interactive "
                    "calculator, per line); reported as a run-time error")
@@ -150,9 +189,13 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return code == 0 ? kExitOk : kExitUsage;
+        return PrintedInformation(app, e);
     }
+    if (app.count("--home") > 0 && home.empty()) {
+        Error("--home needs a folder, not an empty text");
+        return kExitUsage;
+    }
+    if (lang.empty()) lang = LocaleLanguage();
 
     const InputEncoding inputEncoding = encoding == "cp1251" ? InputEncoding::Cp1251
                                         : encoding == "auto" ? InputEncoding::Auto
@@ -173,6 +216,7 @@ int Run(int argc, char** argv) {
 
     int status = kExitOk;
     const std::optional<std::string> folder = ChooseProgramFolder(home, status);
+    if (status == kExitUsage) return status;
     if (folder) {
         const int loaded = LoadProcedureFile(*folder, session, utf8, deadline);
         if (loaded == kExitRunError) return loaded; // the time limit passed before anything ran
@@ -215,9 +259,12 @@ int Run(int argc, char** argv) {
     }
     InputLines input(std::move(firstLines), fd, inputName, inputEncoding, deadline);
 
-    const bool eachLine = StdoutWantsEachLine();
+    // On a terminal each line shows at once; elsewhere (a pipe, a file) lines go out in blocks, and
+    // whatever is written so far goes out whenever the input makes the program wait.
+    const bool eachLine = isatty(STDOUT_FILENO);
     if (!eachLine) std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
     CliPane pane(utf8, styles, eachLine, &session.StopRequested);
+    input.beforeWaiting([&pane] { pane.flush(); });
     EvaluationOutcome outcome;
     bool timedOut = false;
     {
@@ -241,7 +288,7 @@ int Run(int argc, char** argv) {
     }
     if (outcome.runErrors > 0) return kExitRunError;
     if (timedOut) {
-        std::fprintf(stderr, "%s\n", pane.out(StoppedRunText()).c_str());
+        Error(pane.out(StoppedRunText(session.LanguageCode)));
         return kExitRunError;
     }
     return status;

@@ -3,10 +3,12 @@
 
 #include "cli/cli_pane.h"
 #include "cli/input.h"
+#include "platform/private_files.h"
 #include "platform/program_folder.h"
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -23,8 +25,8 @@ char LocaleThousandsSeparator() {
     return converted[0];
 }
 
-std::string StoppedRunText() {
-    return RunErrorText("EAbort", "Evaluation stopped");
+std::string StoppedRunText(const std::string& languageCode) {
+    return RunErrorText(ERunError("EAbort", MessageId::MsgStopped), languageCode);
 }
 
 Watchdog::Watchdog(std::atomic<bool>& stop, std::optional<Deadline> deadline) : stop_(stop) {
@@ -49,17 +51,33 @@ Watchdog::~Watchdog() {
 
 std::optional<std::string> ChooseProgramFolder(const std::string& home, int& status) {
     namespace fs = std::filesystem;
-    if (!home.empty()) {
+    std::optional<std::string> folder;
+    const char* environment = std::getenv("QUILLMOX_HOME");
+    if (!home.empty() || environment != nullptr) {
+        const std::string named = !home.empty() ? home : environment;
+        const char* source = !home.empty() ? "--home" : "QUILLMOX_HOME";
         std::error_code ec;
-        if (fs::is_directory(home, ec)) return home;
-        std::fprintf(stderr, "error: --home %s is not a folder; going on without procedures\n", home.c_str());
-        status = kExitCompileError;
-        return std::nullopt;
+        if (named.empty() || !fs::is_directory(named, ec)) {
+            std::fprintf(stderr, "error: %s %s is not a folder\n", source,
+                         named.empty() ? "(empty)" : named.c_str());
+            status = kExitUsage;
+            return std::nullopt;
+        }
+        folder = named;
+    } else {
+        folder = FindProgramFolder(CurrentProgramFolderContext());
     }
-    std::optional<std::string> folder = FindProgramFolder(CurrentProgramFolderContext());
-    if (!folder)
+    if (!folder) {
         std::fprintf(stderr, "quillmox-cli: no usable home folder (HOME); running without a program folder: "
                              "no Proc.prg, nothing saved\n");
+        return folder;
+    }
+    if (const std::string reason = UntrustedReason(*folder); !reason.empty()) {
+        std::fprintf(stderr,
+                     "quillmox-cli: %s; going on without the program folder (no Proc.prg, no history)\n",
+                     reason.c_str());
+        return std::nullopt;
+    }
     return folder;
 }
 
@@ -71,17 +89,33 @@ int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Out
         session.procedures().LoadFromText(std::string(), session);
         return kExitOk;
     }
+    if (const std::string reason = UntrustedReason(path); !reason.empty()) {
+        std::fprintf(stderr, "quillmox-cli: %s; going on without procedures\n", reason.c_str());
+        session.procedures().LoadFromText(std::string(), session);
+        return kExitOk;
+    }
     std::string text;
     InputFailure failure;
-    if (!ReadWholeFile(path, deadline, text, failure)) {
+    if (!ReadWholeFile(path, deadline, text, failure, true)) {
         std::fprintf(stderr, "error: %s; going on without procedures\n", failure.message.c_str());
         return failure.status == kExitRunError ? kExitRunError : kExitCompileError;
     }
-    if (LooksLikeUtf8Text(text)) text = Utf8ToCp1251(text);
-    const ProcedureLoadError loadError = session.procedures().LoadFromText(text, session);
+    text = ProcedureFileText(std::move(text));
+    ProcedureLoadError loadError;
+    bool timedOut = false;
+    {
+        Watchdog watchdog(session.StopRequested, deadline);
+        loadError = session.procedures().LoadFromText(text, session);
+        timedOut = watchdog.fired();
+    }
+    session.StopRequested.store(false);
+    if (loadError.stopped || timedOut) {
+        std::fprintf(stderr, "error: timed out loading %s\n", path.c_str());
+        return kExitRunError;
+    }
     if (!loadError.failed) return kExitOk;
-    std::string message =
-        ProcedureLoadErrorText(MessagesFor(session.LanguageCode)->MsgProcedureFileHeadline, loadError);
+    std::string message = ProcedureLoadErrorText(MessagesOf(session.LanguageCode).MsgProcedureFileHeadline,
+                                                 loadError, session.LanguageCode);
     std::erase(message, '\r');
     std::fprintf(stderr, "error: %s\n", OutputText(message, utf8Output).c_str());
     return kExitCompileError;

@@ -26,7 +26,7 @@ using Deadline = Clock::time_point;
 char LocaleThousandsSeparator();
 
 // The text of a run the time limit stopped, as the driver shows it.
-std::string StoppedRunText();
+std::string StoppedRunText(const std::string& languageCode);
 
 // Sets the flag when the deadline passes (no deadline: never).
 class Watchdog {
@@ -46,8 +46,9 @@ private:
     std::thread thread_;
 };
 
-// The program folder: --home (which must be an existing folder; otherwise an error and status
-// set to 1) or the shared rule. Without a usable home there is none, which is said once.
+// The program folder: --home or QUILLMOX_HOME (which must name an existing folder; otherwise an
+// error and status set to kExitUsage) or the shared rule. Without a usable home there is none, and
+// a folder that is not the user's own is not used; either is said once.
 std::optional<std::string> ChooseProgramFolder(const std::string& home, int& status);
 
 // Loads folder/Proc.prg when there is one; reports a folder, an unreadable or refused file on

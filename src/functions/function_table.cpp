@@ -437,8 +437,7 @@ int FindFunction(std::string_view word) {
 Value CallFunction(int row, CallContext& ctx, const Value* args) {
     const TFunction& f = kTable[static_cast<std::size_t>(row)];
     if (f.Compute == nullptr)
-        throw ERunError("ENotImplemented",
-                        std::string("Function ") + f.Name + " is not available in this build");
+        RaiseRunError("ENotImplemented", MessageId::MsgNotAvailable, {f.Name});
     return f.Compute(ctx, args);
 }
 

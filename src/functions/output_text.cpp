@@ -3,16 +3,17 @@
 
 #include "base/codepage.h"
 #include "base/datetime.h"
+#include "base/messages.h"
 
 namespace quillmox {
 
-std::string ValueListText(const Value* values, int count) {
+std::string ValueListText(const Value* values, int count, const std::string& languageCode) {
     std::string out;
     for (int i = 0; i < count; ++i) {
         const Value& v = values[i];
         out.push_back(' ');
         switch (v.kind()) {
-        case ValueKind::Logical: out += v.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет"); break;
+        case ValueKind::Logical: out += LogicalWord(v.logicalRaw(), languageCode); break;
         case ValueKind::Character: out += v.text(); break;
         case ValueKind::Date: {
             std::string text = DateTimeText(v.dateRaw());

@@ -9,6 +9,7 @@
 #include "base/session_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -63,13 +64,22 @@ Value Search(const Value* args, bool fromRight, bool ignoreCase) {
     return Value::Int32(FindOccurrence(t, s, k, fromRight));
 }
 
-std::string Repeat(std::string_view unit, std::int64_t times) {
+// unit repeated times times. A long text is built by copying what is already there, a block at a
+// time, looking at the stop flag between blocks so that a stop or a time limit ends it at once.
+std::string Repeat(std::string_view unit, std::int64_t times, const std::atomic<bool>* stop = nullptr) {
+    constexpr std::size_t kBlock = std::size_t{4} << 20;
     std::string out;
     if (times <= 0 || unit.empty()) return out;
     CheckTextLength(static_cast<std::uint64_t>(times) * unit.size());
-    out.reserve(static_cast<std::size_t>(times) * unit.size());
-    for (std::int64_t i = 0; i < times; ++i)
-        out.append(unit);
+    const std::size_t total = static_cast<std::size_t>(times) * unit.size();
+    out.reserve(total);
+    out.append(unit);
+    while (out.size() < total) {
+        if (stop && stop->load(std::memory_order_relaxed)) ThrowStopped();
+        // Whole units only: the text so far is a run of units, so any prefix of whole units is too.
+        const std::size_t units = std::min({out.size(), kBlock, total - out.size()}) / unit.size();
+        out.append(out, 0, std::max<std::size_t>(units, 1) * unit.size());
+    }
     return out;
 }
 
@@ -89,7 +99,8 @@ Value Pad(const CallContext& ctx, const Value* args, PadSide side) {
     std::int64_t before = side == PadSide::Left ? k : (side == PadSide::Centre ? k / 2 : 0);
     std::int64_t after = k - before;
     CheckTextLength(s.size() + static_cast<std::uint64_t>(k) * fill.size());
-    return Value::Text(Repeat(fill, before) + s + Repeat(fill, after));
+    return Value::Text(Repeat(fill, before, &ctx.session.StopRequested) + s +
+                       Repeat(fill, after, &ctx.session.StopRequested));
 }
 
 } // namespace
@@ -133,13 +144,13 @@ Value ComputeChr(CallContext&, const Value* args) {
     return Value::Text(std::string(1, static_cast<char>(static_cast<std::uint8_t>(args[0].asWhole()))));
 }
 
-Value ComputeReplicate(CallContext&, const Value* args) {
+Value ComputeReplicate(CallContext& ctx, const Value* args) {
     std::string s = args[0].asText();
-    return Value::Text(Repeat(s, args[1].asWhole()));
+    return Value::Text(Repeat(s, args[1].asWhole(), &ctx.session.StopRequested));
 }
 
-Value ComputeSpace(CallContext&, const Value* args) {
-    return Value::Text(Repeat(" ", args[0].asWhole()));
+Value ComputeSpace(CallContext& ctx, const Value* args) {
+    return Value::Text(Repeat(" ", args[0].asWhole(), &ctx.session.StopRequested));
 }
 
 Value ComputeAt(CallContext&, const Value* args) {
@@ -277,7 +288,7 @@ Value ComputeStrTran(CallContext& ctx, const Value* args) {
         // An empty t matches at position 1 of any non-empty text, every round.
         if (s.empty() || r.empty()) return Value::Text(std::move(s));
         CheckTextLength(s.size() + static_cast<std::uint64_t>(limit) * r.size());
-        return Value::Text(Repeat(r, limit) + s);
+        return Value::Text(Repeat(r, limit, &ctx.session.StopRequested) + s);
     }
     // Each round replaces the first occurrence in the text as the round before left it. Windows
     // that end before the last replacement were already found clean, so the search resumes just

@@ -165,9 +165,9 @@ ConstantResult ExpressionSampler::evaluateConstant(const std::string& text) {
         outcome.value = analyzer->Run(analyzer->TakeOperations(), frame);
         return outcome;
     } catch (const ERunError& e) {
-        outcome.detail = RunErrorText(e.className(), e.what());
+        outcome.detail = RunErrorText(e, d_->session.LanguageCode);
     } catch (const std::bad_alloc&) {
-        outcome.detail = RunErrorText("EOutOfMemory", "Out of memory");
+        outcome.detail = RunErrorText(ERunError("EOutOfMemory", MessageId::MsgOutOfMemory), d_->session.LanguageCode);
     }
     outcome.refusal = ExpressionRefusal::RunError;
     return outcome;

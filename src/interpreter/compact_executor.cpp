@@ -113,6 +113,8 @@ Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
         QMX_DISPATCH();                                                                                      \
     }
 
+    // A failure names the line of the instruction that failed (an outer run leaves it).
+    try {
 #if QMX_DIRECT_THREADING
     QMX_DISPATCH();
 #else
@@ -274,7 +276,7 @@ dispatch:
     QMX_OP(Output) {
         loadSlots(*ip);
         {
-            std::string line = ValueListText(frame.Slots.data(), ip->argCount);
+            std::string line = ValueListText(frame.Slots.data(), ip->argCount, session_.LanguageCode);
             if (OutputSink) {
                 OutputSink(line);
                 *ip->dst = Value::Text(std::move(line));
@@ -407,6 +409,10 @@ dispatch:
 }
 return *last;
 #endif
+    } catch (ERunError& error) {
+        error.setLine(ip->line);
+        throw;
+    }
 #undef QMX_OP
 #undef QMX_DISPATCH
 #undef QMX_NEXT

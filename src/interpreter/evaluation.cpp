@@ -2,6 +2,7 @@
 #include "interpreter/evaluation.h"
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "base/text_lines.h"
 #include "functions/dates.h"
 #include "interpreter/interpreter.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <new>
 #include <thread>
 
@@ -37,35 +39,42 @@ struct RegistryGuard {
     ~RegistryGuard() { registry.Truncate(count); }
 };
 
+// A run-time failure as the user sees it, in the session's language.
 struct RunFailure {
     std::string className;
-    std::string message;
+    std::string text;
+    void take(const ERunError& e, const TSession& session, int lineWhenUnknown = 0) {
+        className = e.className();
+        text = RunErrorText(e, session.LanguageCode, lineWhenUnknown);
+    }
 };
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
+// lineWhenUnknown: the line a failure names when it happened outside any operation.
 bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, ExecFrame& frame,
-                     TSession& session, RunFailure& failure) {
+                     TSession& session, RunFailure& failure, int lineWhenUnknown = 0) {
     try {
         session.LastResult = interpreter.Run(ops, frame);
         return true;
     } catch (const ERunError& e) {
-        failure = RunFailure{e.className(), e.what()};
+        failure.take(e, session, lineWhenUnknown);
     } catch (const std::bad_alloc&) {
-        failure = RunFailure{"EOutOfMemory", "Out of memory"};
+        failure.take(ERunError("EOutOfMemory", MessageId::MsgOutOfMemory), session, lineWhenUnknown);
     }
     return false;
 }
 
 // Computes a plain arithmetic line without compiling it; false when the line is not one. ran
 // tells whether it ran without a run-time failure.
-bool PlainArithmeticCatching(const std::string& text, TSession& session, RunFailure& failure, bool& ran) {
+bool PlainArithmeticCatching(const std::string& text, TSession& session, int line, RunFailure& failure,
+                             bool& ran) {
     try {
         Value value;
         if (!EvaluatePlainArithmetic(text, value)) return false;
         session.LastResult = std::move(value);
         ran = true;
     } catch (const ERunError& e) {
-        failure = RunFailure{e.className(), e.what()};
+        failure.take(e, session, line);
         ran = false;
     }
     return true;
@@ -79,9 +88,9 @@ bool CompileCatching(Interpreter& interpreter, const std::string& text, Evaluati
     } catch (const ESyntaxError& e) {
         outcome.compileError = CompileErrorText(e.what());
     } catch (const ERunError& e) {
-        outcome.compileError = CompileErrorText(e.what());
+        outcome.compileError = CompileErrorText(e.message(interpreter.Messages()));
     } catch (const std::bad_alloc&) {
-        outcome.compileError = CompileErrorText("Out of memory");
+        outcome.compileError = CompileErrorText(interpreter.Messages().MsgOutOfMemory);
     }
     outcome.compileFailed = true;
     return false;
@@ -147,7 +156,9 @@ void CalculatorText(const std::string& line, std::string& text) {
 class CalculatorLineEvaluator {
 public:
     CalculatorLineEvaluator(TSession& session, TVars& store)
-        : session_(session), interpreter_(session, store) {}
+        : session_(session), store_(store) {
+        interpreter_.emplace(session, store);
+    }
 
     // Compiles and runs one calculator line as editor line `index` (0-based). The result stays
     // valid until the next call.
@@ -162,7 +173,8 @@ private:
     static constexpr std::size_t kKeptTextSize = 4096;
 
     TSession& session_;
-    Interpreter interpreter_;
+    TVars& store_;
+    std::optional<Interpreter> interpreter_; // made again when the session's language changes
     ExecFrame frame_;
     std::string text_; // the line without blanks around it and a closing "="
     LineByLineCalculator::LineResult result_;
@@ -185,37 +197,40 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
     CalculatorText(rawLine, text_);
     RunFailure failure;
     bool ran = false;
-    if (!PlainArithmeticCatching(text_, session_, failure, ran)) {
-        interpreter_.NumberEveryLine(index + 1);
+    if (!PlainArithmeticCatching(text_, session_, index + 1, failure, ran)) {
+        // The refusals are worded in the session's language, which may have changed since.
+        if (&interpreter_->Messages() != &MessagesOf(session_.LanguageCode)) interpreter_.emplace(session_, store_);
+        interpreter_->NumberEveryLine(index + 1);
         EvaluationOutcome compile;
-        if (!CompileCatching(interpreter_, text_, compile)) {
+        if (!CompileCatching(*interpreter_, text_, compile)) {
             result.compileFailed = true;
             result.compileError = std::move(compile.compileError);
             return result;
         }
-        if (live && !FirstSideEffect(interpreter_.Operations(), session_.procedures().Loaded, true).empty()) {
+        if (live && !FirstSideEffect(interpreter_->Operations(), session_.procedures().Loaded, true).empty()) {
             result.waitsForEnter = true;
             return result;
         }
         // "?" in a calculator line writes nowhere: what it wrote is dropped with the line.
-        interpreter_.ClearOutput();
-        ran = ExecuteCatching(interpreter_, interpreter_.Operations(), frame_, session_, failure);
+        interpreter_->ClearOutput();
+        ran = ExecuteCatching(*interpreter_, interpreter_->Operations(), frame_, session_, failure, index + 1);
     }
     if (!ran) {
         // A failed line has no value of its own: showing LastResult here would put an earlier
         // line's number beside it. LastResult itself stays for the lines after it.
         result.runFailed = true;
-        result.runError = RunErrorText(failure.className, failure.message);
+        result.runError = std::move(failure.text);
         return result;
     }
     try {
         result.style = FormatResultInto(session_.LastResult, resultBase, session_.Decimals,
-                                        session_.ThousandsSeparator, result.text);
+                                        session_.ThousandsSeparator, result.text, session_.LanguageCode);
     } catch (const std::bad_alloc&) {
         // A result too large to show: the line fails like a run that ran out of memory.
         session_.LastResult = Value();
         result.runFailed = true;
-        result.runError = RunErrorText("EOutOfMemory", "Out of memory");
+        result.runError =
+            RunErrorText(ERunError("EOutOfMemory", MessageId::MsgOutOfMemory), session_.LanguageCode, index + 1);
         result.style = kStyleNormal;
         std::string().swap(result.text);
     }
@@ -337,7 +352,7 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     RunFailure failure;
     ExecFrame frame;
     if (!ExecuteCatching(interpreter, ops, frame, session, failure)) {
-        pane.reportRunError(RunErrorText(failure.className, failure.message), -1);
+        pane.reportRunError(failure.text, -1);
         ++outcome.runErrors;
     }
     pane.reformat();
@@ -376,7 +391,7 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     ExecFrame frame;
     if (!ExecuteCatching(interpreter, ops, frame, session_, failure)) {
         result.runFailed = true;
-        result.runError = RunErrorText(failure.className, failure.message);
+        result.runError = std::move(failure.text);
     }
     ++count_;
     return result;

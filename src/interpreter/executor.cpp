@@ -52,13 +52,19 @@ void ExecFrame::ResetSlots() {
     SlotsWritten = 0;
 }
 
-bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping, const std::string& language,
-                 int line) {
+void RaiseForStepZero(int line) {
+    ERunError error("EForStep", MessageId::MsgForStepZero);
+    error.setLine(line);
+    throw error;
+}
+
+bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping,
+                 [[maybe_unused]] const std::string& language, int line) {
     // The limit and step as they were before the step (either may be the variable).
     const Value limitBefore = limit;
     const Value stepBefore = step;
     if (stepBefore.isNumeric() && stepBefore.asNumber() == 0)
-        RaiseRunError("EForStep", ForStepZeroError(language, line));
+        RaiseForStepZero(line);
     if (stepping) {
         Value next;
         ComputeArithmetic(LexemeKind::Plus, v, stepBefore, next);
@@ -95,6 +101,8 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
 
     unsigned ticks = 0;
     int pos = 0;
+    // A failure names the line of the operation that failed (an outer run leaves it).
+    try {
     while (pos < count) {
         if (++ticks == kStopCheckInterval) {
             ticks = 0;
@@ -105,6 +113,22 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::ProcedureHeader:
             return Value();
         case LexemeKind::Plus:
+            // A sum of texts whose left side is the sum before it ("" + "a" + "b" ...) appends to
+            // that text in place: the intermediate result is read by this operation only, so the
+            // chain costs time and memory in proportion to its result, not to its square.
+            if (op.Left.Kind == LexemeKind::ResultRef) {
+                Value& slot = results[static_cast<std::size_t>(op.Left.ResultNumber - 1)];
+                const Value& r = value(op.Right);
+                if (slot.isText() && (r.isText() || r.isEmpty()) && &r != &slot && &r != &acc) {
+                    Value text = std::move(slot);
+                    slot = Value();
+                    acc = Value(); // drops the last copy, so the text is this sum's alone
+                    text.appendText(r.isText() ? r.text() : std::string_view());
+                    acc = std::move(text);
+                    break;
+                }
+            }
+            [[fallthrough]];
         case LexemeKind::Minus:
         case LexemeKind::Times:
         case LexemeKind::Divide: {
@@ -179,7 +203,7 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
             if (op.Kind == LexemeKind::ProcedureCall) {
                 acc = session_.procedures().CallProcedure(op.ProcedureNumber(), slots.data(), argc, session_);
             } else if (op.FunctionRow() == kOutputCall) {
-                std::string line = ValueListText(slots.data(), argc);
+                std::string line = ValueListText(slots.data(), argc, session_.LanguageCode);
                 if (OutputSink) {
                     OutputSink(line);
                     acc = Value::Text(std::move(line));
@@ -260,6 +284,10 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         }
         results[static_cast<std::size_t>(pos)] = acc;
         ++pos;
+    }
+    } catch (ERunError& error) {
+        error.setLine(operations[static_cast<std::size_t>(pos)].Line);
+        throw;
     }
     return acc;
 }

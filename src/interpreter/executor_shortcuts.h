@@ -176,20 +176,21 @@ inline bool ConditionHolds(const Value& condition) {
 // One arrival at a FOR loop's head: when `stepping` (every pass after the first) the variable
 // takes its step first; then the limit test. Returns true when the loop is done. A step of 0 is
 // refused, naming the loop's line.
+[[noreturn]] void RaiseForStepZero(int line);
 bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping, const std::string& language,
                  int line);
 
 // The same for the common case of a real variable, limit and step, neither of them the variable:
 // stepped in place. Returns false (nothing changed) when the case does not apply.
 inline bool StepRealForLoop(Value& v, const Value& limit, const Value& step, bool stepping,
-                            const std::string& language, int line, bool& done) {
+                            [[maybe_unused]] const std::string& language, int line, bool& done) {
     if (v.kind() != ValueKind::Real || step.kind() != ValueKind::Real || limit.kind() != ValueKind::Real ||
         &limit == &v || &step == &v)
         return false;
     double x = v.realRaw();
     const double by = step.realRaw();
     // Step 0 never reaches the limit (or never starts): refused rather than run.
-    if (by == 0) RaiseRunError("EForStep", ForStepZeroError(language, line));
+    if (by == 0) RaiseForStepZero(line);
     if (stepping) {
         x += by;
         if (!std::isfinite(x)) {

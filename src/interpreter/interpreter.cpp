@@ -3,12 +3,13 @@
 
 #include "base/messages.h"
 #include "interpreter/lexer.h"
+#include "interpreter/session.h"
 
 namespace quillmox {
 
 Interpreter::Interpreter(TSession& session, TVars& store)
-    : session_(session), store_(store), messages_(CompilerMessages()), compiler_(session, messages_),
-      executor_(session, store) {}
+    : session_(session), store_(store), messages_(MessagesOf(session.LanguageCode)),
+      compiler_(session, messages_), executor_(session, store) {}
 
 int Interpreter::Compile(const std::string& text) {
     compiler_.Restart();

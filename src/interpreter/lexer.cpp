@@ -312,7 +312,7 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
         if (row >= 0) return EmitLexeme(LexemeKind::FunctionCall, start, row, word);
         const int proc = session_.procedures().Registry.FindProcedure(word);
         if (proc >= 0) return EmitLexeme(LexemeKind::ProcedureCall, start, proc, word);
-        RaiseCompileError(messages_.MsgFunction1 + word + messages_.MsgFunction2, line_);
+        RaiseCompileError(FormatMessage(messages_.MsgFunctionUndefined, {word}), line_);
     }
 
     if (statementHasSet_ && word == "ON") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
@@ -357,7 +357,7 @@ void Lexer::ReadVariable(const std::string& text, std::size_t& pos, std::size_t 
     const bool assignable = (statementLexemes_ == 0 || lastKind_ == LexemeKind::For) && At(text, pos) == '=';
     int index = store_.FindVariable(word, scope_);
     if (index < 0) {
-        if (!assignable) FailLine(messages_.MsgUnknownVariable + " \"" + word + "\"", line_);
+        if (!assignable) FailLine(FormatMessage(messages_.MsgUnknownVariableNamed, {word}), line_);
         index = store_.SetVariable(word, Value::Logical(false), scope_);
     }
     EmitLexeme(LexemeKind::Variable, start, index, word);
@@ -400,7 +400,7 @@ void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
             break;
         }
     }
-    if (row < 0) RaiseCompileError(messages_.MsgSetOperator1 + word + messages_.MsgSetOperator2, line_);
+    if (row < 0) RaiseCompileError(FormatMessage(messages_.MsgSetOperator, {word}), line_);
     while (At(text, pos) == ' ')
         ++pos;
     if ((At(text, pos) == 'T' || At(text, pos) == 't') &&
@@ -419,8 +419,7 @@ void Lexer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::
         // The loader registered this procedure's name before compiling any body; a second
         // PROCEDURE statement in its text would name a procedure the loader does not know.
         if (headerRead_)
-            RaiseCompileError(
-                messages_.MsgProcedureWord + registry.Record(index).Name + messages_.MsgSecondHeader, line_);
+            RaiseCompileError(FormatMessage(messages_.MsgSecondHeader, {registry.Record(index).Name}), line_);
     } else {
         if (registry.FindProcedure(name) >= 0)
             RaiseCompileError(DuplicateProcedureError(messages_, line_, name), line_);

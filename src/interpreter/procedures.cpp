@@ -14,6 +14,8 @@
 #include <array>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quillmox {
 namespace {
@@ -22,8 +24,14 @@ bool IsAbbreviation(const std::string& word, std::string_view full) {
     return word.size() >= 4 && word.size() <= full.size() && full.compare(0, word.size(), word) == 0;
 }
 
-// A header line begins in the first column with PROCEDURE or FUNCTION (or a start of at least
-// 4 letters of either) followed by a blank.
+// The line without the blanks and tabs that indent it.
+std::string Unindented(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+// A header line begins (after any indentation) with PROCEDURE or FUNCTION (or a start of at
+// least 4 letters of either) followed by a blank.
 bool IsHeaderLine(const std::string& line) {
     const std::size_t blank = line.find(' ');
     if (blank == std::string::npos) return false;
@@ -49,6 +57,15 @@ std::string HeaderName(const std::string& line) {
 
 } // namespace
 
+std::string ProcedureFileText(std::string bytes) {
+    // An editor's UTF-8 byte order mark is no part of the text.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        bytes.erase(0, 3);
+        return Utf8ToCp1251(bytes);
+    }
+    return LooksLikeUtf8Text(bytes) ? Utf8ToCp1251(bytes) : bytes;
+}
+
 std::vector<ProcedureText> CutProcedures(const std::string& text) {
     std::vector<ProcedureText> procedures;
     std::string latestComment;
@@ -57,11 +74,13 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
         ++lineNumber;
         const std::string trimmed = TrimBlanks(line);
         if (!trimmed.empty() && trimmed[0] == '*') latestComment = trimmed;
-        if (IsHeaderLine(line)) {
+        const bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (IsHeaderLine(indented ? Unindented(line) : line)) {
+            const std::string header = indented ? Unindented(line) : line;
             ProcedureText procedure;
-            procedure.writtenName = SecondWord(line);
-            procedure.name = HeaderName(line);
-            procedure.source = line;
+            procedure.writtenName = SecondWord(header);
+            procedure.name = HeaderName(header);
+            procedure.source = header;
             procedure.description = latestComment.empty() ? std::string() : latestComment.substr(1, 100);
             procedure.firstLine = lineNumber;
             procedures.push_back(std::move(procedure));
@@ -73,21 +92,26 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
 }
 
 int TProcs::FindProcedure(const std::string& name) const {
-    for (std::size_t i = 0; i < records_.size(); ++i)
-        if (records_[i].Name == name) return static_cast<int>(i);
-    return -1;
+    const auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second;
 }
 
 int TProcs::AddProcedure(const std::string& name) {
     TProcedures record;
     record.Name = name;
     records_.push_back(std::move(record));
-    return static_cast<int>(records_.size()) - 1;
+    const int index = static_cast<int>(records_.size()) - 1;
+    index_.emplace(name, index);
+    return index;
 }
 
 void TProcs::Truncate(int count) {
-    if (count >= 0 && static_cast<std::size_t>(count) < records_.size())
-        records_.resize(static_cast<std::size_t>(count));
+    if (count < 0 || static_cast<std::size_t>(count) >= records_.size()) return;
+    for (std::size_t i = static_cast<std::size_t>(count); i < records_.size(); ++i) {
+        const auto it = index_.find(records_[i].Name);
+        if (it != index_.end() && it->second == static_cast<int>(i)) index_.erase(it);
+    }
+    records_.resize(static_cast<std::size_t>(count));
 }
 
 ProcedureLibrary::ProcedureLibrary() : store_(std::make_unique<TVars>()) {}
@@ -105,9 +129,7 @@ ProcedureLoadError ProcedureLibrary::LoadProcedures(const std::string& programDi
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    std::string text = bytes.str();
-    if (LooksLikeUtf8Text(text)) text = Utf8ToCp1251(text);
-    return LoadFromText(text, session);
+    return LoadFromText(ProcedureFileText(bytes.str()), session);
 }
 
 ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSession& session) {
@@ -118,18 +140,17 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     Registry.ClearProcedures();
 
     ProcedureLoadError error;
-    const MessageSet& m = CompilerMessages();
+    const MessageSet& m = MessagesOf(session.LanguageCode);
     // Every name is known before any body is compiled, so a procedure may call one written
     // after it. A header without a name or with a name taken before cannot be registered.
     std::vector<ProcedureText> candidates;
+    std::unordered_set<std::string> names;
     for (ProcedureText& procedure : CutProcedures(text)) {
         if (procedure.name.empty()) {
             error.failures.push_back({procedure.writtenName, procedure.firstLine, m.MsgProcedureName});
             continue;
         }
-        const bool taken = std::any_of(candidates.begin(), candidates.end(),
-                                       [&](const ProcedureText& c) { return c.name == procedure.name; });
-        if (taken) {
+        if (!names.insert(procedure.name).second) {
             error.failures.push_back({procedure.writtenName, procedure.firstLine,
                                       DuplicateProcedureError(m, procedure.firstLine, procedure.name)});
             continue;
@@ -148,6 +169,12 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         Loaded.clear();
         std::vector<ProcedureText> compiled;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (session.StopRequested.load(std::memory_order_relaxed)) {
+                Loaded.clear();
+                Registry.ClearProcedures();
+                error.failed = error.stopped = true;
+                return error;
+            }
             ProcedureText& procedure = candidates[i];
             Algoritms entry;
             ProcedureLoadFailure failure;
@@ -167,10 +194,14 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         [](const ProcedureLoadFailure& a, const ProcedureLoadFailure& b) { return a.line < b.line; });
     error.failed = !error.failures.empty();
 
+    std::unordered_map<std::string, std::vector<Algoritms*>> byName;
+    for (Algoritms& entry : Loaded)
+        byName[entry.Name].push_back(&entry);
     for (int i = 0; i < store_->Count(); ++i) {
-        const TVariables& var = store_->Record(i);
-        for (Algoritms& entry : Loaded)
-            if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
+        const auto it = byName.find(store_->Record(i).Scope);
+        if (it != byName.end())
+            for (Algoritms* entry : it->second)
+                entry->ScopeVariables.push_back(i);
     }
     MarkSideEffectFreeProcedures(Loaded);
     // The store is complete: the translations may point into it.
@@ -194,7 +225,7 @@ bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int inde
     entry.Source = procedure.source;
     entry.Description = procedure.description;
     entry.FirstLine = procedure.firstLine;
-    const MessageSet& m = CompilerMessages();
+    const MessageSet& m = MessagesOf(session.LanguageCode);
     Interpreter interpreter(session, *store_);
     interpreter.StartAtLine(procedure.firstLine);
     interpreter.LoadProcedure(index);
@@ -244,8 +275,7 @@ Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int c
 
 void ProcedureLibrary::RaiseNotLoaded(int index) const {
     const std::string name = index >= 0 && index < Registry.Count() ? Registry.Record(index).Name : "?";
-    RaiseRunError("EProcedureError",
-                  CompilerMessages().MsgProcedureWord + name + CompilerMessages().MsgNotLoaded);
+    RaiseRunError("EProcedureError", MessageId::MsgNotLoaded, {name});
 }
 
 // Saving and restoring run on every recursive call: inline into Call, with only the growth of
@@ -296,7 +326,7 @@ QMX_OUT_OF_LINE void WriteParametersTogether(const Algoritms& proc, int passed, 
 } // namespace
 
 void ProcedureLibrary::RaiseTooDeep() const {
-    RaiseRunError("EStackOverflow", CompilerMessages().MsgNestedDeeper + std::to_string(kMaxProcedureDepth));
+    RaiseRunError("EStackOverflow", MessageId::MsgNestedDeeper, {std::to_string(kMaxProcedureDepth)});
 }
 
 ExecFrame& ProcedureLibrary::AddFrame() {
@@ -347,17 +377,25 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     ++depth_;
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, savedFrom, session};
-    if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
-    return executor_->Run(proc.Operations, frame);
+    try {
+        if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
+        return executor_->Run(proc.Operations, frame);
+    } catch (ERunError& error) {
+        if (error.line() > 0) error.setProcedure(proc.Name); // a failure of its own operations
+        throw;
+    }
 }
 
-std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error) {
-    const MessageSet& m = CompilerMessages();
+std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error,
+                                   const std::string& languageCode) {
+    const MessageSet& m = MessagesOf(languageCode);
     std::string text = headline;
     for (const ProcedureLoadFailure& failure : error.failures) {
+        const std::string line = std::to_string(failure.line);
         text += "\r\n";
-        if (!failure.procedureName.empty()) text += m.MsgProcedureWord + failure.procedureName + "\", ";
-        text += m.MsgLine + " " + std::to_string(failure.line) + "\r\n" + failure.message + " !!!";
+        text += failure.procedureName.empty() ? FormatMessage(m.MsgLineAlone, {line})
+                                              : FormatMessage(m.MsgProcedureAt, {failure.procedureName, line});
+        text += "\r\n" + FormatMessage(m.MsgLoadFailure, {failure.message});
     }
     return text;
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmox {
@@ -26,7 +27,10 @@ class TProcs {
 public:
     int FindProcedure(const std::string& name) const;
     int AddProcedure(const std::string& name);
-    void ClearProcedures() { records_.clear(); }
+    void ClearProcedures() {
+        records_.clear();
+        index_.clear();
+    }
     int Count() const { return static_cast<int>(records_.size()); }
     // Forgets the names registered after the first `count` (names a run registered for itself).
     void Truncate(int count);
@@ -34,6 +38,8 @@ public:
 
 private:
     std::vector<TProcedures> records_;
+    // Name to the first record of that name, so a file of many procedures loads in linear time.
+    std::unordered_map<std::string, int> index_;
 };
 
 inline constexpr int kMaxProcedureParameters = 31;
@@ -75,6 +81,7 @@ struct ProcedureLoadFailure {
 struct ProcedureLoadError {
     bool failed = false;
     std::vector<ProcedureLoadFailure> failures;
+    bool stopped = false; // the session's stop flag ended the load: nothing is loaded
 };
 
 // One procedure as cut from the procedures file, before it is compiled.
@@ -139,8 +146,13 @@ private:
     int depth_ = 0;
 };
 
+// The bytes of a procedures file as text (cp1251): UTF-8 (with or without a byte order mark) is
+// converted, anything else is taken as cp1251.
+std::string ProcedureFileText(std::string bytes);
+
 // The text of the procedures-file error box: headline, then for each failure the procedure with
 // the file line and the message.
-std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error);
+std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error,
+                                   const std::string& languageCode = "eng");
 
 } // namespace quillmox

@@ -12,6 +12,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/vfs.h>
+#endif
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -27,12 +30,43 @@ std::string SystemPath(const std::string& name) {
     return Cp1251ToUtf8(name);
 }
 
-// Opens without blocking (a FIFO must not hang the run), then refuses anything but a regular file.
+// True for the kernel's own file systems (proc, sys, debug, trace, cgroup...), whose "regular"
+// files are windows into processes and devices rather than stored data.
+bool OnKernelFileSystem(int fd) {
+#if defined(__linux__)
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9fa0UL:     // proc
+    case 0x62656572UL: // sysfs
+    case 0x64626720UL: // debugfs
+    case 0x74726163UL: // tracefs
+    case 0x27e0ebUL:   // cgroup
+    case 0x63677270UL: // cgroup2
+    case 0x73636673UL: // securityfs
+    case 0x6e736673UL: // nsfs
+    case 0xcafe4a11UL: // bpf
+    case 0xde5e81e4UL: // efivarfs
+        return true;
+    default:
+        return false;
+    }
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+// Opens without blocking (a FIFO must not hang the run) and without following a link, then
+// refuses anything but a regular file of an ordinary file system.
 int OpenRegular(const std::string& name, int flags) {
-    int fd = ::open(SystemPath(name).c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    const std::string path = SystemPath(name);
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)) return -1; // not even opened
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || OnKernelFileSystem(fd)) {
         ::close(fd);
         return -1;
     }
@@ -148,24 +182,16 @@ bool PosixSystemServices::fileExists(const std::string& name) {
 // file exclusively. Whether the other sharers read or write is not something flock can tell
 // apart, so those three modes differ only in what this program itself may do (its access).
 int PosixSystemServices::createFile(const std::string& name) {
-    // The old entry is removed and a new file created in its place, so a symbolic link (or a
-    // second hard link) is replaced rather than written through. A regular file another opener
-    // holds locked is left alone and the call refused.
-    const std::string path = SystemPath(name);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        // Only a file or a link is replaced; folders, devices, pipes and sockets are refused.
-        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return -1;
-        int old = -1;
-        if (S_ISREG(st.st_mode)) {
-            old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
-            if (old >= 0 && Lock(old, LOCK_EX) < 0) return -1; // Lock closed it
-        }
-        const bool removed = ::unlink(path.c_str()) == 0 || errno == ENOENT;
-        if (old >= 0) ::close(old);
-        if (!removed) return -1;
+    // An existing regular file is emptied in place, so it keeps its mode, owner and links; a
+    // symbolic link, a folder, a device, a pipe or a socket is refused (OpenRegular), and so is a
+    // file another opener holds locked. A missing file is made new, never through a link.
+    const int fd = Lock(OpenRegular(name, O_RDWR | O_CREAT), LOCK_EX);
+    if (fd < 0) return -1;
+    if (::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
     }
-    return Lock(OpenRegular(name, O_RDWR | O_CREAT | O_EXCL), LOCK_EX);
+    return fd;
 }
 
 int PosixSystemServices::openFile(const std::string& name, FileAccess access, FileSharing sharing) {

@@ -13,7 +13,7 @@ CASES = [
      "14\n5\n10\nabcd\n", "", 0),
     ("blank line gives empty result", ["-e", "1", "-e", "", "-e", "2"], None, "1\n\n2\n", "", 0),
     ("styles", ["--styles", "-e", "1", "-e", "", "-e", "'a'", "-e", "{01.02.2024}", "-e", ".T. = .T."], None,
-     "9\t1\n0\t\n7\ta\n8\t01.02.2024\n13\tДа\n", "", 0),
+     "9\t1\n0\t\n7\ta\n8\t01.02.2024\n13\tTrue\n", "", 0),
     ("decimals", ["-d", "4", "-e", "1/3", "-e", "2"], None, "0.3333\n2\n", "", 0),
     ("hexadecimal", ["-b", "16", "-e", "255", "-e", "-1", "-e", "2.9"], None, "FF\nFFFFFFFFFFFFFFFF\n02\n", "", 0),
     ("octal", ["-b", "8", "-e", "8", "-e", "7", "-e", "64", "-e", "-1"], None, "10\n07\n100\n1777777777777777777777\n", "", 0),
@@ -22,17 +22,17 @@ CASES = [
     ("thousands", ["-e", "1234567.891"], None, "1,234,567.89\n", "", 0),
     ("program mode", ["-p", "-e", "s = 0", "-e", "FOR i = 1 TO 4", "-e", "s = s + i", "-e", "ENDFOR", "-e", "? s"],
      None, " 10\n", "", 0),
-    ("program from stdin", ["-p", "-"], "? 'a', 1\n? .F.\n", " a 1\n Нет\n", "", 0),
+    ("program from stdin", ["-p", "-"], "? 'a', 1\n? .F.\n", " a 1\n False\n", "", 0),
     ("calculator from stdin", [], "1+1\n2*3\n", "2\n6\n", "", 0),
     ("compile error keeps earlier lines", ["-e", "1", "-e", "2 +* 3", "-e", "4"], None, "1\n",
      "error: String 2, Error in expression.", 1),
     ("run error goes on", ["-e", "7", "-e", "1/0", "-e", "8"], None, "7\n\n8\n",
-     "Ошибка этапа выполнения EZeroDivide: Floating point division by zero", 3),
+     "error: String 2, Division by zero", 3),
     ("unknown function", ["-e", "FOO(1)"], None, "", "error: Function \"FOO\" is not defined.", 1),
     ("usage error", ["--base", "7", "-e", "1"], None, "", "", 2),
     ("unreadable file", ["/nonexistent/file.prg"], None, "", "cannot read", 2),
     ("timeout stops endless loop", ["-p", "--timeout", "0.2", "-e", "DO WHILE .T.", "-e", "ENDDO"], None, "",
-     "EAbort", 3),
+     "error: String 2, Evaluation stopped", 3),
     ("cp1251 encoding", ["--encoding", "cp1251", "-e", "'\u0416'"], None, "\u0416\n", "", 0),
     ("english month seven", ["-l", "eng", "-e", "CMONTH({04.07.2024})", "-e", "DMY({04.07.2024})"], None,
      "July\n04 July 2024\n", "", 0),
@@ -56,10 +56,10 @@ CASES = [
     ("omitted arguments", ["-e", "PADL('ab',5)", "-e", "STRTRAN('AA','A')+'|'", "-e", "SUBSTR('abcdef',2,0)+'|'"], None,
      "   ab\n|\n|\n", "", 0),
     ("date beyond the calendar", ["-e", "{31.12.9999}", "-e", "{31.12.9999}+1"], None, "31.12.9999\n\n",
-     "ERangeError: Range check error", 3),
+     "error: String 2, Range check error", 3),
     ("failed line shows no value", ["-b", "2", "-e", "2^30", "-e", "{31.12.9999}+1"], None,
-     "1073741824 (dec)\n\n", "ERangeError", 3),
-    ("failed line with styles", ["--styles", "-e", "5", "-e", "1/0"], None, "9\t5\n0\t\n", "EZeroDivide", 3),
+     "1073741824 (dec)\n\n", "String 2, Range check error", 3),
+    ("failed line with styles", ["--styles", "-e", "5", "-e", "1/0"], None, "9\t5\n0\t\n", "String 2, Division by zero", 3),
     ("tab before the first line", ["-e", "\t1+1", "-e", "3"], None, "2\n3\n", "", 0),
     ("version", ["--version"], None, "quillmox-cli 1.0.7\n", "", 0),
     ("-e lines then the file", ["-e", "2", "@FILE"], None, "2\n7\n", "", 0),
@@ -70,10 +70,10 @@ CASES = [
      "x" * 9000 + "\n" + "2\n" * 3000 + "5,000\n", "", 0),
     ("program output streams to the end of a timeout", ["-p", "--timeout", "0.5", "-e", "i = 0",
      "-e", "DO WHILE i < 3", "-e", "i = i + 1", "-e", "? i", "-e", "ENDDO", "-e", "DO WHILE .T.", "-e", "ENDDO"],
-     None, " 1\n 2\n 3\n", "EAbort: Evaluation stopped", 3),
-    ("no files", ["--no-files", "-e", "FILE('@FILE')", "-e", "FCREATE('@DIR/made.txt')"], None, "Нет\n-1\n",
+     None, " 1\n 2\n 3\n", "error: String 7, Evaluation stopped", 3),
+    ("no files", ["--no-files", "-e", "FILE('@FILE')", "-e", "FCREATE('@DIR/made.txt')"], None, "False\n-1\n",
      "", 0),
-    ("files without --no-files", ["-e", "FILE('@FILE')"], None, "Да\n", "", 0),
+    ("files without --no-files", ["-e", "FILE('@FILE')"], None, "True\n", "", 0),
 ]
 
 # Exit statuses: (name, arguments, stdin, text expected in stderr, exit status).
@@ -81,7 +81,7 @@ EXIT_CASES = [
     ("folder as input", ["@DIR"], None, "is a folder", 2),
     ("missing input file", ["@DIR/missing.prg"], None, "cannot read", 2),
     ("write error on stdout", ["-e", "1", ">/dev/full"], None, "cannot write standard output", 2),
-    ("missing --home", ["--home", "@DIR/missing", "-e", "1"], None, "is not a folder", 1),
+    ("missing --home", ["--home", "@DIR/missing", "-e", "1"], None, "is not a folder", 2),
     ("Proc.prg is a folder", ["--home", "@PROCDIR", "-e", "1"], None, "Proc.prg", 1),
     ("timeout must be positive", ["--timeout", "0", "-e", "1"], None, "positive number of seconds", 2),
     ("timeout refuses nan", ["--timeout", "nan", "-e", "1"], None, "positive number of seconds", 2),
@@ -90,14 +90,13 @@ EXIT_CASES = [
     ("invalid UTF-8 names line and byte", [], b"1\n2\n'ab\xff'\n", "line 3, byte 4: not valid UTF-8", 1),
     ("auto encoding reads cp1251", ["--encoding", "auto"], b"'\xc6'\n", "", 0),
     ("timeout while reading a FIFO", ["--timeout", "0.3", "@FIFO"], None, "timed out reading", 3),
-    ("timeout while reading a FIFO Proc.prg", ["--timeout", "0.3", "--home", "@FIFODIR", "-e", "1"], None,
-     "timed out reading", 3),
+    ("a FIFO as Proc.prg is refused", ["--home", "@FIFODIR", "-e", "1"], None, "Proc.prg is not a regular file", 1),
     ("endless input line is refused", ["/dev/zero"], None, "line 1 is longer than 64 MiB", 2),
     ("out of memory is a run-time error", ["-p", "-e", "s = REPLICATE('x',2^16)", "-e", "FOR i = 1 TO 40",
-     "-e", "s = s + s", "-e", "ENDFOR"], None, "EOutOfMemory", 3),
+     "-e", "s = s + s", "-e", "ENDFOR"], None, "error: Out of memory", 3),
     ("out of memory in calculator lines", ["-e", "s = REPLICATE('x',2^16)"] + ["-e", "s = s + s"] * 14 +
-     [">/dev/null"], None, "EOutOfMemory", 3),
-    ("run-time error", ["-e", "1/0"], None, "EZeroDivide", 3),
+     [">/dev/null"], None, "String 13, Out of memory", 3),
+    ("run-time error", ["-e", "1/0"], None, "error: String 1, Division by zero", 3),
     ("compile error", ["-e", "1 +* 2"], None, "error:", 1),
 ]
 
@@ -239,7 +238,7 @@ def check_fcreate_replaces_link(work):
     with open(link) as f:
         written = f.read()
     state = f"{kept}|{written}|{os.path.islink(link)}"
-    return check("FCREATE replaces a link", (state, got[1], got[2]), "keep|new\n|False", "", 0)
+    return check("FCREATE refuses a link", (state, got[1], got[2]), "keep|keep|True", "", 0)
 
 
 def check_program_folder():
@@ -479,7 +478,7 @@ def main():
                    "41\n1\n5\n", "", 0)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
         ok = check("for step 0 in a procedure", run(["--home", folder, "-l", "eng", "-e", "LOOP0()"], None), "\n",
-                   "EForStep: String 22, Step 0 in For operator", 3)
+                   "error: Procedure \"LOOP0\", String 22, Step 0 in For operator", 3)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
         # One broken procedure: the others load, the failure names the procedure and the file line.
         with open(os.path.join(folder, "Proc.prg"), "wb") as f:

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillmox::testing {
@@ -85,19 +87,50 @@ TEST_F(FilesTest, CreateEmptiesAnExistingFile) {
     });
 }
 
-TEST_F(FilesTest, CreateReplacesALinkInsteadOfWritingThroughIt) {
+TEST_F(FilesTest, CreateEmptiesAFileInPlaceKeepingItsModeAndLinks) {
+    Write("private.txt", "secret");
+    fs::permissions(folder / "private.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_hard_link(folder / "private.txt", folder / "hard.txt");
+    std::int32_t h = Handle(Call("FCREATE", {Name("private.txt")}));
+    ASSERT_GE(h, 0);
+    Call("FPUTS", {I(h), T("new")});
+    Call("FCLOSE", {I(h)});
+    EXPECT_EQ(fs::status(folder / "private.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::hard_link_count(folder / "private.txt"), 2u);
+    EXPECT_EQ(Contents("hard.txt"), "new\r\n");
+}
+
+// What is not a regular file of an ordinary file system is refused by FCREATE and by FOPEN in
+// every mode, and left as it was.
+TEST_F(FilesTest, LinksFoldersDevicesPipesAndKernelFilesAreRefused) {
     Write("target.txt", "keep me");
     fs::create_symlink(folder / "target.txt", folder / "link.txt");
-    fs::create_hard_link(folder / "target.txt", folder / "hard.txt");
-    for (const char* leaf : {"link.txt", "hard.txt"}) {
-        std::int32_t h = Handle(Call("FCREATE", {Name(leaf)}));
-        ASSERT_GE(h, 0) << leaf;
-        Call("FPUTS", {I(h), T("new")});
-        Call("FCLOSE", {I(h)});
-        EXPECT_FALSE(fs::is_symlink(folder / leaf)) << leaf;
-        EXPECT_EQ(Contents(leaf), "new\r\n") << leaf;
+    fs::create_symlink(folder / "nowhere.txt", folder / "dangling.txt");
+    fs::create_directory(folder / "sub");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const std::vector<std::string> refused = {
+        (folder / "link.txt").string(),
+        (folder / "dangling.txt").string(),
+        (folder / "sub").string(),
+        (folder / "fifo").string(),
+        "/dev/null",
+        "/dev/zero",
+        "/proc/self/mem",
+        "/proc/self/status",
+        "/sys/kernel/mm/transparent_hugepage/enabled",
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SameValue(Call("FCREATE", {Value::Text(name)}), I(-1)));
+        for (int mode : {0, 1, 2})
+            EXPECT_TRUE(SameValue(Call("FOPEN", {Value::Text(name), I(mode)}), I(-1)));
     }
+    EXPECT_TRUE(session.OpenFiles.empty());
     EXPECT_EQ(Contents("target.txt"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
+    EXPECT_FALSE(fs::exists(folder / "nowhere.txt"));
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
 }
 
 TEST_F(FilesTest, RefusedFilesLookMissing) {

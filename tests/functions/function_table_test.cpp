@@ -71,6 +71,7 @@ std::string CallText(const std::string& name, int count) {
 std::string CompileError(const std::string& text) {
     FakeSystemServices services;
     TSession session(services);
+    session.LanguageCode = "eng";
     TVars store;
     Interpreter interpreter(session, store);
     try {

@@ -51,7 +51,7 @@ TEST_F(NumericTest, ModKeepsTheSignOfTheDividend) {
         {"MOD", {I(-7), I(3)}, R(-1)},
         {"MOD", {I(7), I(-3)}, R(1)},
         {"MOD", {I(-6), I(3)}, R(0)},
-        {"MOD", {I(5), I(0)}, Value(), "Floating point division by zero"},
+        {"MOD", {I(5), I(0)}, Value(), "Division by zero"},
         {"MOD", {I(0), I(0)}, Value(), "Invalid floating point operation"},
     });
 }
@@ -384,7 +384,7 @@ TEST_F(NumericTest, ModOfDecimalFractionsIsDecimal) {
         {"MOD", {R(-0.3), R(0.1)}, R(0)},                              // no negative zero
         {"MOD", {R(1e300), R(0.1)}, R(std::fmod(1e300, 0.1))},         // beyond 2^53: the binary remainder
         {"MOD", {R(0.1 + 0.2), R(0.1)}, R(std::fmod(0.1 + 0.2, 0.1))}, // 0.30000000000000004 has 17 digits
-        {"MOD", {R(0.5), R(0)}, Value(), "Floating point division by zero"},
+        {"MOD", {R(0.5), R(0)}, Value(), "Division by zero"},
     });
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr const char* kZeroDivide = "Floating point division by zero";
+constexpr const char* kZeroDivide = "Division by zero";
 constexpr const char* kInvalidOp = "Invalid floating point operation";
 constexpr const char* kOverflow = "Floating point overflow";
 

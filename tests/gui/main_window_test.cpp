@@ -175,8 +175,10 @@ private slots:
         w.setText(QStringLiteral("5\n1/0\n7"));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
         QCOMPARE(w.resultsView().lineText(0), QStringLiteral("5"));
-        QVERIFY2(w.resultsView().lineText(1).startsWith(QString::fromUtf8("Ошибка этапа выполнения ")),
-                 qPrintable(w.resultsView().lineText(1)));
+        // The run-time error names its line, in the interface language.
+        const QString error = w.resultsView().lineText(1);
+        QVERIFY2(error == QString::fromUtf8("Строка 2, Деление на ноль") || error == "String 2, Division by zero",
+                 qPrintable(error));
         QCOMPARE(w.resultsView().lineStyle(1), 14);
         QCOMPARE(w.resultsView().lineText(2), QStringLiteral("7"));
         QCOMPARE(w.form->LastOutcome().runErrors, 1);

@@ -21,7 +21,7 @@ TEST_P(CalculatorLine, ShowsExpectedResult) {
 INSTANTIATE_TEST_SUITE_P(Precedence, CalculatorLine,
                          ::testing::Values(Case{"2+3*4", "14"}, Case{"(2+3)*4", "20"}, Case{"2^3^2", "64"},
                                            Case{"10-2-3", "5"}, Case{"50%10", "5"}, Case{"2**3", "8"},
-                                           Case{"1+2=3", "1"}, Case{"(1+2)=3", "Да"}, Case{"7/2", "3.5"},
+                                           Case{"1+2=3", "1"}, Case{"(1+2)=3", "True"}, Case{"7/2", "3.5"},
                                            Case{"-5+2", "-3"}, Case{"2*(-3)", "-6"}, Case{"(-2)^2", "4"},
                                            Case{"-2^2", "-4"}, Case{"2+2=", "4"}, Case{"0.5", "0.5"},
                                            Case{"1 2", ""}, Case{".T.", ""}, Case{"", ""}));
@@ -29,25 +29,23 @@ INSTANTIATE_TEST_SUITE_P(Precedence, CalculatorLine,
 INSTANTIATE_TEST_SUITE_P(
     OperandClasses, CalculatorLine,
     ::testing::Values(Case{"'2' + 3", "5"}, Case{"'2' + '3'", "23"}, Case{".T. + 1", "0"},
-                      Case{".T. .AND. 'TRUE'", "Да"}, Case{"'abc' < 'abd'", "Да"}, Case{"'ab' < 'abc'", "Да"},
-                      Case{"'B' < 'a'", "Да"}, Case{"'ab' = 'ab '", "Нет"}, Case{".T. = 1", "Нет"},
-                      Case{".T. = (-1)", "Да"}, Case{"{01.01.2000} + 1", "02.01.2000"},
-                      Case{"{10.01.2000} - {01.01.2000}", "9"}, Case{"{01.01.2000} - 1", "31.12.1999"},
-                      Case{"{01.01.2000}", "01.01.2000"}, Case{"'text'", "text"}, Case{"12 AND 10", "8"},
-                      Case{"12 OR 10", "14"}, Case{"12 XOR 10", "6"}, Case{".T. .OR. .F.", "Да"},
-                      Case{".T. .И. .F.", "Нет"}, Case{"x != 1", "error: String 1, Unknown variable \"X\""},
-                      Case{"1 != 1", "Нет"}, Case{"1 <> 2", "Да"}, Case{"!(.T.)", "Нет"},
-                      Case{"NOT(.F.)", "Да"}, Case{"1234567.891", "1,234,567.89"}, Case{"1/3", "0.33"},
-                      Case{"10/4", "2.5"}));
+                      Case{".T. .AND. 'TRUE'", "True"}, Case{"'abc' < 'abd'", "True"},
+                      Case{"'ab' < 'abc'", "True"}, Case{"'B' < 'a'", "True"}, Case{"'ab' = 'ab '", "False"},
+                      Case{".T. = 1", "False"}, Case{".T. = (-1)", "True"},
+                      Case{"{01.01.2000} + 1", "02.01.2000"}, Case{"{10.01.2000} - {01.01.2000}", "9"},
+                      Case{"{01.01.2000} - 1", "31.12.1999"}, Case{"{01.01.2000}", "01.01.2000"},
+                      Case{"'text'", "text"}, Case{"12 AND 10", "8"}, Case{"12 OR 10", "14"},
+                      Case{"12 XOR 10", "6"}, Case{".T. .OR. .F.", "True"}, Case{".T. .И. .F.", "False"},
+                      Case{"x != 1", "error: String 1, Unknown variable \"X\""}, Case{"1 != 1", "False"},
+                      Case{"1 <> 2", "True"}, Case{"!(.T.)", "False"}, Case{"NOT(.F.)", "True"},
+                      Case{"1234567.891", "1,234,567.89"}, Case{"1/3", "0.33"}, Case{"10/4", "2.5"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    RunTimeFailures, CalculatorLine,
-    ::testing::Values(
-        Case{"'a' + 1", "run: Ошибка этапа выполнения EVariantTypeCastError: Could not convert variant "
-                        "of type (String) into type (Double)"},
-        Case{"1/0", "run: Ошибка этапа выполнения EZeroDivide: Floating point division by zero"},
-        Case{"0/0", "run: Ошибка этапа выполнения EInvalidOp: Invalid floating point operation"},
-        Case{"10^400", "run: Ошибка этапа выполнения EOverflow: Floating point overflow"}));
+INSTANTIATE_TEST_SUITE_P(RunTimeFailures, CalculatorLine,
+                         ::testing::Values(Case{"'a' + 1", "run: String 1, Could not convert variant "
+                                                           "of type (String) into type (Double)"},
+                                           Case{"1/0", "run: String 1, Division by zero"},
+                                           Case{"0/0", "run: String 1, Invalid floating point operation"},
+                                           Case{"10^400", "run: String 1, Floating point overflow"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CalculatorLine,
@@ -57,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"5.", "error: String 1, Error in expression."},
                       Case{"y", "error: String 1, Unknown variable \"Y\""},
                       Case{"FOO(1)", "error: Function \"FOO\" is not defined."},
-                      Case{"SIN()", "error: String 1, Функция \"SIN\" количество параметров меньше 1."},
-                      Case{"MAX(1)", "error: String 1, Функция \"MAX\" количество параметров меньше 2."},
-                      Case{"DATE(1)", "error: String 1, Функция \"DATE\" количество параметров больше 0."},
+                      Case{"SIN()", "error: String 1, Function \"SIN\": fewer parameters than 1."},
+                      Case{"MAX(1)", "error: String 1, Function \"MAX\": fewer parameters than 2."},
+                      Case{"DATE(1)", "error: String 1, Function \"DATE\": more parameters than 0."},
                       Case{"(1,2)", "error: String 1, Error in expression."},
                       Case{"(1)5", "error: String 1, Error in expression."},
                       Case{"1\t+2", "error: String 1, Error in expression."},
@@ -67,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"1 & 2", "error: String 1, Error in expression."},
                       Case{"{31.02.2020}", "error: '31.02.2020' is not a valid date."},
                       Case{"SET COLOR TO 1", "error: Operator \"COLOR\" for operator 'Set' is not defined."},
-                      Case{"DO FOO", "error: Оператор \"FOO\" не определен."},
+                      Case{"DO FOO", "error: Operator \"FOO\" is not defined."},
                       Case{"RETURN", "error: *Ret  .String 1, Error in expression."}));
 
 TEST(CalculatorMode, EveryLineHasItsResultAndVariablesCarry) {
     Harness h;
     const auto lines = h.run("x = 5\n\nx * 2\n'a' + 'b'\n{01.01.2000}\n.T. = .T.");
-    EXPECT_EQ(lines, (std::vector<std::string>{"5", "", "10", "ab", "01.01.2000", "Да", ""}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"5", "", "10", "ab", "01.01.2000", "True", ""}));
     const std::vector<int> styles = {9, 0, 9, 7, 8, 13, 0};
     for (std::size_t i = 0; i < styles.size(); ++i)
         EXPECT_EQ(h.pane.lines[i].style, styles[i]) << i;
@@ -172,23 +170,22 @@ INSTANTIATE_TEST_SUITE_P(
 // Date arithmetic stays inside the calendar: 01.01.0001 to 31.12.9999.
 INSTANTIATE_TEST_SUITE_P(
     DateRange, CalculatorLine,
-    ::testing::Values(
-        Case{"{31.12.9999}", "31.12.9999"}, Case{"{01.01.0001}", "01.01.0001"},
-        Case{"{30.12.9999} + 1", "31.12.9999"}, Case{"{02.01.0001} - 1", "01.01.0001"},
-        Case{"1 + {30.12.9999}", "31.12.9999"}, Case{"{31.12.9999} + 0.5", "31.12.9999 12:00:00"},
-        Case{"{31.12.9999} - {01.01.0001}", "3,652,058"},
-        Case{"{31.12.9999} + 1", "run: Ошибка этапа выполнения ERangeError: Range check error"},
-        Case{"{01.01.0001} - 1", "run: Ошибка этапа выполнения ERangeError: Range check error"},
-        Case{"{01.01.2000} + 1000000000", "run: Ошибка этапа выполнения ERangeError: Range check error"},
-        Case{"{01.01.2000} - 1000000000", "run: Ошибка этапа выполнения ERangeError: Range check error"},
-        Case{"{01.01.2000} + 0/0",
-             "run: Ошибка этапа выполнения EInvalidOp: Invalid floating point operation"},
-        Case{"{01.01.2000} * 2", "73,052"}));
+    ::testing::Values(Case{"{31.12.9999}", "31.12.9999"}, Case{"{01.01.0001}", "01.01.0001"},
+                      Case{"{30.12.9999} + 1", "31.12.9999"}, Case{"{02.01.0001} - 1", "01.01.0001"},
+                      Case{"1 + {30.12.9999}", "31.12.9999"},
+                      Case{"{31.12.9999} + 0.5", "31.12.9999 12:00:00"},
+                      Case{"{31.12.9999} - {01.01.0001}", "3,652,058"},
+                      Case{"{31.12.9999} + 1", "run: String 1, Range check error"},
+                      Case{"{01.01.0001} - 1", "run: String 1, Range check error"},
+                      Case{"{01.01.2000} + 1000000000", "run: String 1, Range check error"},
+                      Case{"{01.01.2000} - 1000000000", "run: String 1, Range check error"},
+                      Case{"{01.01.2000} + 0/0", "run: String 1, Invalid floating point operation"},
+                      Case{"{01.01.2000} * 2", "73,052"}));
 
 TEST(CalculatorMode, LastResultSurvivesFromRunToRun) {
     Harness h;
     h.run("42");
-    EXPECT_EQ(h.calc("1/0"), "run: Ошибка этапа выполнения EZeroDivide: Floating point division by zero");
+    EXPECT_EQ(h.calc("1/0"), "run: String 1, Division by zero");
     EXPECT_EQ(h.pane.lines.front().text, "");       // the failed line shows no value...
     EXPECT_EQ(h.session.LastResult.asNumber(), 42); // ...while the last completed value is kept
 }

@@ -15,6 +15,7 @@ namespace {
 std::string Lex(const std::string& utf8, TVars* store = nullptr) {
     FakeSystemServices services;
     TSession session(services);
+    session.LanguageCode = "eng"; // the refusals in English
     TVars own;
     Interpreter interpreter(session, store ? *store : own);
     interpreter.KeepLexemes();
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"x = 1\r\n-5", "!String 2, Error in expression"},
         LexCase{"NOT .T.", "!String 1, Error in expression"},
         LexCase{"1 # 2", "!String 1, Error in expression"}, LexCase{"5.", "!String 1, Error in expression"},
-        LexCase{"DO", "!Оператор \"\" не определен"}));
+        LexCase{"DO", "!Operator \"\" is not defined"}));
 
 TEST(LexerNames, FunctionLookupAbbreviations) {
     struct C {

@@ -52,7 +52,7 @@ Shown FreshInterpreterLine(const std::string& rawLine, int index, int base, TSes
         shown.compileError = CompileErrorText(e.what());
     } catch (const ERunError& e) {
         shown.compileFailed = true;
-        shown.compileError = CompileErrorText(e.what());
+        shown.compileError = CompileErrorText(e.message(interpreter.Messages()));
     }
     if (shown.compileFailed) {
         shown.lastResult = LastResultText(session);
@@ -62,12 +62,12 @@ Shown FreshInterpreterLine(const std::string& rawLine, int index, int base, TSes
     try {
         session.LastResult = interpreter.Run(ops);
         std::string kind;
-        shown.text =
-            FormatResult(session.LastResult, base, session.Decimals, session.ThousandsSeparator, &kind);
+        shown.text = FormatResult(session.LastResult, base, session.Decimals, session.ThousandsSeparator,
+                                  &kind, session.LanguageCode);
         shown.style = StyleForKindName(kind);
     } catch (const ERunError& e) {
         shown.runFailed = true;
-        shown.runError = RunErrorText(e.className(), e.what());
+        shown.runError = RunErrorText(e, session.LanguageCode, index + 1);
     }
     shown.lastResult = LastResultText(session);
     return shown;
@@ -140,6 +140,7 @@ TEST_P(LineReuse, AWholeTextShowsWhatAFreshInterpreterShows) {
 
     FakeSystemServices referenceServices;
     TSession reference(referenceServices);
+    reference.LanguageCode = h.session.LanguageCode;
     TVars store;
     std::vector<std::string> expectedLines, expectedErrors;
     std::string expectedCompileError;

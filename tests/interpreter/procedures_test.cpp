@@ -85,13 +85,13 @@ TEST_F(Procedures, RecursionGetsItsOwnParametersAndResults) {
 TEST_F(Procedures, EndlessRecursionEndsWithAClearError) {
     ASSERT_FALSE(load("PROCEDURE Deep\r\nPARAMETERS n\r\nRETURN DEEP(n + 1)").failed);
     EXPECT_EQ(h.calc("DEEP(1)"),
-              "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000");
+              "run: Procedure \"DEEP\", String 3, Procedure calls nested deeper than 1000");
     EXPECT_EQ(h.calc("1+1"), "2"); // the library is usable afterwards
     EXPECT_EQ(h.calc("DEEP(999)").substr(0, 4), "run:");
     // Unwinding through a thousand calls gives every saved text back to its variable.
     ASSERT_FALSE(load("PROCEDURE Deep\r\nPARAMETERS t\r\nRETURN DEEP(t + \"x\") + t").failed);
     EXPECT_EQ(h.calc("DEEP(\"a\")"),
-              "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000");
+              "run: Procedure \"DEEP\", String 3, Procedure calls nested deeper than 1000");
     EXPECT_EQ(h.calc("LEN(DEEP(\"a\"))").substr(0, 4), "run:");
 }
 
@@ -107,7 +107,7 @@ TEST_F(Procedures, StopEndsATreeOfShortCalls) {
     });
     const std::string result = h.calc("FIB(32)");
     stopper.join();
-    EXPECT_NE(result.find("EAbort"), std::string::npos) << result;
+    EXPECT_NE(result.find("Evaluation stopped"), std::string::npos) << result;
     EXPECT_EQ(h.calc("FIB(10)"), "55"); // the library is usable afterwards
 }
 
@@ -182,12 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "A()",
                         "1",
                         "NONE"},
-        LoadFailureCase{"SecondHeaderInside",
-                        "PROCEDURE A\r\n PROCEDURE B\r\nRETURN 1\r\nPROCEDURE C\r\nRETURN 3",
-                        {{"A", 2, "Procedure \"A\" holds a second PROCEDURE or FUNCTION statement"}},
-                        "C()",
-                        "3",
-                        "A"},
         LoadFailureCase{
             "TooManyParameters",
             "PROCEDURE A\r\nPARAMETERS p1,p2,p3,p4,p5,p6,p7,p8,p9,p10,p11,p12,p13,p14,p15,p16,p17,p18,"
@@ -289,8 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"EndlessMutualRecursionHitsTheDepthLimit",
                  "PROCEDURE Ping\r\nPARAMETERS n\r\nRETURN PONG(n + 1)\r\nPROCEDURE Pong\r\nPARAMETERS "
                  "n\r\nRETURN PING(n)",
-                 "PING(1)",
-                 "run: Ошибка этапа выполнения EStackOverflow: Procedure calls nested deeper than 1000"}),
+                 "PING(1)", "run: Procedure \"PONG\", String 6, Procedure calls nested deeper than 1000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A body that is a single literal returns it.
@@ -301,9 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"ReturnNumber", "PROCEDURE Five\r\nRETURN 5", "FIVE()", "5"},
         CallCase{"Text", "PROCEDURE Hello\r\n'hello'", "HELLO()", "hello"},
         CallCase{"Date", "PROCEDURE First_Day\r\n{01.02.2024}", "FIRST_DAY()", "01.02.2024"},
-        CallCase{"Logical", "PROCEDURE Yes\r\n.T.", "YES()", "Да"},
+        CallCase{"Logical", "PROCEDURE Yes\r\n.T.", "YES()", "True"},
         CallCase{"AfterParameters", "PROCEDURE Seven\r\nPARAMETERS n\r\n* comment\r\n7", "SEVEN(1)", "7"},
         CallCase{"AmongOthers", "PROCEDURE One\r\n1\r\nPROCEDURE Two\r\n2", "ONE() * 10 + TWO()", "12"},
+        // Indented headers start procedures of their own; a UTF-8 byte order mark is no text.
+        CallCase{"IndentedHeaders", "PROCEDURE A\r\n  PROCEDURE B\r\n  RETURN 1\r\n\tFUNCTION C\r\nRETURN 3",
+                 "B() * 10 + C()", "13"},
         CallCase{"UsedInAnExpression", "PROCEDURE Five\r\n5", "FIVE() * 2", "10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -314,7 +310,23 @@ TEST(ProcedureFile, ForStepZeroNamesTheLineOfTheFile) {
             .LoadFromText("PROCEDURE Ok\r\nRETURN 1\r\nPROCEDURE Loop0\r\nFOR i = 1 TO 2 STEP 0\r\nENDFOR",
                           h.session)
             .failed);
-    EXPECT_EQ(h.calc("LOOP0()"), "run: Ошибка этапа выполнения EForStep: Строка 4, Шаг 0 в операторе For");
+    EXPECT_EQ(h.calc("LOOP0()"), "run: Procedure \"LOOP0\", String 4, Step 0 in For operator");
+}
+
+TEST(ProcedureFile, TextOfTheFileBytes) {
+    const std::string zhe = Utf8ToCp1251("Ж");
+    const struct {
+        std::string bytes, text;
+    } cases[] = {
+        {"\xEF\xBB\xBFPROCEDURE A\r\nRETURN '\xD0\x96'", "PROCEDURE A\r\nRETURN '" + zhe + "'"},
+        {"\xEF\xBB\xBF", ""},
+        {"RETURN '\xD0\x96'", "RETURN '" + zhe + "'"},
+        {"RETURN '" + zhe + "'", "RETURN '" + zhe + "'"}, // cp1251 stays as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(ProcedureFileText(c.bytes), c.text);
+    }
 }
 
 TEST(ProcedureFile, LoadsFromTheProgramFolderAndMissingFileMeansNone) {

@@ -33,8 +33,8 @@ TEST_P(Program, WritesExpectedOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Statements, Program,
     ::testing::Values(
-        ProgramCase{"OutputLists", "? 1, 2.5, 'abc'\n? .T., .F.\n?", {" 1 2.5 abc", " Да Нет", ""}},
-        ProgramCase{"OutputWithEmptyValue", "x = 1\n? 1, x = 2 .AND. .F., 3", {" 1 Нет 3"}},
+        ProgramCase{"OutputLists", "? 1, 2.5, 'abc'\n? .T., .F.\n?", {" 1 2.5 abc", " True False", ""}},
+        ProgramCase{"OutputWithEmptyValue", "x = 1\n? 1, x = 2 .AND. .F., 3", {" 1 False 3"}},
         ProgramCase{"IfElse", "x = 5\nIF x > 3\n? 'big'\nELSE\n? 'small'\nENDIF", {" big"}},
         ProgramCase{"IfWithoutElseFalse", "IF 1 > 2\n? 'no'\nENDIF\n? 'after'", {" after"}},
         ProgramCase{"IfOneTakesElse", "IF 1\n? 'then'\nELSE\n? 'else'\nENDIF", {" else"}},
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
             "i = i + 1\nENDD\n? i",
             {" 2", " 1"}},
         ProgramCase{"OnOffAreVariablesOutsideSet", "on = 1\noff = 2\n? on + off", {" 3"}},
-        ProgramCase{"AssignmentComparesLater", "x = 5\ny = x = 5\n? y", {" Да"}},
+        ProgramCase{"AssignmentComparesLater", "x = 5\ny = x = 5\n? y", {" True"}},
         ProgramCase{"ProcedureLineStopsMainText", "? 1\nPROCEDURE Foo\n? 2", {" 1"}},
         ProgramCase{"UnaryAtStartOfLaterLineRefused", "x = 1\n-5", {"error: String 2, Error in expression."}},
         ProgramCase{"StepMinusOneRefused",
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"NoBreak", "x = 'ab'\n1 +* 2", {"error: String 2, Error in expression."}},
         ProgramCase{"RunTimeLine",
                     "s = 'a\nb'\nFOR i = 1 TO 3 STEP 0\nENDFOR",
-                    {"run: Ошибка этапа выполнения EForStep: Строка 3, Шаг 0 в операторе For"}}));
+                    {"run: String 3, Step 0 in For operator"}}));
 
 // A FOR loop with step 0 would never reach its limit, or never start: refused when it is reached.
 INSTANTIATE_TEST_SUITE_P(
@@ -142,16 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgramCase{"StartBelowLimit",
                     "FOR i = 1 TO 3 STEP 0\n? i\nENDFOR",
-                    {"run: Ошибка этапа выполнения EForStep: Строка 1, Шаг 0 в операторе For"}},
+                    {"run: String 1, Step 0 in For operator"}},
         ProgramCase{"StartAboveLimit",
                     "FOR i = 5 TO 3 STEP 0\n? i\nENDFOR\n? 'after'",
-                    {"run: Ошибка этапа выполнения EForStep: Строка 1, Шаг 0 в операторе For"}},
+                    {"run: String 1, Step 0 in For operator"}},
         ProgramCase{"StepVariable",
                     "s = 0\n? 'x'\nFOR i = 1 TO 3 STEP s\nENDFOR",
-                    {" x", "run: Ошибка этапа выполнения EForStep: Строка 3, Шаг 0 в операторе For"}},
+                    {" x", "run: String 3, Step 0 in For operator"}},
         ProgramCase{"StepBecomesZero",
                     "s = 1\nFOR i = 1 TO 9 STEP s\n? i\ns = 0\nENDFOR",
-                    {" 1", "run: Ошибка этапа выполнения EForStep: Строка 2, Шаг 0 в операторе For"}},
+                    {" 1", "run: String 2, Step 0 in For operator"}},
         ProgramCase{"StepTwoStillRuns", "FOR i = 1 TO 5 STEP 2\n? i\nENDFOR", {" 1", " 3", " 5"}},
         ProgramCase{
             "StepFractionStillRuns", "n = 0\nFOR i = 1 TO 2 STEP 0.25\nn = n + 1\nENDFOR\n? n", {" 5"}}));
@@ -161,7 +161,7 @@ TEST(ProgramMode, ForStepZeroSpeaksTheInterfaceLanguage) {
     h.session.LanguageCode = "eng";
     h.run("x = 1\nFOR i = 1 TO 3 STEP 0\nENDFOR", EvaluationMode::Program);
     ASSERT_EQ(h.pane.errors.size(), 1u);
-    EXPECT_EQ(h.pane.errors[0], "Ошибка этапа выполнения EForStep: String 2, Step 0 in For operator");
+    EXPECT_EQ(h.pane.errors[0], "String 2, Step 0 in For operator");
 }
 
 TEST(ProgramMode, DoCaseNestedDeeperThanTenIsRefused) {
@@ -180,7 +180,7 @@ TEST(ProgramMode, TooManyArgumentsNameThirty) {
     text += ")";
     Harness h;
     h.run(text, EvaluationMode::Program);
-    EXPECT_EQ(h.compileError(), "String 1, Функция \"MAX\" количество параметров больше 30.");
+    EXPECT_EQ(h.compileError(), "String 1, Function \"MAX\": more parameters than 30.");
 }
 
 TEST(ProgramMode, RunTimeErrorKeepsOutputWrittenBefore) {
@@ -208,7 +208,7 @@ TEST(ProgramMode, StopFlagEndsAnEndlessLoop) {
     h.run("DO WHILE .T.\nENDDO", EvaluationMode::Program);
     stopper.join();
     ASSERT_EQ(h.pane.errors.size(), 1u);
-    EXPECT_NE(h.pane.errors.front().find("EAbort"), std::string::npos);
+    EXPECT_NE(h.pane.errors.front().find("Evaluation stopped"), std::string::npos);
 }
 
 TEST(ProgramMode, HostileTextsNeverCrashTheCompiler) {

@@ -43,8 +43,10 @@ public:
     bool enabled = true;
 };
 
-// A session with test services, decimals 2 and "," as digit-group separator.
+// A session with test services, decimals 2, "," as digit-group separator and English texts
+// (messages and logical words), as the command-line calculator under a C locale.
 struct Harness {
+    Harness() { session.LanguageCode = "eng"; }
     FakeSystemServices services;
     TSession session{services};
     RecordingPane pane;
