@@ -3,6 +3,8 @@
 
 #include "base/codepage.h"
 
+#include <cstdio>
+
 namespace quillmox {
 namespace {
 
@@ -70,6 +72,21 @@ std::string ForStepZeroError(const std::string& languageCode, int line) {
 
 std::string DoWordError(const MessageSet& m, const std::string& word) {
     return m.MsgDoWord1 + word + m.MsgDoWord2;
+}
+
+std::string OperatorMissingError(const MessageSet& m, int line, const std::string& before, const std::string& after) {
+    return LineForm(m, line, m.MsgOperatorMissing1 + before + m.MsgOperatorMissing2 + after);
+}
+
+std::string CharacterOutsideCodePageError(const MessageSet& m, int line, std::string_view characterUtf8,
+                                          char32_t codePoint, int position) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+    const std::string text = LineForm(m, line, m.MsgCharacter1) + "\x01 (" + code + ")" + m.MsgCharacter2 +
+                             std::to_string(position) + m.MsgCharacter3;
+    std::string utf8 = Cp1251ToUtf8(text);
+    utf8.replace(utf8.find('\x01'), 1, characterUtf8);
+    return utf8;
 }
 
 } // namespace quillmox

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quillmox {
 
@@ -42,7 +43,23 @@ namespace quillmox {
       "\" holds a second PROCEDURE or FUNCTION statement")                                                   \
     X(MsgNotLoaded, "\" is not loaded", "\" is not loaded")                                                  \
     X(MsgNestedDeeper, "Procedure calls nested deeper than ", "Procedure calls nested deeper than ")         \
-    X(MsgForStepZero, "Step 0 in For operator", "Шаг 0 в операторе For")
+    X(MsgForStepZero, "Step 0 in For operator", "Шаг 0 в операторе For")                                     \
+    /* Expressions: operators, brackets, signs and the words of a statement. */                             \
+    X(MsgOperatorMissing1, "An operator is missing between ", "Пропущен оператор между ")                   \
+    X(MsgOperatorMissing2, " and ", " и ")                                                                   \
+    X(MsgBracketsArithmetic, "Put brackets around the arithmetic: ", "Заключите арифметику в скобки: ")     \
+    X(MsgBracketsLogical, "A comparison's result is used in arithmetic: put brackets around what belongs together", \
+      "Результат сравнения используется в арифметике: заключите в скобки то, что связано")                  \
+    X(MsgBracketsSign, "Put brackets around the sign and what it applies to: -(a AND b) or (-a) AND b",     \
+      "Заключите в скобки знак и то, к чему он относится: -(a AND b) или (-a) AND b")                       \
+    X(MsgWordFirst, " must be the first word of its line", " должен быть первым словом строки")             \
+    X(MsgWordAlone1, "Nothing may follow ", "После ")                                                        \
+    X(MsgWordAlone2, " on its line", " в строке ничего не должно быть")                                      \
+    X(MsgLoopCrossed, " does not close the innermost loop", " не закрывает внутренний цикл")                 \
+    X(MsgNumberRange, "The number is beyond the range of numbers: ", "Число вне допустимого диапазона: ")   \
+    X(MsgCharacter1, "The character ", "Символ ")                                                            \
+    X(MsgCharacter2, " at position ", " в позиции ")                                                         \
+    X(MsgCharacter3, " is not in code page 1251 and cannot be used", " отсутствует в кодовой странице 1251 и недопустим")
 
 // One language set of the message table; texts are cp1251.
 struct MessageSet {
@@ -71,5 +88,11 @@ std::string DuplicateProcedureError(const MessageSet& m, int line, const std::st
 std::string ForStepZeroError(const std::string& languageCode, int line);
 // "Оператор \"WORD\" не определен": DO followed by neither CASE nor WHILE.
 std::string DoWordError(const MessageSet& m, const std::string& word);
+// "String N, An operator is missing between A and B".
+std::string OperatorMissingError(const MessageSet& m, int line, const std::string& before, const std::string& after);
+// "String N, The character X (U+XXXX) at position P is not in code page 1251 and cannot be used",
+// in UTF-8 (the character itself has no cp1251 form); position is 1-based, in characters.
+std::string CharacterOutsideCodePageError(const MessageSet& m, int line, std::string_view characterUtf8,
+                                          char32_t codePoint, int position);
 
 } // namespace quillmox
