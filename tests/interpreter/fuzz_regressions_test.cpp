@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A value after a complete right-hand side left a number or an intermediate result as the
         // assignment's target, and the run wrote to a variable slot that does not exist.
-        FuzzCase{"AssignmentToNumber", "b = 2 1", "Error in expression"},
-        FuzzCase{"AssignmentToSum", "b = 2 +2 +2 1", "Error in expression"},
-        FuzzCase{"AssignmentToSumOfVariables", "x = 5\r\nx = x +1 +1 1", "Error in expression"},
+        FuzzCase{"AssignmentToNumber", "b = 2 1", "An operator is missing between 2 and 1"},
+        FuzzCase{"AssignmentToSum", "b = 2 +2 +2 1", "An operator is missing between 2 and 1"},
+        FuzzCase{"AssignmentToSumOfVariables", "x = 5\r\nx = x +1 +1 1", "An operator is missing between 1 and 1"},
         FuzzCase{"PlainAssignmentsStillRun", "x = 5\r\nx = x + 1 + 1\r\ny = x", ""}),
     [](const ::testing::TestParamInfo<FuzzCase>& info) { return std::string(info.param.name); });
 
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 // one, and showing it converted that day number to an integer it does not fit.
 TEST(FuzzRegressionDates, FarOffDayNumbersAreShownWithoutOverflow) {
     Harness h;
-    const auto lines = h.run("{1.2.233," + std::string(40, '3') + " - \r\n1+ 4}");
+    const auto lines = h.run("{1.2.233,-" + std::string(40, '3') + "\r\n1+ 4}");
     ASSERT_FALSE(lines.empty());
     const double far[] = {-3.3e36,
                           3.3e36,
