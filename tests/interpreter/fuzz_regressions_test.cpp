@@ -57,7 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         FuzzCase{"AssignmentToNumber", "b = 2 1", "An operator is missing between 2 and 1"},
         FuzzCase{"AssignmentToSum", "b = 2 +2 +2 1", "An operator is missing between 2 and 1"},
         FuzzCase{"AssignmentToSumOfVariables", "x = 5\r\nx = x +1 +1 1", "An operator is missing between 1 and 1"},
-        FuzzCase{"PlainAssignmentsStillRun", "x = 5\r\nx = x + 1 + 1\r\ny = x", ""}),
+        FuzzCase{"PlainAssignmentsStillRun", "x = 5\r\nx = x + 1 + 1\r\ny = x", ""},
+        // Two FOR statements on one line compiled into a loop label naming no FOR operation, and
+        // the compact code read a loop flag outside its slots.
+        FuzzCase{"TwoForStatementsOnOneLine", "n=3FOR i=0TO 3FOR i TO n\r\nENDFOR ENDFOR",
+                 "FOR must be the first word of its line"},
+        FuzzCase{"SecondForAfterTheLimit", "FOR i = 0 TO 3 FOR i TO 5\r\nENDFOR\r\nENDFOR",
+                 "FOR must be the first word of its line"},
+        FuzzCase{"TwoEndForsOnOneLine", "FOR i = 0 TO 3\r\nENDFOR ENDFOR", "Nothing may follow ENDFOR"}),
     [](const ::testing::TestParamInfo<FuzzCase>& info) { return std::string(info.param.name); });
 
 // A date literal running into the next line made a date a billion billion days before the first
