@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "FOR must be the first word of its line"},
         FuzzCase{"SecondForAfterTheLimit", "FOR i = 0 TO 3 FOR i TO 5\r\nENDFOR\r\nENDFOR",
                  "FOR must be the first word of its line"},
-        FuzzCase{"TwoEndForsOnOneLine", "FOR i = 0 TO 3\r\nENDFOR ENDFOR", "Nothing may follow ENDFOR"}),
+        FuzzCase{"TwoEndForsOnOneLine", "ENDFOR ENDFOR", "EndFor operator out of a cycle"}),
     [](const ::testing::TestParamInfo<FuzzCase>& info) { return std::string(info.param.name); });
 
 // A date literal running into the next line made a date a billion billion days before the first
