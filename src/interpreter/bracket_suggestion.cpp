@@ -41,6 +41,10 @@ bool IsStatementWord(const std::string& w) {
            std::end(kWords);
 }
 
+std::string Word(std::string_view s, const Item& item) {
+    return UpperCp1251(s.substr(item.begin, item.end - item.begin));
+}
+
 std::vector<Item> Scan(std::string_view s) {
     std::vector<Item> items;
     int depth = 0;
@@ -100,7 +104,8 @@ std::vector<Item> Scan(std::string_view s) {
             i += (c == '<' && (n == '=' || n == '>')) || (c == '>' && n == '=') ? 2 : 1;
             // "name = ..." at the start of a statement (or after FOR) assigns.
             const bool assigns = c == '=' && !items.empty() && items.back().kind == ItemKind::Operand &&
-                                 (items.size() == 1 || (items.size() == 2 && UpperCp1251(s.substr(items[0].begin, items[0].end - items[0].begin)) == "FOR"));
+                                 IsLetter(static_cast<unsigned char>(s[items.back().begin])) &&
+                                 (items.size() == 1 || (items.size() == 2 && Word(s, items[0]) == "FOR"));
             add(assigns ? ItemKind::Boundary : ItemKind::Compare, b, i);
         } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '%') {
             i += c == '*' && n == '*' ? 2 : 1;

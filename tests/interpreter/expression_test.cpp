@@ -244,6 +244,8 @@ TEST(BracketSuggestion, BracketsEachArithmeticSideOfAComparison) {
         {"'a+b' = x", "'a+b' = x"},
         {"a + 1 = 2 .AND. b - 1 = 0", "(a + 1) = 2 .AND. (b - 1) = 0"},
         {"a + 1 = 2 && a + 1 = 2", "(a + 1) = 2 && a + 1 = 2"},
+        {"5.5 = 2 + 1", "5.5 = (2 + 1)"},
+        {"FOR i = 1 + 1 TO 3", "FOR i = 1 + 1 TO 3"},
         {"", ""},
     };
     for (const SuggestionCase& c : cases) {
