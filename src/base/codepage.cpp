@@ -226,6 +226,24 @@ bool Utf8ToCp1251Exact(std::string_view utf8, std::string& out, UnmappableCharac
     return true;
 }
 
+bool Utf8LinesToCp1251Exact(std::string_view utf8, std::string& out, int& line, UnmappableCharacter& bad) {
+    out.clear();
+    line = 1;
+    std::string converted;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = utf8.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = utf8.size();
+        if (!Utf8ToCp1251Exact(utf8.substr(start, end - start), converted, bad)) return false;
+        out += converted;
+        if (end == utf8.size()) return true;
+        const std::size_t next = utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? end + 2 : end + 1;
+        out.append(utf8.substr(end, next - end));
+        start = next;
+        ++line;
+    }
+}
+
 std::string_view SkipByteOrderMark(std::string_view text) {
     return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
 }

@@ -19,6 +19,9 @@ struct UnmappableCharacter {
 // Converts UTF-8 to cp1251 exactly: false at the first character with no cp1251 form (out then
 // holds the text before it), which bad describes. Text is never changed silently.
 bool Utf8ToCp1251Exact(std::string_view utf8, std::string& out, UnmappableCharacter& bad);
+// The same for a text of lines: on a character with no cp1251 form, false with its 1-based line
+// in `line`; out then holds the lines before that line.
+bool Utf8LinesToCp1251Exact(std::string_view utf8, std::string& out, int& line, UnmappableCharacter& bad);
 // The text without a UTF-8 byte-order mark at its start.
 std::string_view SkipByteOrderMark(std::string_view text);
 // True when the bytes are well-formed UTF-8.
