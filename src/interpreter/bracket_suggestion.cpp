@@ -34,9 +34,9 @@ bool IsDigit(unsigned char c) {
 }
 
 bool IsStatementWord(const std::string& w) {
-    static const char* const kWords[] = {"IF",  "CASE", "DO",   "WHILE", "RETURN", "RETU", "RETUR",
-                                         "TO",  "STEP", "FOR",  "SET",   "ELSE",   "NOT",  "AND",
-                                         "OR",  "XOR",  "OTHERWISE"};
+    static const char* const kWords[] = {"IF",    "CASE", "DO",   "WHILE", "RETURN",   "RETU",
+                                         "RETUR", "TO",   "STEP", "FOR",   "SET",      "ELSE",
+                                         "NOT",   "AND",  "OR",   "XOR",   "OTHERWISE"};
     return std::find_if(std::begin(kWords), std::end(kWords), [&](const char* k) { return w == k; }) !=
            std::end(kWords);
 }
@@ -84,7 +84,8 @@ std::vector<Item> Scan(std::string_view s) {
             }
             add(ItemKind::Operand, b, i);
         } else if (IsLetter(c)) {
-            while (i < s.size() && (IsLetter(static_cast<unsigned char>(s[i])) || IsDigit(static_cast<unsigned char>(s[i]))))
+            while (i < s.size() &&
+                   (IsLetter(static_cast<unsigned char>(s[i])) || IsDigit(static_cast<unsigned char>(s[i]))))
                 ++i;
             const std::string word = UpperCp1251(s.substr(b, i - b));
             add(IsStatementWord(word) ? ItemKind::Boundary : ItemKind::Operand, b, i);
@@ -123,9 +124,11 @@ bool EndsOperand(std::string_view s, const Item& item) {
 }
 
 // Whether items [from, to) hold, at depth d, an operator between two operands.
-bool HoldsArithmetic(std::string_view s, const std::vector<Item>& items, std::size_t from, std::size_t to, int d) {
+bool HoldsArithmetic(std::string_view s, const std::vector<Item>& items, std::size_t from, std::size_t to,
+                     int d) {
     for (std::size_t k = from + 1; k + 1 < to; ++k)
-        if (items[k].kind == ItemKind::Arithmetic && items[k].depth == d && EndsOperand(s, items[k - 1])) return true;
+        if (items[k].kind == ItemKind::Arithmetic && items[k].depth == d && EndsOperand(s, items[k - 1]))
+            return true;
     return false;
 }
 

@@ -45,15 +45,17 @@ TEST_P(CalculatorExpression, ShowsValueOrRefusal) {
 
 // A sign is an operand's sign wherever an operand may begin, and binds tighter than every
 // binary operator but "^".
-INSTANTIATE_TEST_SUITE_P(
-    Signs, CalculatorExpression,
-    ::testing::Values(Case{"-5 + 3", "-2"}, Case{"-2^2", "-4"}, Case{"+5", "5"}, Case{"- -5", "5"},
-                      Case{"10 / -2", "-5"}, Case{"(1+2)*-3", "-9"}, Case{"2^-1", "0.5"}, Case{"3 - -2", "5"},
-                      Case{"3 + +2", "5"}, Case{"x = 4\nx * -1", "-4"}, Case{"5 > -3", "Да"},
-                      Case{"x = 5\nx > -1", "Да"}, Case{"-3 < -2", "Да"}, Case{"x = -5\n-x", "5"},
-                      Case{"x = 5\n-x^2", "-25"}, Case{"5 > 1 AND -1 < 0", "Да"}, Case{"(-2)^2", "4"},
-                      Case{"MAX(-1, -2)", "-1"}, Case{"y = -3\ny", "-3"}, Case{"-0", "0"},
-                      Case{"-(2 + 3) * 2", "-10"}, Case{"SET DECIMALS TO +3\n1/3", "0.333"}, Case{"2 - -2^2", "6"}));
+INSTANTIATE_TEST_SUITE_P(Signs, CalculatorExpression,
+                         ::testing::Values(Case{"-5 + 3", "-2"}, Case{"-2^2", "-4"}, Case{"+5", "5"},
+                                           Case{"- -5", "5"}, Case{"10 / -2", "-5"}, Case{"(1+2)*-3", "-9"},
+                                           Case{"2^-1", "0.5"}, Case{"3 - -2", "5"}, Case{"3 + +2", "5"},
+                                           Case{"x = 4\nx * -1", "-4"}, Case{"5 > -3", "Да"},
+                                           Case{"x = 5\nx > -1", "Да"}, Case{"-3 < -2", "Да"},
+                                           Case{"x = -5\n-x", "5"}, Case{"x = 5\n-x^2", "-25"},
+                                           Case{"5 > 1 AND -1 < 0", "Да"}, Case{"(-2)^2", "4"},
+                                           Case{"MAX(-1, -2)", "-1"}, Case{"y = -3\ny", "-3"},
+                                           Case{"-0", "0"}, Case{"-(2 + 3) * 2", "-10"},
+                                           Case{"SET DECIMALS TO +3\n1/3", "0.333"}, Case{"2 - -2^2", "6"}));
 
 // A comparison binds tighter than arithmetic; feeding arithmetic it is refused with the form
 // that was meant. In brackets it keeps its meaning, and AND/OR/XOR take comparisons as before.
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0.1 + 0.2 = 0.3", "error: String 1, Put brackets around the arithmetic: (0.1 + 0.2) = 0.3."},
         Case{"SQRT(2)^2 = 2", "error: String 1, Put brackets around the arithmetic: (SQRT(2)^2) = 2."},
         Case{"10 - 3 = 7", "error: String 1, Put brackets around the arithmetic: (10 - 3) = 7."},
-        Case{"4 * 2 + 1 > 5 - 3", "error: String 1, Put brackets around the arithmetic: (4 * 2 + 1) > (5 - 3)"},
+        Case{"4 * 2 + 1 > 5 - 3",
+             "error: String 1, Put brackets around the arithmetic: (4 * 2 + 1) > (5 - 3)"},
         Case{"1\n\n2^3 >= 8", "error: String 3, Put brackets around the arithmetic: (2^3) >= 8."},
         Case{"(1 + 2 = 3)", "error: String 1, Put brackets around the arithmetic: ((1 + 2) = 3)"},
         Case{"? 1 + 2 = 3", "error: String 1, Put brackets around the arithmetic: ? (1 + 2) = 3."},
@@ -75,11 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"5 > 1 AND 2 + 1",
              "error: String 1, A comparison's result is used in arithmetic: put brackets around what belongs "
              "together."},
-        Case{"-12 AND 10",
-             "error: String 1, Put brackets around the sign and what it applies to: -(a AND b) or (-a) AND b."},
+        Case{"-12 AND 10", "error: String 1, Put brackets around the sign and what it applies to: -(a AND b) "
+                           "or (-a) AND b."},
         Case{"(2 * 3) = 6", "Да"}, Case{"1 + (2 = 3)", "1"}, Case{"5 > 1 AND 2 < 3", "Да"},
         Case{"-(12 AND 10)", "-8"}, Case{"(-12) AND 10", "0"}, Case{"1 = 1 = .T.", "Да"},
-        Case{"'ab' + 'c' = 'abc'", "error: String 1, Put brackets around the arithmetic: ('ab' + 'c') = 'abc'"}));
+        Case{"'ab' + 'c' = 'abc'",
+             "error: String 1, Put brackets around the arithmetic: ('ab' + 'c') = 'abc'"}));
 
 // Two operands side by side are refused, never computed from the last one.
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"(2) 3", "error: String 1, An operator is missing between ) and 3."},
                       Case{"'a' 'b'", "error: String 1, An operator is missing between 'a' and 'b'"},
                       Case{"x = 1\nx SIN(1)", "error: String 2, An operator is missing between X and SIN."},
-                      Case{"{01.01.2000} 5", "error: String 1, An operator is missing between {01.01.2000} and 5."},
+                      Case{"{01.01.2000} 5",
+                           "error: String 1, An operator is missing between {01.01.2000} and 5."},
                       Case{"10% + 5 (1)", "error: String 1, An operator is missing between 5 and ("}));
 
 // Exponents in number literals; a literal beyond the range of numbers is refused, not read as 0.
@@ -103,13 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"e3 = 5\n1e3 + e3", "1,005"}));
 
 // A percent sign after an operand: of the left operand after + and -, a hundredth otherwise.
-INSTANTIATE_TEST_SUITE_P(
-    Percent, CalculatorExpression,
-    ::testing::Values(Case{"100 + 10%", "110"}, Case{"200 - 25%", "150"}, Case{"80 * 15%", "12"},
-                      Case{"50 / 10%", "500"}, Case{"15%", "0.15"}, Case{"50%10", "5"}, Case{"50 % 10", "5"},
-                      Case{"(100 + 10%) * 2", "220"}, Case{"100 + (10%)", "100.1"}, Case{"MAX(10%, 0.05)", "0.1"},
-                      Case{"-10%", "-0.1"}, Case{"x = 200\nx - 25%", "150"}, Case{"100 + 10% * 2", "100.2"},
-                      Case{"2^10%", "1.07"}, Case{"10%%", "0"}, Case{"1 + 2 + 50%", "4.5"}));
+INSTANTIATE_TEST_SUITE_P(Percent, CalculatorExpression,
+                         ::testing::Values(Case{"100 + 10%", "110"}, Case{"200 - 25%", "150"},
+                                           Case{"80 * 15%", "12"}, Case{"50 / 10%", "500"},
+                                           Case{"15%", "0.15"}, Case{"50%10", "5"}, Case{"50 % 10", "5"},
+                                           Case{"(100 + 10%) * 2", "220"}, Case{"100 + (10%)", "100.1"},
+                                           Case{"MAX(10%, 0.05)", "0.1"}, Case{"-10%", "-0.1"},
+                                           Case{"x = 200\nx - 25%", "150"}, Case{"100 + 10% * 2", "100.2"},
+                                           Case{"2^10%", "1.07"}, Case{"10%%", "0"},
+                                           Case{"1 + 2 + 50%", "4.5"}));
 
 // A line that is only a value shows it.
 INSTANTIATE_TEST_SUITE_P(LoneValues, CalculatorExpression,
@@ -139,68 +146,82 @@ auto Name = [](const auto& info) { return std::string(info.param.name); };
 // The sign after the words that take an expression.
 INSTANTIATE_TEST_SUITE_P(
     SignsAfterWords, ProgramText,
-    ::testing::Values(ProgramCase{"If", "x = -5\nIF x < -1\n? 'then'\nENDIF", {" then"}},
-                      ProgramCase{"IfStartsWithSign", "IF -1 < 0\n? 1\nENDIF", {" 1"}},
-                      ProgramCase{"Case", "DO CASE\nCASE -1 > 0\n? 'a'\nCASE -1 < 0\n? 'b'\nENDCASE", {" b"}},
-                      ProgramCase{"DoWhile", "i = -3\nDO WHILE -i > 0\ni = i + 1\nENDDO\n? i", {" 0"}},
-                      ProgramCase{"ForStartAndLimit", "FOR i = -2 TO -1\n? i\nENDFOR", {" -2", " -1"}},
-                      ProgramCase{"ForStep", "FOR i = 3 TO 1 STEP -1\n? i\nENDFOR", {" 3", " 2", " 1"}},
-                      ProgramCase{"ForNegativeLimitNoPass", "FOR i = 1 TO -3\n? i\nENDFOR\n? 'done'", {" done"}},
-                      ProgramCase{"Output", "? -1, -2", {" -1 -2"}},
-                      ProgramCase{"Return", "RETURN -1", {}},
-                      ProgramCase{"PrimeCount",
-                                  "c = 0\nFOR n = 2 TO 30\nd = 2\np = .T.\nDO WHILE (d * d) <= n\n"
-                                  "IF INT(n / d) * d = n\np = .F.\nENDIF\nd = d + 1\nENDDO\nIF p\nc = c + 1\n"
-                                  "ENDIF\nENDFOR\n? c",
-                                  {"error: String 6, Put brackets around the arithmetic: IF (INT(n / d) * d) = n."}},
-                      ProgramCase{"PrimeCountBracketed",
-                                  "c = 0\nFOR n = 2 TO 30\nd = 2\np = .T.\nDO WHILE (d * d) <= n\n"
-                                  "IF (INT(n / d) * d) = n\np = .F.\nENDIF\nd = d + 1\nENDDO\nIF p\nc = c + 1\n"
-                                  "ENDIF\nENDFOR\n? c",
-                                  {" 10"}},
-                      ProgramCase{"IfRefused", "d = 2\nn = 4\nIF d * d <= n\n? 'then'\nENDIF",
-                                  {"error: String 3, Put brackets around the arithmetic: IF (d * d) <= n."}}),
+    ::testing::Values(
+        ProgramCase{"If", "x = -5\nIF x < -1\n? 'then'\nENDIF", {" then"}},
+        ProgramCase{"IfStartsWithSign", "IF -1 < 0\n? 1\nENDIF", {" 1"}},
+        ProgramCase{"Case", "DO CASE\nCASE -1 > 0\n? 'a'\nCASE -1 < 0\n? 'b'\nENDCASE", {" b"}},
+        ProgramCase{"DoWhile", "i = -3\nDO WHILE -i > 0\ni = i + 1\nENDDO\n? i", {" 0"}},
+        ProgramCase{"ForStartAndLimit", "FOR i = -2 TO -1\n? i\nENDFOR", {" -2", " -1"}},
+        ProgramCase{"ForStep", "FOR i = 3 TO 1 STEP -1\n? i\nENDFOR", {" 3", " 2", " 1"}},
+        ProgramCase{"ForNegativeLimitNoPass", "FOR i = 1 TO -3\n? i\nENDFOR\n? 'done'", {" done"}},
+        ProgramCase{"Output", "? -1, -2", {" -1 -2"}}, ProgramCase{"Return", "RETURN -1", {}},
+        ProgramCase{"PrimeCount",
+                    "c = 0\nFOR n = 2 TO 30\nd = 2\np = .T.\nDO WHILE (d * d) <= n\n"
+                    "IF INT(n / d) * d = n\np = .F.\nENDIF\nd = d + 1\nENDDO\nIF p\nc = c + 1\n"
+                    "ENDIF\nENDFOR\n? c",
+                    {"error: String 6, Put brackets around the arithmetic: IF (INT(n / d) * d) = n."}},
+        ProgramCase{"PrimeCountBracketed",
+                    "c = 0\nFOR n = 2 TO 30\nd = 2\np = .T.\nDO WHILE (d * d) <= n\n"
+                    "IF (INT(n / d) * d) = n\np = .F.\nENDIF\nd = d + 1\nENDDO\nIF p\nc = c + 1\n"
+                    "ENDIF\nENDFOR\n? c",
+                    {" 10"}},
+        ProgramCase{"IfRefused",
+                    "d = 2\nn = 4\nIF d * d <= n\n? 'then'\nENDIF",
+                    {"error: String 3, Put brackets around the arithmetic: IF (d * d) <= n."}}),
     Name);
 
 // One statement never feeds the next: each of these is refused as it is without the "?" line.
 INSTANTIATE_TEST_SUITE_P(
     Leftovers, ProgramText,
-    ::testing::Values(ProgramCase{"OperatorWithoutLeft", "? 1\n1 +* 2", {"error: String 2, Error in expression."}},
-                      ProgramCase{"OutputOfProduct", "? 10\n? * 2", {"error: String 2, Error in expression."}},
-                      ProgramCase{"IfEqual", "? 1\nIF = 1\nENDIF", {"error: String 2, Error in expression."}},
-                      ProgramCase{"DoWhileLess", "? 1\nDO WHILE < 5\nENDDO", {"error: String 2, Error in expression."}},
-                      ProgramCase{"OutputComma", "? 1\n? , 4", {"error: String 2, Error in expression."}},
-                      ProgramCase{"ForLimitAfterOutput", "? 7\nFOR i = 1 TO -3\n? i\nENDFOR", {" 7"}},
-                      ProgramCase{"StepAfterOutput", "? 1\nFOR i = 3 TO 1 STEP -1\n? i\nENDFOR",
-                                  {" 1", " 3", " 2", " 1"}},
-                      ProgramCase{"CalculationThenSign", "2 + 3\n-4\n? 'ok'", {" ok"}}),
+    ::testing::Values(
+        ProgramCase{"OperatorWithoutLeft", "? 1\n1 +* 2", {"error: String 2, Error in expression."}},
+        ProgramCase{"OutputOfProduct", "? 10\n? * 2", {"error: String 2, Error in expression."}},
+        ProgramCase{"IfEqual", "? 1\nIF = 1\nENDIF", {"error: String 2, Error in expression."}},
+        ProgramCase{"DoWhileLess", "? 1\nDO WHILE < 5\nENDDO", {"error: String 2, Error in expression."}},
+        ProgramCase{"OutputComma", "? 1\n? , 4", {"error: String 2, Error in expression."}},
+        ProgramCase{"ForLimitAfterOutput", "? 7\nFOR i = 1 TO -3\n? i\nENDFOR", {" 7"}},
+        ProgramCase{"StepAfterOutput", "? 1\nFOR i = 3 TO 1 STEP -1\n? i\nENDFOR", {" 1", " 3", " 2", " 1"}},
+        ProgramCase{"CalculationThenSign", "2 + 3\n-4\n? 'ok'", {" ok"}}),
     Name);
 
 // Statement words stand first on their line; the words that close a block stand alone.
 INSTANTIATE_TEST_SUITE_P(
     StatementWords, ProgramText,
     ::testing::Values(
-        ProgramCase{"TwoForsOnALine", "n=3FOR i=0TO 3FOR i TO n\nENDFOR ENDFOR",
+        ProgramCase{"TwoForsOnALine",
+                    "n=3FOR i=0TO 3FOR i TO n\nENDFOR ENDFOR",
                     {"error: String 1, FOR must be the first word of its line."}},
-        ProgramCase{"SecondForAfterTo", "FOR i = 0 TO 3 FOR i TO 5\nENDFOR\nENDFOR",
+        ProgramCase{"SecondForAfterTo",
+                    "FOR i = 0 TO 3 FOR i TO 5\nENDFOR\nENDFOR",
                     {"error: String 1, FOR must be the first word of its line."}},
-        ProgramCase{"TwoEndFors", "FOR i = 1 TO 2\nENDFOR ENDFOR",
+        ProgramCase{"TwoEndFors",
+                    "FOR i = 1 TO 2\nENDFOR ENDFOR",
                     {"error: String 2, Nothing may follow ENDFOR on its line."}},
-        ProgramCase{"ElseWithStatement", "IF .T.\n? 1\nELSE ? 2\nENDIF",
+        ProgramCase{"ElseWithStatement",
+                    "IF .T.\n? 1\nELSE ? 2\nENDIF",
                     {"error: String 3, Nothing may follow ELSE on its line."}},
-        ProgramCase{"IfAfterAssignment", "x = 1 IF x = 1\nENDIF",
+        ProgramCase{"IfAfterAssignment",
+                    "x = 1 IF x = 1\nENDIF",
                     {"error: String 1, IF must be the first word of its line."}},
-        ProgramCase{"ReturnAfterOutput", "? 1 RETURN 2", {"error: String 1, RETURN must be the first word of its line."}},
-        ProgramCase{"CaseAfterValue", "DO CASE\n1 CASE .T.\nENDCASE",
+        ProgramCase{"ReturnAfterOutput",
+                    "? 1 RETURN 2",
+                    {"error: String 1, RETURN must be the first word of its line."}},
+        ProgramCase{"CaseAfterValue",
+                    "DO CASE\n1 CASE .T.\nENDCASE",
                     {"error: String 2, CASE must be the first word of its line."}},
-        ProgramCase{"OtherwiseWithStatement", "DO CASE\nCASE .F.\nOTHERWISE ? 1\nENDCASE",
+        ProgramCase{"OtherwiseWithStatement",
+                    "DO CASE\nCASE .F.\nOTHERWISE ? 1\nENDCASE",
                     {"error: String 3, Nothing may follow OTHERWISE on its line."}},
         ProgramCase{"TwoTos", "FOR i = 1 TO 2 TO 3\nENDFOR", {"error: String 1, Error in For operator."}},
-        ProgramCase{"StepBeforeTo", "FOR i = 1 STEP 1 TO 3\nENDFOR", {"error: String 1, Error in For operator."}},
-        ProgramCase{"ToInBody", "x = 1\nFOR i = 1 TO 2\nx TO 3\nENDFOR", {"error: String 3, Error in For operator."}},
-        ProgramCase{"CrossedLoops", "i = 0\nDO WHILE i < 2\nFOR j = 1 TO 2\ni = i + 1\nENDDO\nENDFOR",
+        ProgramCase{
+            "StepBeforeTo", "FOR i = 1 STEP 1 TO 3\nENDFOR", {"error: String 1, Error in For operator."}},
+        ProgramCase{
+            "ToInBody", "x = 1\nFOR i = 1 TO 2\nx TO 3\nENDFOR", {"error: String 3, Error in For operator."}},
+        ProgramCase{"CrossedLoops",
+                    "i = 0\nDO WHILE i < 2\nFOR j = 1 TO 2\ni = i + 1\nENDDO\nENDFOR",
                     {"error: String 5, ENDDO does not close the innermost loop."}},
-        ProgramCase{"NestedLoopsRun", "FOR i = 1 TO 2\nj = 0\nDO WHILE j < i\nj = j + 1\n? i * 10 + j\nENDDO\nENDFOR",
+        ProgramCase{"NestedLoopsRun",
+                    "FOR i = 1 TO 2\nj = 0\nDO WHILE j < i\nj = j + 1\n? i * 10 + j\nENDDO\nENDFOR",
                     {" 11", " 21", " 22"}}),
     Name);
 
@@ -214,7 +235,8 @@ TEST(ProcedureBodies, SignsAndLoneValuesInBodies) {
     // The procedure with a refused text is left out and reported like any compile error.
     ASSERT_TRUE(error.failed);
     ASSERT_EQ(error.failures.size(), 1u);
-    EXPECT_NE(Cp1251ToUtf8(error.failures.front().message).find("Put brackets around the arithmetic: RETURN (a * 2) = 4"),
+    EXPECT_NE(Cp1251ToUtf8(error.failures.front().message)
+                  .find("Put brackets around the arithmetic: RETURN (a * 2) = 4"),
               std::string::npos)
         << Cp1251ToUtf8(error.failures.front().message);
     EXPECT_EQ(h.calc("Neg(2)"), "-2");
