@@ -356,6 +356,8 @@ def reference(text):
         raise Undecidable()
     if abs(exact) >= 1e13:
         raise Undecidable()  # beyond what the display compares here
+    if abs(float(exact) - double) > 1e-9 * max(1.0, abs(float(exact))):
+        raise Undecidable()  # INT or ROUND at a step that doubles fall on the other side of
     return ("value", exact)
 
 
