@@ -237,7 +237,8 @@ bool Utf8LinesToCp1251Exact(std::string_view utf8, std::string& out, int& line, 
         if (!Utf8ToCp1251Exact(utf8.substr(start, end - start), converted, bad)) return false;
         out += converted;
         if (end == utf8.size()) return true;
-        const std::size_t next = utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? end + 2 : end + 1;
+        const std::size_t next =
+            utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? end + 2 : end + 1;
         out.append(utf8.substr(end, next - end));
         start = next;
         ++line;

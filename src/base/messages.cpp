@@ -74,7 +74,8 @@ std::string DoWordError(const MessageSet& m, const std::string& word) {
     return m.MsgDoWord1 + word + m.MsgDoWord2;
 }
 
-std::string OperatorMissingError(const MessageSet& m, int line, const std::string& before, const std::string& after) {
+std::string OperatorMissingError(const MessageSet& m, int line, const std::string& before,
+                                 const std::string& after) {
     return LineForm(m, line, m.MsgOperatorMissing1 + before + m.MsgOperatorMissing2 + after);
 }
 

@@ -221,8 +221,8 @@ bool InputLines::toCp1251(std::string& line) {
     std::string converted;
     UnmappableCharacter bad;
     if (!Utf8ToCp1251Exact(line, converted, bad))
-        return fail(1, CharacterOutsideCodePageError(CompilerMessages(), static_cast<int>(handedOut_ + 1), bad.utf8,
-                                                     bad.codePoint, bad.position));
+        return fail(1, CharacterOutsideCodePageError(CompilerMessages(), static_cast<int>(handedOut_ + 1),
+                                                     bad.utf8, bad.codePoint, bad.position));
     line = std::move(converted);
     return true;
 }

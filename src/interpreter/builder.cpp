@@ -90,7 +90,8 @@ std::string LineAround(const std::string& text, std::size_t at) {
 // such a text is refused, with the bracketed form that was most likely meant.
 void Compiler::RefuseComparisonInArithmetic(const TLexeme& lex) const {
     const std::string line =
-        source_ != nullptr ? LineAround(*source_, static_cast<std::size_t>(std::max(lex.Position - 1, 0))) : "";
+        source_ != nullptr ? LineAround(*source_, static_cast<std::size_t>(std::max(lex.Position - 1, 0)))
+                           : "";
     const std::string suggestion = SuggestComparisonBrackets(line);
     if (!suggestion.empty() && suggestion != line)
         FailLine(messages_.MsgBracketsArithmetic + suggestion, lex.Line);
@@ -121,7 +122,7 @@ void Compiler::ApplyPercent() {
     op.Left = OperandOf(item);
     op.Right = MakeOperand(LexemeKind::Number, 0, "1");
     const int number = AppendOperation(std::move(op));
-    item = PendingItem{LexemeKind::ResultRef, number, 0, item.line, std::string(), item.percentDepth,
+    item = PendingItem{LexemeKind::ResultRef,  number, 0, item.line, std::string(), item.percentDepth,
                        LexemeKind::PercentSign};
 }
 
@@ -197,8 +198,8 @@ TOperInfo Compiler::Make(const TLexeme& lex) const {
 }
 
 void Compiler::PushResult(int number, const TLexeme& madeBy, bool logical) {
-    pending_.push_back(
-        PendingItem{LexemeKind::ResultRef, number, 0, madeBy.Line, std::string(), madeBy.Depth, madeBy.Kind, logical});
+    pending_.push_back(PendingItem{LexemeKind::ResultRef, number, 0, madeBy.Line, std::string(), madeBy.Depth,
+                                   madeBy.Kind, logical});
 }
 
 void Compiler::BuildItem(TLexeme& lex) {
@@ -263,9 +264,11 @@ void Compiler::BuildOperator(const TLexeme& lex) {
     if ((lex.Kind == LexemeKind::Plus || lex.Kind == LexemeKind::Minus) && right.percent &&
         right.percentDepth == lex.Depth)
         return BuildPercentOf(lex);
-    auto unbracketedLogical = [&](const PendingItem& item) { return item.logical && item.depth <= lex.Depth; };
-    const bool logical = IsComparison(lex.Kind) ||
-                         (IsLogicalOperator(lex.Kind) && (unbracketedLogical(left) || unbracketedLogical(right)));
+    auto unbracketedLogical = [&](const PendingItem& item) {
+        return item.logical && item.depth <= lex.Depth;
+    };
+    const bool logical = IsComparison(lex.Kind) || (IsLogicalOperator(lex.Kind) &&
+                                                    (unbracketedLogical(left) || unbracketedLogical(right)));
     TOperInfo op = Make(lex);
     op.Right = Take();
     op.Left = Take();
