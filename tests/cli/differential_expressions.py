@@ -9,8 +9,8 @@ roots and fractional powers). Every shown value must equal the reference's withi
 rounding; a text is refused only where a comparison's result would feed arithmetic, and then
 with the bracketed form of the text.
 
-Display limits that belong to the number display (very large or very small numbers) are left
-out of the comparison: values of 1e13 and more are not compared.
+Numbers are shown with at most 15 significant digits; values of 1e13 and more are left out of the
+comparison (the number display's own tests cover them).
 
 usage: differential_expressions.py QUILLMOX_CLI [--count N] [--seed S]
 """
@@ -376,7 +376,8 @@ def matches(shown, expected):
         value = float(shown.replace(",", ""))
     except ValueError:
         return False
-    tolerance = 0.5 * 10 ** -DECIMALS * 1.0001 + abs(float(expected)) * 1e-12
+    # Within the display's rounding: DECIMALS places, and at most 15 significant digits.
+    tolerance = 0.5 * 10 ** -DECIMALS * 1.0001 + abs(float(expected)) * 1e-14
     return abs(value - float(expected)) <= tolerance
 
 
