@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Percent, CalculatorExpression,
                                            Case{"(100 + 10%) * 2", "220"}, Case{"100 + (10%)", "100.1"},
                                            Case{"MAX(10%, 0.05)", "0.1"}, Case{"-10%", "-0.1"},
                                            Case{"x = 200\nx - 25%", "150"}, Case{"100 + 10% * 2", "100.2"},
-                                           Case{"2^10%", "1.07"}, Case{"10%%", "0"},
+                                           Case{"2^10%", "1.07"}, Case{"10%% * 1000", "1"},
                                            Case{"1 + 2 + 50%", "4.5"}));
 
 // A line that is only a value shows it.
