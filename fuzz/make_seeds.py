@@ -4,6 +4,7 @@
 Run from anywhere; existing seeds are kept. Texts are C++ string literals of the test sources
 (adjacent literals joined), written as cp1251 like the program's own files.
 """
+import base64
 import hashlib
 import pathlib
 import re
@@ -62,7 +63,17 @@ def save(target, data):
     (folder / hashlib.sha1(data).hexdigest()[:16]).write_bytes(data)
 
 
+# Inputs the fuzz targets found faults with, byte for byte (the first byte selects the mode).
+FINDINGS = {
+    # Two FOR statements on one line: a loop label naming no FOR operation.
+    "fuzz_evaluate": [base64.b64decode("AW49M0ZPUiBpPTBUTyAzRk9SIGkgVE8gbgpFTkRGT1IgRU5ERk9S")],
+}
+
+
 def main():
+    for target, inputs in FINDINGS.items():
+        for data in inputs:
+            save(target, data)
     tests = ROOT / "tests"
     code = set()
     for sub in ("interpreter", "functions"):

@@ -168,35 +168,85 @@ static_assert(kHighToUnicode[0xC0 - 0x80] == kFirstCyrillicLetter &&
                   kHighToUnicode[0xFF - 0x80] == kFirstCyrillicLetter + 63,
               "А..я are one run in the code page");
 
+namespace {
+
+// The cp1251 byte of a code point; false when it has none.
+bool ToCp1251Byte(std::uint32_t cp, char& byte) {
+    if (cp < 0x80) {
+        byte = static_cast<char>(cp);
+        return true;
+    }
+    // The Cyrillic letters А..я, most of what is not ASCII, sit in one run at 0xC0..0xFF.
+    if (cp >= kFirstCyrillicLetter && cp < kFirstCyrillicLetter + 64) {
+        byte = static_cast<char>(0xC0 + (cp - kFirstCyrillicLetter));
+        return true;
+    }
+    for (std::size_t k = 0; k < kHighToUnicode.size(); ++k) {
+        if (kHighToUnicode[k] == cp) {
+            byte = static_cast<char>(0x80 + k);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::string Utf8ToCp1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         std::uint32_t cp = 0;
-        if (!DecodeUtf8(utf8, i, cp)) {
-            out.push_back('?');
-            continue;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-            continue;
-        }
-        // The Cyrillic letters А..я, most of what is not ASCII, sit in one run at 0xC0..0xFF.
-        if (cp >= kFirstCyrillicLetter && cp < kFirstCyrillicLetter + 64) {
-            out.push_back(static_cast<char>(0xC0 + (cp - kFirstCyrillicLetter)));
-            continue;
-        }
-        char mapped = '?';
-        for (std::size_t k = 0; k < kHighToUnicode.size(); ++k) {
-            if (kHighToUnicode[k] == cp) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
-            }
-        }
-        out.push_back(mapped);
+        char byte = '?';
+        if (DecodeUtf8(utf8, i, cp) && !ToCp1251Byte(cp, byte)) byte = '?';
+        out.push_back(byte);
     }
     return out;
+}
+
+bool Utf8ToCp1251Exact(std::string_view utf8, std::string& out, UnmappableCharacter& bad) {
+    out.clear();
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    int position = 0;
+    while (i < utf8.size()) {
+        const std::size_t start = i;
+        std::uint32_t cp = 0;
+        ++position;
+        char byte = '?';
+        const bool decoded = DecodeUtf8(utf8, i, cp);
+        if (!decoded || !ToCp1251Byte(cp, byte)) {
+            bad = UnmappableCharacter{position, decoded ? static_cast<char32_t>(cp) : 0xFFFD,
+                                      std::string(utf8.substr(start, i - start))};
+            return false;
+        }
+        out.push_back(byte);
+    }
+    return true;
+}
+
+bool Utf8LinesToCp1251Exact(std::string_view utf8, std::string& out, int& line, UnmappableCharacter& bad) {
+    out.clear();
+    line = 1;
+    std::string converted;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = utf8.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = utf8.size();
+        if (!Utf8ToCp1251Exact(utf8.substr(start, end - start), converted, bad)) return false;
+        out += converted;
+        if (end == utf8.size()) return true;
+        const std::size_t next =
+            utf8[end] == '\r' && end + 1 < utf8.size() && utf8[end + 1] == '\n' ? end + 2 : end + 1;
+        out.append(utf8.substr(end, next - end));
+        start = next;
+        ++line;
+    }
+}
+
+std::string_view SkipByteOrderMark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

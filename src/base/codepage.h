@@ -10,6 +10,20 @@ namespace quillmox {
 std::string Cp1251ToUtf8(std::string_view cp1251);
 // Converts UTF-8 to cp1251; a character with no cp1251 form (or a malformed sequence) becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
+// A character of UTF-8 text that has no cp1251 form.
+struct UnmappableCharacter {
+    int position = 0;      // 1-based, in characters
+    char32_t codePoint = 0; // U+FFFD for a malformed sequence
+    std::string utf8;      // the character as written
+};
+// Converts UTF-8 to cp1251 exactly: false at the first character with no cp1251 form (out then
+// holds the text before it), which bad describes. Text is never changed silently.
+bool Utf8ToCp1251Exact(std::string_view utf8, std::string& out, UnmappableCharacter& bad);
+// The same for a text of lines: on a character with no cp1251 form, false with its 1-based line
+// in `line`; out then holds the lines before that line.
+bool Utf8LinesToCp1251Exact(std::string_view utf8, std::string& out, int& line, UnmappableCharacter& bad);
+// The text without a UTF-8 byte-order mark at its start.
+std::string_view SkipByteOrderMark(std::string_view text);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8 and contain at least one non-ASCII character.

@@ -3,6 +3,8 @@
 
 #include "base/codepage.h"
 
+#include <cstdio>
+
 namespace quillmox {
 namespace {
 
@@ -102,6 +104,22 @@ const std::string& LogicalWord(bool value, const std::string& languageCode) {
     static const std::string trueWord = "True", falseWord = "False";
     if (languageCode == "rus") return value ? yes : no;
     return value ? trueWord : falseWord;
+}
+
+std::string OperatorMissingError(const MessageSet& m, int line, const std::string& before,
+                                 const std::string& after) {
+    return LineForm(m, line, FormatMessage(m.MsgOperatorMissing, {before, after}));
+}
+
+std::string CharacterOutsideCodePageError(const MessageSet& m, int line, std::string_view characterUtf8,
+                                          char32_t codePoint, int position) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+    const std::string text =
+        LineForm(m, line, FormatMessage(m.MsgCharacter, {std::string("\x01 (") + code + ")", std::to_string(position)}));
+    std::string utf8 = Cp1251ToUtf8(text);
+    utf8.replace(utf8.find('\x01'), 1, characterUtf8);
+    return utf8;
 }
 
 } // namespace quillmox

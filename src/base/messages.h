@@ -62,7 +62,20 @@ namespace quillmox {
     X(MsgCannotConvert, "Could not convert variant of type (%1) into type (%2)",                             \
       "Невозможно преобразовать значение типа (%1) в тип (%2)")                                              \
     X(MsgNotAvailable, "Function %1 is not available in this build", "Функция %1 недоступна в этой сборке")  \
-    X(MsgRunError, "Run-time error: %1", "Ошибка выполнения: %1")
+    X(MsgRunError, "Run-time error: %1", "Ошибка выполнения: %1")  \
+    /* Expressions: operators, brackets, signs and the words of a statement. */                             \
+    X(MsgOperatorMissing, "An operator is missing between %1 and %2", "Пропущен оператор между %1 и %2")     \
+    X(MsgBracketsArithmetic, "Put brackets around the arithmetic: %1", "Заключите арифметику в скобки: %1")  \
+    X(MsgBracketsLogical, "A comparison's result is used in arithmetic: put brackets around what belongs together", \
+      "Результат сравнения используется в арифметике: заключите в скобки то, что связано")                  \
+    X(MsgBracketsSign, "Put brackets around the sign and what it applies to: -(a AND b) or (-a) AND b",     \
+      "Заключите в скобки знак и то, к чему он относится: -(a AND b) или (-a) AND b")                       \
+    X(MsgWordFirst, "%1 must be the first word of its line", "%1 должен быть первым словом строки")          \
+    X(MsgWordAlone, "Nothing may follow %1 on its line", "После %1 в строке ничего не должно быть")           \
+    X(MsgLoopCrossed, "%1 does not close the innermost loop", "%1 не закрывает внутренний цикл")             \
+    X(MsgNumberRange, "The number is beyond the range of numbers: %1", "Число вне допустимого диапазона: %1") \
+    X(MsgCharacter, "The character %1 at position %2 is not in code page 1251 and cannot be used",          \
+      "Символ %1 в позиции %2 отсутствует в кодовой странице 1251 и недопустим")
 
 // One language set of the message table; texts are cp1251.
 struct MessageSet {
@@ -104,6 +117,12 @@ std::string ArgumentCountError(const MessageSet& m, int line, const std::string&
 std::string DuplicateProcedureError(const MessageSet& m, int line, const std::string& name);
 // "Operator \"WORD\" is not defined": DO followed by neither CASE nor WHILE.
 std::string DoWordError(const MessageSet& m, const std::string& word);
+// "String N, An operator is missing between A and B".
+std::string OperatorMissingError(const MessageSet& m, int line, const std::string& before, const std::string& after);
+// "String N, The character X (U+XXXX) at position P is not in code page 1251 and cannot be used",
+// in UTF-8 (the character itself has no cp1251 form); position is 1-based, in characters.
+std::string CharacterOutsideCodePageError(const MessageSet& m, int line, std::string_view characterUtf8,
+                                          char32_t codePoint, int position);
 
 // The words a logical value is shown with (cp1251): "Да"/"Нет" for "rus", "True"/"False" otherwise.
 const std::string& LogicalWord(bool value, const std::string& languageCode);

@@ -187,6 +187,7 @@ bool InputLines::readRawLine(std::string& line) {
             pos_ = end + 1;
             if (buffer_[end] == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
             ++lineNumber_;
+            skipByteOrderMark(line);
             return true;
         }
         if (buffer_.size() - pos_ > kMaxInputLine)
@@ -197,6 +198,7 @@ bool InputLines::readRawLine(std::string& line) {
             line.assign(buffer_, pos_, std::string::npos);
             pos_ = buffer_.size();
             ++lineNumber_;
+            skipByteOrderMark(line);
             return true;
         }
         searched = end != std::string::npos ? end : buffer_.size();
@@ -215,7 +217,23 @@ bool InputLines::decode(std::string& line) {
         return fail(1, where + ", byte " + std::to_string(bad + 1) +
                            ": not valid UTF-8 (--encoding cp1251 or auto reads other text)");
     }
-    line = Utf8ToCp1251(line);
+    return toCp1251(line);
+}
+
+// A UTF-8 byte-order mark at the start of the file or standard input is no part of the text
+// (read as text it would be "?", the output statement).
+void InputLines::skipByteOrderMark(std::string& line) const {
+    if (lineNumber_ == 1 && SkipByteOrderMark(line).size() != line.size()) line.erase(0, 3);
+}
+
+// A character with no cp1251 form is refused with its line and position, never changed.
+bool InputLines::toCp1251(std::string& line) {
+    std::string converted;
+    UnmappableCharacter bad;
+    if (!Utf8ToCp1251Exact(line, converted, bad))
+        return fail(1, CharacterOutsideCodePageError(CompilerMessages(), static_cast<int>(handedOut_ + 1),
+                                                     bad.utf8, bad.codePoint, bad.position));
+    line = std::move(converted);
     return true;
 }
 
@@ -235,11 +253,13 @@ bool InputLines::nextLine(std::string& line) {
         if (!guessed_) guessWholeInput();
         if (failed() || guessedIndex_ >= guessedLines_.size()) return false;
         line = std::move(guessedLines_[guessedIndex_++]);
-        if (guessUtf8_) line = Utf8ToCp1251(line);
+        if (guessUtf8_ && !toCp1251(line)) return false;
+        ++handedOut_;
         return true;
     }
-    if (!readRawLine(line)) return false;
-    return decode(line);
+    if (!readRawLine(line) || !decode(line)) return false;
+    ++handedOut_;
+    return true;
 }
 
 } // namespace quillmox

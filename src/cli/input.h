@@ -54,6 +54,8 @@ private:
     bool fill();
     bool fail(int status, std::string message);
     bool decode(std::string& line);
+    bool toCp1251(std::string& line);
+    void skipByteOrderMark(std::string& line) const;
     void guessWholeInput();
 
     std::vector<std::string> firstLines_;
@@ -67,6 +69,7 @@ private:
     std::size_t pos_ = 0;
     bool eof_ = false;
     long long lineNumber_ = 0; // of the line last read from the file
+    long long handedOut_ = 0;  // lines given to the evaluation so far
     InputFailure failure_;
     std::function<void()> beforeWaiting_;
     // --encoding auto: the whole input is read first and judged as a whole.

@@ -289,6 +289,7 @@ void Repl::loadFile(const std::string& name) {
         lastStatus_ = kExitUsage;
         return;
     }
+    text.erase(0, text.size() - SkipByteOrderMark(text).size());
     if (options_.utf8 && LooksLikeUtf8Text(text)) text = Utf8ToCp1251(text);
     if (options_.program) {
         evaluate(text);
@@ -480,7 +481,19 @@ int Repl::run() {
                 continue;
             }
         }
-        const std::string text = in(typed);
+        std::string text = typed;
+        if (options_.utf8) {
+            UnmappableCharacter bad;
+            if (!Utf8ToCp1251Exact(typed, text, bad)) {
+                // A character with no cp1251 form is refused, never changed.
+                std::fprintf(stderr, "error: %s\n",
+                             CharacterOutsideCodePageError(CompilerMessages(), 1, bad.utf8, bad.codePoint,
+                                                           bad.position)
+                                 .c_str());
+                lastStatus_ = kExitCompileError;
+                continue;
+            }
+        }
         if (options_.program) {
             depth = std::max(0, depth + BlockDepthChange(text));
             block += (block.empty() ? "" : "\r\n") + text;

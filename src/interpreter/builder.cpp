@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "functions/function_table.h"
+#include "interpreter/bracket_suggestion.h"
 
 namespace quillmox {
 
@@ -36,9 +37,156 @@ void Compiler::Need(std::size_t count, int line) const {
 }
 
 TOperand Compiler::Take() {
+    if (pending_.back().percent) ApplyPercent();
     TOperand o = OperandOf(pending_.back());
     pending_.pop_back();
     return o;
+}
+
+namespace {
+
+bool IsArithmetic(LexemeKind k) {
+    switch (k) {
+    case LexemeKind::Plus:
+    case LexemeKind::Minus:
+    case LexemeKind::Times:
+    case LexemeKind::Divide:
+    case LexemeKind::Power:
+    case LexemeKind::Percent:
+    case LexemeKind::Negate:
+    case LexemeKind::UnaryPlus:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLogicalOperator(LexemeKind k) {
+    return k == LexemeKind::And || k == LexemeKind::Or || k == LexemeKind::Xor;
+}
+
+TOperand ResultOperand(int number) {
+    TOperand o;
+    o.Kind = LexemeKind::ResultRef;
+    o.ResultNumber = number;
+    return o;
+}
+
+// The line of text around a 0-based offset, without blanks around it.
+std::string LineAround(const std::string& text, std::size_t at) {
+    if (at > text.size()) at = text.size();
+    const std::size_t newline = at == 0 ? std::string::npos : text.find_last_of("\r\n", at - 1);
+    const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    const std::size_t first = text.find_first_not_of(" \t", begin);
+    if (first == std::string::npos || first >= end) return std::string();
+    const std::size_t last = text.find_last_not_of(" \t", end - 1);
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+// The comparisons bind tighter than arithmetic, so "2 * 3 = 6" would multiply 2 by a logical:
+// such a text is refused, with the bracketed form that was most likely meant.
+void Compiler::RefuseComparisonInArithmetic(const TLexeme& lex) const {
+    const std::string line =
+        source_ != nullptr ? LineAround(*source_, static_cast<std::size_t>(std::max(lex.Position - 1, 0)))
+                           : "";
+    const std::string suggestion = SuggestComparisonBrackets(line);
+    if (!suggestion.empty() && suggestion != line)
+        FailLine(FormatMessage(messages_.MsgBracketsArithmetic, {suggestion}), lex.Line);
+    FailLine(messages_.MsgBracketsLogical, lex.Line);
+}
+
+// An operand outside brackets at the consumer's level: what the consumer may take from it.
+void Compiler::CheckOperands(const TLexeme& lex, std::size_t count) {
+    const bool arithmetic = IsArithmetic(lex.Kind);
+    const bool logical = IsLogicalOperator(lex.Kind);
+    if (!arithmetic && !logical) return;
+    for (std::size_t back = 1; back <= count && back <= pending_.size(); ++back) {
+        const PendingItem& item = pending_[pending_.size() - back];
+        if (item.depth > lex.Depth) continue; // in brackets: the classic meaning stands
+        if (arithmetic && item.logical) RefuseComparisonInArithmetic(lex);
+        // -12 AND 10: the sign once applied to the AND's result; now it would apply to 12.
+        if (logical && (item.madeBy == LexemeKind::Negate || item.madeBy == LexemeKind::UnaryPlus))
+            FailLine(messages_.MsgBracketsSign, lex.Line);
+    }
+}
+
+void Compiler::ApplyPercent() {
+    PendingItem& item = pending_.back();
+    item.percent = false;
+    TOperInfo op;
+    op.Kind = LexemeKind::Percent;
+    op.Line = item.line;
+    op.Left = OperandOf(item);
+    op.Right = MakeOperand(LexemeKind::Number, 0, "1");
+    const int number = AppendOperation(std::move(op));
+    item = PendingItem{LexemeKind::ResultRef,  number, 0, item.line, std::string(), item.percentDepth,
+                       LexemeKind::PercentSign};
+}
+
+// "-x" and "+x" are 0 - x and 0 + x (a signed number literal is folded into its constant).
+void Compiler::BuildSign(const TLexeme& lex) {
+    Need(1, lex.Line);
+    CheckOperands(lex, 1);
+    PendingItem& item = pending_.back();
+    if (!item.percent && item.resultNumber == 0 && item.kind == LexemeKind::Number &&
+        (item.text.empty() || item.text[0] != '-')) {
+        if (lex.Kind == LexemeKind::Negate) item.text.insert(0, "-");
+        item.madeBy = lex.Kind;
+        item.depth = lex.Depth;
+        return;
+    }
+    TOperInfo op = Make(lex);
+    op.Kind = lex.Kind == LexemeKind::Negate ? LexemeKind::Minus : LexemeKind::Plus;
+    op.Right = Take();
+    op.Left = MakeOperand(LexemeKind::Number, 0, "0");
+    PushResult(AppendOperation(std::move(op)), lex);
+}
+
+void Compiler::BuildPercentSign(const TLexeme& lex) {
+    Need(1, lex.Line);
+    if (pending_.back().percent) ApplyPercent(); // 10%%
+    pending_.back().percent = true;
+    pending_.back().percentDepth = lex.Depth;
+}
+
+// a + b% and a - b%: b percent of a, added or taken away.
+void Compiler::BuildPercentOf(const TLexeme& lex) {
+    PendingItem share = std::move(pending_.back());
+    pending_.pop_back();
+    share.percent = false;
+    const TOperand whole = Take();
+    TOperInfo part = Make(lex);
+    part.Kind = LexemeKind::Percent;
+    part.Left = whole;
+    part.Right = OperandOf(share);
+    const int partNumber = AppendOperation(std::move(part));
+    TOperInfo op = Make(lex);
+    op.Left = whole;
+    op.Right = ResultOperand(partNumber);
+    PushResult(AppendOperation(std::move(op)), lex);
+}
+
+void Compiler::EndStatement(int line) {
+    if (pending_.empty()) return;
+    // Two values with nothing joining them never reach here (the lexer refuses them).
+    if (pending_.size() > 1) FailLine(messages_.MsgExpression, line);
+    if (pending_.back().percent) {
+        ApplyPercent();
+    } else if (pending_.back().resultNumber == 0) {
+        // A lone value (a name, a literal) is the statement's result, as a calculation's is.
+        TOperInfo op;
+        op.Kind = LexemeKind::Copy;
+        op.Line = pending_.back().line;
+        op.Left = OperandOf(pending_.back());
+        op.Right = op.Left;
+        AppendOperation(std::move(op));
+    }
+    // What a statement leaves over (the result of "?" or of a calculation) is never an
+    // operand of the next one.
+    pending_.clear();
 }
 
 TOperInfo Compiler::Make(const TLexeme& lex) const {
@@ -49,8 +197,9 @@ TOperInfo Compiler::Make(const TLexeme& lex) const {
     return op;
 }
 
-void Compiler::PushResult(int number, int line) {
-    pending_.push_back(PendingItem{LexemeKind::ResultRef, number, 0, line, std::string()});
+void Compiler::PushResult(int number, const TLexeme& madeBy, bool logical) {
+    pending_.push_back(PendingItem{LexemeKind::ResultRef, number, 0, madeBy.Line, std::string(), madeBy.Depth,
+                                   madeBy.Kind, logical});
 }
 
 void Compiler::BuildItem(TLexeme& lex) {
@@ -95,6 +244,11 @@ void Compiler::BuildItem(TLexeme& lex) {
         return BuildLoop(lex);
     case LexemeKind::For:
         return BuildFor(lex);
+    case LexemeKind::Negate:
+    case LexemeKind::UnaryPlus:
+        return BuildSign(lex);
+    case LexemeKind::PercentSign:
+        return BuildPercentSign(lex);
     default:
         // Operands, and anything no step names, wait to be consumed.
         pending_.push_back(PendingItem{k, 0, lex.Index, lex.Line, std::move(lex.Text)});
@@ -104,10 +258,21 @@ void Compiler::BuildItem(TLexeme& lex) {
 
 void Compiler::BuildOperator(const TLexeme& lex) {
     Need(2, lex.Line);
+    CheckOperands(lex, 2);
+    const PendingItem& right = pending_.back();
+    const PendingItem& left = pending_[pending_.size() - 2];
+    if ((lex.Kind == LexemeKind::Plus || lex.Kind == LexemeKind::Minus) && right.percent &&
+        right.percentDepth == lex.Depth)
+        return BuildPercentOf(lex);
+    auto unbracketedLogical = [&](const PendingItem& item) {
+        return item.logical && item.depth <= lex.Depth;
+    };
+    const bool logical = IsComparison(lex.Kind) || (IsLogicalOperator(lex.Kind) &&
+                                                    (unbracketedLogical(left) || unbracketedLogical(right)));
     TOperInfo op = Make(lex);
     op.Right = Take();
     op.Left = Take();
-    PushResult(AppendOperation(std::move(op)), lex.Line);
+    PushResult(AppendOperation(std::move(op)), lex, logical);
 }
 
 void Compiler::BuildCall(const TLexeme& lex) {
@@ -128,7 +293,7 @@ void Compiler::BuildCall(const TLexeme& lex) {
     op.Args.resize(static_cast<std::size_t>(argc));
     for (int a = argc - 1; a >= 0; --a)
         op.Args[static_cast<std::size_t>(a)] = Take();
-    PushResult(AppendOperation(std::move(op)), line);
+    PushResult(AppendOperation(std::move(op)), lex);
 }
 
 void Compiler::BuildAssign(const TLexeme& lex) {

@@ -66,6 +66,13 @@ double NumberLiteralValue(std::string_view text) {
     return places > 0 ? whole / kPowersOfTen[places] : whole;
 }
 
+bool NumberLiteralFits(std::string_view text) {
+    if (text.size() <= 15 && text.find_first_of("eE") == std::string_view::npos) return true;
+    double d = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), d);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 Compiler::Compiler(TSession& session, const MessageSet& messages) : session_(session), messages_(messages) {}
 
 void Compiler::FailLine(const std::string& message, int line) const {
@@ -110,6 +117,7 @@ void Compiler::CompileStatement(std::vector<TLexeme>& statement) {
     for (std::size_t index : postfix_)
         BuildItem(statement[index]);
     postfix_.clear();
+    EndStatement(statement.empty() ? 0 : statement.back().Line);
 }
 
 void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
@@ -137,10 +145,13 @@ void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
         TLexeme& lex = lexemes[i];
         const LexemeKind k = lex.Kind;
         if (IsOperandKind(k) || k == LexemeKind::ProcedureHeader || k == LexemeKind::Parameter ||
-            k == LexemeKind::GoTo || k == LexemeKind::Label || k == LexemeKind::LabelWhile) {
+            k == LexemeKind::GoTo || k == LexemeKind::Label || k == LexemeKind::LabelWhile ||
+            k == LexemeKind::PercentSign) {
+            // A percent sign belongs to the operand right before it, whatever waits on the stack.
             postfix_.push_back(i);
         } else if (k == LexemeKind::Assign || k == LexemeKind::Return || k == LexemeKind::Set ||
-                   k == LexemeKind::OpenParen || IsStatementStackKind(k)) {
+                   k == LexemeKind::OpenParen || k == LexemeKind::Negate || k == LexemeKind::UnaryPlus ||
+                   IsStatementStackKind(k)) {
             if (k == LexemeKind::For) {
                 // The loop variable is the variable lexeme written right after FOR.
                 if (i + 1 >= n || lexemes[i + 1].Kind != LexemeKind::Variable)
@@ -179,7 +190,15 @@ void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {
         } else if (IsBinaryOperator(k)) {
             const int prio = Priority(k);
             while (!stack.empty()) {
-                const int top = Priority(lexemes[stack.back()].Kind);
+                const LexemeKind topKind = lexemes[stack.back()].Kind;
+                // A sign binds tighter than every binary operator but "^": -2^2 is -(2^2), and
+                // -x > 1 compares -x (while a comparison binds tighter than arithmetic).
+                if (topKind == LexemeKind::Negate || topKind == LexemeKind::UnaryPlus) {
+                    if (k == LexemeKind::Power) break;
+                    moveTop();
+                    continue;
+                }
+                const int top = Priority(topKind);
                 if (top < 2 || top < prio) break;
                 moveTop();
             }
@@ -204,7 +223,10 @@ TOperand Compiler::MakeOperand(LexemeKind kind, int index, const std::string& te
     o.Kind = kind;
     switch (kind) {
     case LexemeKind::Number:
-        o.Constant = Value::Real(NumberLiteralValue(text));
+        // A signed literal is 0 - x, the value the sign gives any operand.
+        o.Constant = Value::Real(!text.empty() && text[0] == '-'
+                                     ? 0.0 - NumberLiteralValue(std::string_view(text).substr(1))
+                                     : NumberLiteralValue(text));
         break;
     case LexemeKind::String:
         o.Constant = Value::Text(text);
@@ -228,24 +250,6 @@ TOperand Compiler::MakeOperand(LexemeKind kind, int index, const std::string& te
 }
 
 void Compiler::FinishBuilding() {
-    // A text that is a single literal and nothing else still gives its value; so does a procedure
-    // whose body, after its PROCEDURE and PARAMETERS statements, is a single literal (there a
-    // logical literal too: nothing else would give the procedure its result).
-    const std::size_t declared = static_cast<std::size_t>(declarations_);
-    if (totalPostfix_ == declared + 1 && operations_.size() == declared && pending_.size() == 1 &&
-        pending_[0].resultNumber == 0) {
-        const LexemeKind k = pending_[0].kind;
-        if (k == LexemeKind::Number || k == LexemeKind::String || k == LexemeKind::DateLiteral ||
-            (procedureText_ && k == LexemeKind::LogicalLiteral)) {
-            TOperInfo op;
-            op.Kind = LexemeKind::Copy;
-            op.Line = pending_[0].line;
-            op.Left = OperandOf(pending_[0]);
-            op.Right = op.Left;
-            AppendOperation(std::move(op));
-            return;
-        }
-    }
     // Every jump must have a target: a structure left open (IF without ENDIF, a loop without its
     // end) is refused rather than run with a jump to nowhere.
     const int count = static_cast<int>(operations_.size());
@@ -269,6 +273,13 @@ void Compiler::FinishBuilding() {
             break;
         default:
             break;
+        }
+        // A FOR loop's label names the loop's own FOR operation.
+        if (op.Kind == LexemeKind::LabelFor) {
+            const int forNumber = op.ForOperationNumber();
+            if (forNumber < 1 || forNumber > count ||
+                operations_[static_cast<std::size_t>(forNumber - 1)].Kind != LexemeKind::For)
+                FailLine(messages_.MsgMismatchIf, op.Line);
         }
     }
     FuseAppends();

@@ -18,6 +18,9 @@ struct MessageSet;
 // The value of a number literal as the lexer reads it (digits, optionally "." and digits): the
 // double nearest to it, or 0 when it is beyond the range of doubles.
 double NumberLiteralValue(std::string_view text);
+// Whether a number literal (with an exponent or very many digits) lies within the range of
+// doubles, so its value is not an overflow or an underflow to 0.
+bool NumberLiteralFits(std::string_view text);
 
 class Compiler {
 public:
@@ -26,6 +29,8 @@ public:
 
     // Room for the operations of a text of that many characters.
     void ReserveFor(std::size_t textSize);
+    // The text being compiled, quoted in refusals that suggest a better form of its line.
+    void SetSource(const std::string* text) { source_ = text; }
     // Forgets the last text's operations and every half-built statement, keeping the storage, so
     // the next text compiles as in a new compiler.
     void Restart();
@@ -52,6 +57,11 @@ private:
         int index;
         int line;
         std::string text;
+        int depth = 0;                             // brackets around the operation that made it
+        LexemeKind madeBy = LexemeKind::EndOfStatement; // that operation's kind, for results
+        bool logical = false;                      // a comparison's result (or AND/OR/XOR of one)
+        bool percent = false;                      // a postfix "%" not yet applied
+        int percentDepth = 0;                      // brackets around that "%"
     };
 
     // Precedence pass (compiler.cpp).
@@ -72,6 +82,16 @@ private:
     void BuildLoopEnd(const TLexeme& lex);
     void BuildLoop(const TLexeme& lex);
     void BuildFor(const TLexeme& lex);
+    void BuildSign(const TLexeme& lex);
+    void BuildPercentSign(const TLexeme& lex);
+    void BuildPercentOf(const TLexeme& lex);
+    // Refusals of the building pass: a comparison feeding arithmetic, a sign feeding AND/OR/XOR.
+    void CheckOperands(const TLexeme& lex, std::size_t count);
+    [[noreturn]] void RefuseComparisonInArithmetic(const TLexeme& lex) const;
+    // A postfix percent still pending on the last item becomes its own operation (x / 100).
+    void ApplyPercent();
+    // What a statement leaves over: a lone value becomes the statement's result; nothing stays.
+    void EndStatement(int line);
     void FinishBuilding();
     void FuseAppends();
 
@@ -79,7 +99,7 @@ private:
     void Need(std::size_t count, int line) const;
     TOperand Take();
     TOperInfo Make(const TLexeme& lex) const;
-    void PushResult(int number, int line);
+    void PushResult(int number, const TLexeme& madeBy, bool logical = false);
     TOperand OperandOf(const PendingItem& item) const;
     TOperand MakeOperand(LexemeKind kind, int index, const std::string& text) const;
     int SearchBack(int from, LexemeKind a, LexemeKind b) const;
@@ -99,6 +119,7 @@ private:
     std::size_t totalPostfix_ = 0;
     int declarations_ = 0;       // PROCEDURE and PARAMETERS operations built
     bool procedureText_ = false; // the text holds a PROCEDURE statement
+    const std::string* source_ = nullptr;
 };
 
 } // namespace quillmox

@@ -67,6 +67,10 @@ namespace quillmox {
     X(GoTo, 52, 0, Other)            /* end of a CASE branch: jump to Target (past ENDCASE) */               \
     X(Set, 53, 6, Other)             /* SET option TO Args[0]; Index = option row */                         \
     X(EndOfStatement, 54, 0, Other)  /* lexeme only; as an operand: an empty slot */                         \
+    X(Negate, 56, 6, Other)          /* lexeme only: a sign "-" before an operand; built as 0 - x */         \
+    X(UnaryPlus, 57, 6, Other)       /* lexeme only: a sign "+" before an operand; built as 0 + x */         \
+    X(PercentSign, 58, 0, Other)     /* lexeme only: "%" after an operand; x / 100, or of the left */        \
+                                     /* operand of + and -: a + b% is a + a * b / 100             */         \
     X(AppendAssign, 60, 0, Other)    /* built from Plus + Assign of one variable L: L := L + R, */           \
                                      /* appending in place; the Assign after it is skipped         */
 
@@ -103,6 +107,7 @@ struct TLexeme {
     std::int32_t ResultNumber = 0; // for a result reference: the operation's 1-based number
     std::int32_t Separators = 0;   // commas counted for a call
     std::uint8_t HasArguments = 1;
+    std::int32_t Depth = 0; // brackets open around the lexeme within its statement
     std::string Text;
 };
 

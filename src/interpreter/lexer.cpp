@@ -26,9 +26,33 @@ bool IsWordStart(unsigned char c) {
 bool IsWordChar(unsigned char c) {
     return IsWordStart(c) || IsDigit(c);
 }
+// Tabs are blanks everywhere outside literals.
+bool IsBlankChar(unsigned char c) {
+    return c == ' ' || c == '\t';
+}
 
 unsigned char At(const std::string& text, std::size_t pos) {
     return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
+}
+
+// A "%" right after an operand is the percent sign of that operand when what follows it ends the
+// operand: the end of the line, an operator, a closing bracket or a comma. Before anything else
+// (a number, a name, an opening bracket) it is the binary "a % b".
+bool PercentIsPostfix(const std::string& text, std::size_t pos) {
+    while (IsBlankChar(At(text, pos)))
+        ++pos;
+    const unsigned char c = At(text, pos);
+    if (pos >= text.size() || c == '\r' || c == '\n') return true;
+    if (std::string_view(")+-*/^%<>=!,&").find(static_cast<char>(c)) != std::string_view::npos) return true;
+    std::size_t end = pos;
+    if (c == '.') ++end;
+    while (IsLetter(At(text, end)))
+        ++end;
+    std::string word = UpperCp1251(text.substr(pos, end - pos));
+    if (c == '.')
+        return word == ".AND" || word == ".OR" || word == QMX_CP1251(".И") || word == QMX_CP1251(".ИЛИ");
+    if (IsWordChar(At(text, end))) return false;
+    return word == "AND" || word == "OR" || word == "XOR";
 }
 
 // A word that may be written in full or shortened to a start of at least 4 letters.
@@ -61,6 +85,8 @@ Lexer::Lexer(TSession& session, TVars& store, const MessageSet& messages, Compil
 }
 
 void Lexer::Read(const std::string& text) {
+    text_ = &text;
+    compiler_.SetSource(&text);
     std::size_t pos = 0;
     while (pos < text.size())
         ReadItem(text, pos);
@@ -81,7 +107,6 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
     if (fixedLine_) line_ = fixedLineNumber_;
     const unsigned char c = At(text, pos);
     const unsigned char next = At(text, pos + 1);
-    if (pos == 0 && (c == '+' || c == '-')) EmitLexeme(LexemeKind::Number, pos, 0, "0");
 
     switch (c) {
     case '\r':
@@ -90,6 +115,7 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
         pos += next == '\n' ? 2 : 1;
         return;
     case ' ':
+    case '\t':
         ++pos;
         return;
     case '!':
@@ -106,7 +132,10 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
         ReadString(text, pos);
         return;
     case '%':
-        EmitLexeme(LexemeKind::Percent, pos, 0, "%");
+        if (OperandEnded() && PercentIsPostfix(text, pos + 1))
+            EmitLexeme(LexemeKind::PercentSign, pos, 0, "%");
+        else
+            EmitLexeme(LexemeKind::Percent, pos, 0, "%");
         ++pos;
         return;
     case '&':
@@ -117,7 +146,6 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
     case '(':
         EmitLexeme(LexemeKind::OpenParen, pos, 0, "(");
         ++pos;
-        if (next == '+' || next == '-') EmitLexeme(LexemeKind::Number, pos, 0, "0");
         return;
     case ')':
         EmitLexeme(LexemeKind::CloseParen, pos, 0, ")");
@@ -137,8 +165,9 @@ void Lexer::ReadItem(const std::string& text, std::size_t& pos) {
         return;
     case '+':
     case '-':
-        if (unarySign_) EmitLexeme(LexemeKind::Number, pos, 0, "0");
-        if (c == '+')
+        if (OperandMayBegin())
+            EmitLexeme(c == '+' ? LexemeKind::UnaryPlus : LexemeKind::Negate, pos, 0, c == '+' ? "+" : "-");
+        else if (c == '+')
             EmitLexeme(LexemeKind::Plus, pos, 0, "+");
         else
             EmitLexeme(LexemeKind::Minus, pos, 0, "-");
@@ -234,7 +263,19 @@ void Lexer::ReadNumber(const std::string& text, std::size_t& pos) {
         while (IsDigit(At(text, pos)))
             ++pos;
     }
-    EmitLexeme(LexemeKind::Number, start, 0, std::string_view(text).substr(start, pos - start));
+    // An exponent: 1e3, 1.5E-3, 2E+2 (a letter right after digits is otherwise never a number).
+    if (At(text, pos) == 'e' || At(text, pos) == 'E') {
+        std::size_t digits = pos + 1;
+        if (At(text, digits) == '+' || At(text, digits) == '-') ++digits;
+        if (IsDigit(At(text, digits))) {
+            pos = digits;
+            while (IsDigit(At(text, pos)))
+                ++pos;
+        }
+    }
+    const std::string_view literal = std::string_view(text).substr(start, pos - start);
+    if (!NumberLiteralFits(literal)) FailLine(FormatMessage(messages_.MsgNumberRange, {literal}), line_);
+    EmitLexeme(LexemeKind::Number, start, 0, literal);
 }
 
 void Lexer::ReadDate(const std::string& text, std::size_t& pos) {
@@ -266,6 +307,7 @@ void Lexer::ReadDotted(const std::string& text, std::size_t& pos) {
 }
 
 void Lexer::EmitCase(std::size_t pos) {
+    RequireFirstWord("CASE");
     if (caseDepth_ == 0) FailLine(messages_.MsgMismatchCase, line_); // no DO CASE is open
     if (casesAtDepth_[static_cast<std::size_t>(caseDepth_)] > 0) {
         EmitLexeme(LexemeKind::GoTo, pos, 0, "GoTo");
@@ -280,7 +322,7 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
     while (IsWordChar(At(text, pos)))
         ++pos;
     const std::string word = UpperCp1251(text.substr(start, pos - start));
-    while (At(text, pos) == ' ')
+    while (IsBlankChar(At(text, pos)))
         ++pos;
     const unsigned char next = At(text, pos);
 
@@ -344,9 +386,11 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
     if (IsAbbreviation(word, "PARAMETERS")) return ReadParameters(text, pos, start);
     if (word == "CASE") return EmitCase(start);
     if (IsAbbreviation(word, "OTHERWISE")) {
+        RequireFirstWord("OTHERWISE");
         if (caseDepth_ == 0) FailLine(messages_.MsgMismatchCase, line_);
         EmitLexeme(LexemeKind::GoTo, start, 0, "GoTo");
         EmitLexeme(LexemeKind::Label, start, 0, "Label");
+        closingWord_ = "OTHERWISE";
         return;
     }
     ReadVariable(text, pos, start, word);
@@ -401,7 +445,7 @@ void Lexer::ReadSetOption(const std::string& text, std::size_t& pos) {
         }
     }
     if (row < 0) RaiseCompileError(FormatMessage(messages_.MsgSetOperator, {word}), line_);
-    while (At(text, pos) == ' ')
+    while (IsBlankChar(At(text, pos)))
         ++pos;
     if ((At(text, pos) == 'T' || At(text, pos) == 't') &&
         (At(text, pos + 1) == 'O' || At(text, pos + 1) == 'o'))
@@ -432,9 +476,14 @@ void Lexer::ReadProcedureHeader(const std::string& text, std::size_t& pos, std::
 
 void Lexer::ReadParameters(const std::string& text, std::size_t& pos, std::size_t start) {
     std::string list;
-    if (pos < text.size() && text[pos] != '\r') list.push_back(text[pos++]);
-    while (IsWordChar(At(text, pos)) || At(text, pos) == ' ' || At(text, pos) == ',')
-        list.push_back(text[pos++]);
+    if (pos < text.size() && text[pos] != '\r') {
+        list.push_back(text[pos] == '\t' ? ' ' : text[pos]);
+        ++pos;
+    }
+    while (IsWordChar(At(text, pos)) || IsBlankChar(At(text, pos)) || At(text, pos) == ',') {
+        list.push_back(text[pos] == '\t' ? ' ' : text[pos]);
+        ++pos;
+    }
     list = UpperCp1251(list) + ",";
     std::size_t itemStart = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -450,6 +499,7 @@ void Lexer::ReadParameters(const std::string& text, std::size_t& pos, std::size_
 }
 
 void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string_view text) {
+    CheckPlace(kind, index, text, pos);
     const bool operand = IsOperandKind(kind);
     if ((operand && lastKind_ == LexemeKind::FunctionCall) ||
         (kind == LexemeKind::FunctionCall && IsOperandKind(lastKind_)))
@@ -466,10 +516,11 @@ void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string_
     lexeme.Line = line_;
     lexeme.Index = index;
     lexeme.Text.assign(text);
+    if (kind == LexemeKind::CloseParen) --depth_;
+    lexeme.Depth = depth_;
+    if (kind == LexemeKind::OpenParen) ++depth_;
 
     lastKind_ = kind;
-    unarySign_ = IsComparison(kind) || kind == LexemeKind::OpenParen || kind == LexemeKind::Comma ||
-                 kind == LexemeKind::Assign;
     // Only a statement word changes the counters CheckStatements looks at.
     bool counted = true;
     switch (kind) {
@@ -518,8 +569,10 @@ void Lexer::EmitLexeme(LexemeKind kind, std::size_t pos, int index, std::string_
     if (kind == LexemeKind::EndOfStatement) {
         statementLexemes_ = 0;
         lastKind_ = kNoLexeme;
-        unarySign_ = false;
         outPending_ = false;
+        statementHasTo_ = false;
+        depth_ = 0;
+        closingWord_ = nullptr;
         statementHasFor_ = false;
         statementHasStep_ = false;
         statementHasSet_ = false;

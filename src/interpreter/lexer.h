@@ -61,6 +61,17 @@ private:
     void ReadParameters(const std::string& text, std::size_t& pos, std::size_t start);
     void EmitCase(std::size_t pos);
     void CheckStatements(const TLexeme& lexeme);
+    // A sign here is an operand's sign (start of a statement, after an operator, "(", ",", "="
+    // or a word that takes an expression), not a binary + or -.
+    bool OperandMayBegin() const;
+    // The statement's last lexeme ends an operand: a literal, a variable, ")" or a postfix "%".
+    bool OperandEnded() const;
+    // Refuses two operands without an operator between them, statement words that are not the
+    // first of their line or that have something after them, and loops closed out of order.
+    void CheckPlace(LexemeKind kind, int index, std::string_view text, std::size_t pos);
+    void RequireFirstWord(const char* word);
+    // How a lexeme of the statement was written, for messages.
+    std::string ShownText(LexemeKind kind, std::size_t pos, std::string_view text) const;
     [[noreturn]] void FailLine(const std::string& message, int line) const;
 
     static constexpr int kMaxCaseDepth = 10;
@@ -79,11 +90,15 @@ private:
     int fixedLineNumber_ = 0;
     int statementLexemes_ = 0;
     LexemeKind lastKind_ = kNoLexeme;
-    bool unarySign_ = false;
     bool outPending_ = false;
     bool statementHasFor_ = false;
     bool statementHasStep_ = false;
     bool statementHasSet_ = false;
+    bool statementHasTo_ = false;
+    int depth_ = 0;                    // brackets open in the statement
+    const char* closingWord_ = nullptr; // the word that must end its line, once read
+    const std::string* text_ = nullptr; // the text being read
+    std::vector<LexemeKind> openLoops_; // For and DoWhile, innermost last
     // Statement counters.
     int ifCount_ = 0, elseCount_ = 0, endIfCount_ = 0;
     int doCaseCount_ = 0, caseCount_ = 0, endCaseCount_ = 0;

@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/system_services.h"
 #include "functions/function_table.h"
+#include "interpreter/bracket_suggestion.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/procedures.h"
 #include "interpreter/session.h"

@@ -64,6 +64,10 @@ private slots:
                                                                        << "70007000007770888";
         QTest::newRow("unclosed brace") << "{1 + 2"
                                         << "890A09";
+        QTest::newRow("exponents are part of numbers") << "1e3+1.5E-3*2E+2"
+                                                       << "999A909999A9999";
+        QTest::newRow("no exponent inside a name or without digits") << "x1e5+2e"
+                                                                     << "0909A90";
         QTest::newRow("cyrillic text ignored") << QString::fromUtf8("ы=1") << "0A9";
     }
 

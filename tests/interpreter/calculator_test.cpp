@@ -21,10 +21,10 @@ TEST_P(CalculatorLine, ShowsExpectedResult) {
 INSTANTIATE_TEST_SUITE_P(Precedence, CalculatorLine,
                          ::testing::Values(Case{"2+3*4", "14"}, Case{"(2+3)*4", "20"}, Case{"2^3^2", "64"},
                                            Case{"10-2-3", "5"}, Case{"50%10", "5"}, Case{"2**3", "8"},
-                                           Case{"1+2=3", "1"}, Case{"(1+2)=3", "True"}, Case{"7/2", "3.5"},
+                                           Case{"1+2=3", "error: String 1, Put brackets around the arithmetic: (1+2)=3."}, Case{"(1+2)=3", "True"}, Case{"7/2", "3.5"},
                                            Case{"-5+2", "-3"}, Case{"2*(-3)", "-6"}, Case{"(-2)^2", "4"},
                                            Case{"-2^2", "-4"}, Case{"2+2=", "4"}, Case{"0.5", "0.5"},
-                                           Case{"1 2", ""}, Case{".T.", ""}, Case{"", ""}));
+                                           Case{"1 2", "error: String 1, An operator is missing between 1 and 2."}, Case{".T.", "True"}, Case{"", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     OperandClasses, CalculatorLine,
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(RunTimeFailures, CalculatorLine,
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CalculatorLine,
     ::testing::Values(Case{"1 +* 2", "error: String 1, Error in expression."},
-                      Case{"2*-3", "error: String 1, Error in expression."},
+                      Case{"2*-3", "-6"},
                       Case{".5", "error: String 1, Error in expression."},
                       Case{"5.", "error: String 1, Error in expression."},
                       Case{"y", "error: String 1, Unknown variable \"Y\""},
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MAX(1)", "error: String 1, Function \"MAX\": fewer parameters than 2."},
                       Case{"DATE(1)", "error: String 1, Function \"DATE\": more parameters than 0."},
                       Case{"(1,2)", "error: String 1, Error in expression."},
-                      Case{"(1)5", "error: String 1, Error in expression."},
-                      Case{"1\t+2", "error: String 1, Error in expression."},
+                      Case{"(1)5", "error: String 1, An operator is missing between ) and 5."},
+                      Case{"1\t+2", "3"},
                       Case{"'abc", "error: String 1, Error in expression."},
                       Case{"1 & 2", "error: String 1, Error in expression."},
                       Case{"{31.02.2020}", "error: '31.02.2020' is not a valid date."},
@@ -110,10 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"TwoInARow", "5\n1/0\n'a'+1\n6", {"5", "", "", "6", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CalculatorMode, TabInsideALaterLineIsStillRefused) {
+TEST(CalculatorMode, TabsAreBlanksInEveryLine) {
     Harness h;
-    h.run("1\n\t2");
-    EXPECT_EQ(h.compileError(), "String 2, Error in expression.");
+    EXPECT_EQ(h.run("1\n\t2\t+\t3\n'a\tb'"), (std::vector<std::string>{"1", "5", "a\tb", ""}));
 }
 
 TEST(CalculatorMode, CompileErrorStopsTheRunAndNamesTheEditorLine) {

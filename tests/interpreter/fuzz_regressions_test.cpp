@@ -54,17 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A value after a complete right-hand side left a number or an intermediate result as the
         // assignment's target, and the run wrote to a variable slot that does not exist.
-        FuzzCase{"AssignmentToNumber", "b = 2 1", "Error in expression"},
-        FuzzCase{"AssignmentToSum", "b = 2 +2 +2 1", "Error in expression"},
-        FuzzCase{"AssignmentToSumOfVariables", "x = 5\r\nx = x +1 +1 1", "Error in expression"},
-        FuzzCase{"PlainAssignmentsStillRun", "x = 5\r\nx = x + 1 + 1\r\ny = x", ""}),
+        FuzzCase{"AssignmentToNumber", "b = 2 1", "An operator is missing between 2 and 1"},
+        FuzzCase{"AssignmentToSum", "b = 2 +2 +2 1", "An operator is missing between 2 and 1"},
+        FuzzCase{"AssignmentToSumOfVariables", "x = 5\r\nx = x +1 +1 1", "An operator is missing between 1 and 1"},
+        FuzzCase{"PlainAssignmentsStillRun", "x = 5\r\nx = x + 1 + 1\r\ny = x", ""},
+        // Two FOR statements on one line compiled into a loop label naming no FOR operation, and
+        // the compact code read a loop flag outside its slots.
+        FuzzCase{"TwoForStatementsOnOneLine", "n=3FOR i=0TO 3FOR i TO n\r\nENDFOR ENDFOR",
+                 "FOR must be the first word of its line"},
+        FuzzCase{"SecondForAfterTheLimit", "FOR i = 0 TO 3 FOR i TO 5\r\nENDFOR\r\nENDFOR",
+                 "FOR must be the first word of its line"},
+        FuzzCase{"TwoEndForsOnOneLine", "ENDFOR ENDFOR", "EndFor operator out of a cycle"}),
     [](const ::testing::TestParamInfo<FuzzCase>& info) { return std::string(info.param.name); });
 
 // A date literal running into the next line made a date a billion billion days before the first
 // one, and showing it converted that day number to an integer it does not fit.
 TEST(FuzzRegressionDates, FarOffDayNumbersAreShownWithoutOverflow) {
     Harness h;
-    const auto lines = h.run("{1.2.233," + std::string(40, '3') + " - \r\n1+ 4}");
+    const auto lines = h.run("{1.2.233,-" + std::string(40, '3') + "\r\n1+ 4}");
     ASSERT_FALSE(lines.empty());
     const double far[] = {-3.3e36,
                           3.3e36,

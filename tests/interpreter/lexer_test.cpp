@@ -46,12 +46,12 @@ TEST_P(Lexer, Gives) {
 INSTANTIATE_TEST_SUITE_P(
     Items, Lexer,
     ::testing::Values(
-        LexCase{"-5+2", "Number:0 Minus:- Number:5 Plus:+ Number:2 EndOfStatement:~"},
+        LexCase{"-5+2", "Negate:- Number:5 Plus:+ Number:2 EndOfStatement:~"},
         LexCase{"2*(-3)",
-                "Number:2 Times:* OpenParen:( Number:0 Minus:- Number:3 CloseParen:) EndOfStatement:~"},
+                "Number:2 Times:* OpenParen:( Negate:- Number:3 CloseParen:) EndOfStatement:~"},
         LexCase{"x = 1\r\nx > -1",
-                "Variable:X Assign::= Number:1 EndOfStatement:~ Variable:X Greater:> Number:0 "
-                "Minus:- Number:1 EndOfStatement:~"},
+                "Variable:X Assign::= Number:1 EndOfStatement:~ Variable:X Greater:> Negate:- "
+                "Number:1 EndOfStatement:~"},
         LexCase{"1 != 2 <> 3 <= 4 >= 5",
                 "Number:1 NotEqual:<> Number:2 NotEqual:<> Number:3 LessEqual:<= Number:4 "
                 "GreaterEqual:>= Number:5 EndOfStatement:~"},
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"ёлка = 1", "!String 1, Error in expression"},
         LexCase{"жук = 1", "Variable:ЖУК Assign::= Number:1 EndOfStatement:~"},
         LexCase{"endf = 1", "Variable:ENDF Assign::= Number:1 EndOfStatement:~"},
-        LexCase{"x = 1\r\n-5", "!String 2, Error in expression"},
+        LexCase{"x = 1\r\n-5", "Variable:X Assign::= Number:1 EndOfStatement:~ Negate:- Number:5 EndOfStatement:~"},
         LexCase{"NOT .T.", "!String 1, Error in expression"},
         LexCase{"1 # 2", "!String 1, Error in expression"}, LexCase{"5.", "!String 1, Error in expression"},
         LexCase{"DO", "!Operator \"\" is not defined"}));

@@ -87,10 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"OnOffAreVariablesOutsideSet", "on = 1\noff = 2\n? on + off", {" 3"}},
         ProgramCase{"AssignmentComparesLater", "x = 5\ny = x = 5\n? y", {" True"}},
         ProgramCase{"ProcedureLineStopsMainText", "? 1\nPROCEDURE Foo\n? 2", {" 1"}},
-        ProgramCase{"UnaryAtStartOfLaterLineRefused", "x = 1\n-5", {"error: String 2, Error in expression."}},
-        ProgramCase{"StepMinusOneRefused",
-                    "FOR i = 3 TO 1 STEP -1\nENDFOR",
-                    {"error: *  .String 1, String 1, Error in expression."}}));
+        ProgramCase{"SignAtStartOfLaterLine", "x = 1\n-5\n? -x", {" -1"}},
+        ProgramCase{"StepMinusOne", "FOR i = 3 TO 1 STEP -1\n? i\nENDFOR", {" 3", " 2", " 1"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, Program,

@@ -2,6 +2,8 @@
 // undo steps that end at each pass, and plain-text paste.
 #include "gui/editor/code_editor.h"
 
+#include "gui/editor/bracket_fix.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -60,6 +62,17 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 CodeEditor::~CodeEditor() = default;
+
+void CodeEditor::setBracketFixText(const QString& text) {
+    if (bracketFix_ == nullptr)
+        bracketFix_ = InstallBracketFix(*this, text);
+    else
+        bracketFix_->setText(text);
+}
+
+void CodeEditor::AddContextEntries(QMenu* menu, const QPoint& at) {
+    if (menu != nullptr && bracketFix_ != nullptr) AddBracketFixEntry(*menu, *this, *bracketFix_, cursorForPosition(at));
+}
 
 void CodeEditor::setTimerInterval(unsigned milliseconds) {
     milliseconds = std::max(milliseconds, 20u);
@@ -226,6 +239,10 @@ void CodeEditor::ColorizeText(const QString& text, int style) {
 void CodeEditor::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
                                int delimiterStyle) {
     if (pass_) pass_->ColorizeRange(open, close, multiLine, contentStyle, delimiterStyle);
+}
+
+void CodeEditor::ColorizeExponents(int style) {
+    if (pass_) pass_->ColorizeExponents(style);
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent* event) {

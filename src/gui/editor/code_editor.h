@@ -6,6 +6,8 @@
 #include "gui/editor/colourer.h"
 #include "gui/editor/text_styles.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -52,6 +54,12 @@ public:
     void ColorizeText(const QString& text, int style) override;
     void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
                        int delimiterStyle) override;
+    void ColorizeExponents(int style) override;
+
+    // The quick fix that brackets the arithmetic next to a comparison (Ctrl+.), captioned text.
+    void setBracketFixText(const QString& text);
+    // Adds the editor's own entries (the quick fix of the line at `at`) to a context menu.
+    Q_INVOKABLE void AddContextEntries(QMenu* menu, const QPoint& at);
 
     // Height of each line (block) of the text, in order.
     std::vector<qreal> LineHeights() const;
@@ -102,6 +110,7 @@ private:
     std::vector<std::uint8_t> styles_; // one per document position, the final separator included
     std::array<QTextCharFormat, kTextStyleCount> formats_;
     QSyntaxHighlighter* highlighter_ = nullptr;
+    QAction* bracketFix_ = nullptr;
 
     friend class TStyleHighlighter;
 };

@@ -52,6 +52,7 @@ void ColorizeEditor(ColouringSurface& editor) {
         editor.ColorizeWord(name, kStyleFunction);
     for (const char* sign : {"^", "*", "/", "+", "-", "%", "="})
         editor.ColorizeText(QString::fromLatin1(sign), kStyleArithmetic);
+    editor.ColorizeExponents(kStyleNumber);
     for (const char* keyword : kKeywords)
         editor.ColorizeWord(QString::fromLatin1(keyword), kStyleOperator);
     editor.ColorizeRange(QLatin1Char('\''), QLatin1Char('\''), false, kStyleString, kStyleString);
@@ -166,6 +167,33 @@ void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int con
         }
         fill(start + 1, end, contentStyle);
         from = end + 1;
+    }
+}
+
+void StyleBuffer::ColorizeExponents(int style) {
+    const qsizetype n = upper_.size();
+    auto digit = [&](qsizetype i) { return i < n && upper_.at(i).isDigit() && upper_.at(i).unicode() < 128; };
+    auto wordChar = [&](qsizetype i) {
+        return i >= 0 && (upper_.at(i).isLetterOrNumber() || upper_.at(i) == QLatin1Char('_'));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        // A number starts at a digit that is not part of a name.
+        if (!digit(i) || wordChar(i - 1)) continue;
+        while (digit(i))
+            ++i;
+        if (i + 1 < n && upper_.at(i) == QLatin1Char('.') && digit(i + 1)) {
+            i += 1;
+            while (digit(i))
+                ++i;
+        }
+        if (i >= n || upper_.at(i) != QLatin1Char('E')) continue;
+        qsizetype end = i + 1;
+        if (end < n && (upper_.at(end) == QLatin1Char('+') || upper_.at(end) == QLatin1Char('-'))) ++end;
+        if (!digit(end)) continue;
+        while (digit(end))
+            ++end;
+        fill(i, end, style);
+        i = end - 1;
     }
 }
 

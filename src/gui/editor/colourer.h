@@ -27,6 +27,9 @@ public:
     // text keep their styles.
     virtual void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
                                int delimiterStyle) = 0;
+    // The exponent of every number literal (the "e" or "E" right after its digits, the sign and
+    // the digits after it, as in 1.5E-3) gets `style`.
+    virtual void ColorizeExponents(int style) = 0;
 };
 
 // The editor's word delimiters of the main window: space ; , ( ) { } / < > ! * =
@@ -48,6 +51,7 @@ public:
     void ColorizeText(const QString& text, int style) override;
     void ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
                        int delimiterStyle) override;
+    void ColorizeExponents(int style) override;
 
     const std::vector<std::uint8_t>& styles() const { return styles_; }
     std::vector<std::uint8_t> takeStyles() { return std::move(styles_); }

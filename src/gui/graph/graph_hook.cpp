@@ -111,6 +111,9 @@ QAction* AttachGraphWindow(QWidget* owner, QMenu* viewMenu, QPlainTextEdit* edit
     QObject::connect(editor, &QWidget::customContextMenuRequested, launcher,
                      [launcher, editor](const QPoint& at) {
                          QMenu* menu = editor->createStandardContextMenu(at);
+                         // The editor's own entries (its quick fixes), when it has any.
+                         QMetaObject::invokeMethod(editor, "AddContextEntries", Qt::DirectConnection,
+                                                   Q_ARG(QMenu*, menu), Q_ARG(QPoint, at));
                          QTextCursor cursor = editor->textCursor();
                          const QTextCursor clicked = editor->cursorForPosition(at);
                          const bool insideSelection = cursor.hasSelection() &&

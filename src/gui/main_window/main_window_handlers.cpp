@@ -66,7 +66,20 @@ void MainWindow::RunEvaluation() {
     }
     // Enter's results replace whatever a run while typing would show.
     if (liveResults_) liveResults_->cancel();
-    const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
+    std::string text;
+    int badLine = 0;
+    UnmappableCharacter bad;
+    if (!Utf8LinesToCp1251Exact(editor_->toPlainText().toStdString(), text, badLine, bad)) {
+        // Text is cp1251 inside: a character it cannot hold is refused, never turned into "?".
+        lastOutcome_ = EvaluationOutcome{};
+        lastOutcome_.compileFailed = true;
+        lastOutcome_.compileErrorLine = badLine - 1;
+        const std::string message =
+            CharacterOutsideCodePageError(CompilerMessages(), badLine, bad.utf8, bad.codePoint, bad.position);
+        lastOutcome_.compileError = Utf8ToCp1251(message);
+        ShowErrorBox(QString::fromStdString(message));
+        return;
+    }
     RecordedRun pane;
     const bool wasReadOnly = editor_->isReadOnly();
     editor_->setReadOnly(true);

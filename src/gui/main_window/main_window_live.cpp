@@ -25,7 +25,10 @@ void MainWindow::CreateLiveResults() {
         *services_,
         [this] {
             LiveRequest request;
-            request.text = Utf8ToCp1251(editor_->toPlainText().toStdString());
+            // Lines from one with a character outside cp1251 on wait for Enter, which refuses it.
+            int badLine = 0;
+            UnmappableCharacter bad;
+            Utf8LinesToCp1251Exact(editor_->toPlainText().toStdString(), request.text, badLine, bad);
             request.resultBase = ResultBase;
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;

@@ -216,6 +216,7 @@ void MainWindow::ApplyLanguage() {
             if (item->data().toInt() == row.base) item->setText(FromUtf8(t[row.caption]));
     }
     resultBaseButton_->setToolTip(FromUtf8(t[TextId::ResultFormatHint]));
+    editor_->setBracketFixText(FromUtf8(t[TextId::BracketFix]));
     editor_->viewport()->update();
     siteLink_->setToolTip(FromUtf8(t[TextId::SiteHint]));
     SetTitle(ModeTitle() + QLatin1Char(' '), openDialogFileName_);
