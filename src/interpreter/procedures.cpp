@@ -347,7 +347,8 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     ++depth_;
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, savedFrom, session};
-    if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
+    if (proc.Code && !operationsAsCompiled_) return executor_->RunCompact(*proc.Code, frame);
+    executor_->Translate = Executor::Translation::Never;
     return executor_->Run(proc.Operations, frame);
 }
 
