@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the core and the window's thread-using tests with ThreadSanitizer and runs them: the
+# core tests whose runs use threads (deadline watches, live runs, streaming, graph sampling) and
+# the window tests of the live results, the graph window and the evaluation runner.
+#   scripts/tsan-check.sh [BUILD-DIR]      (default build-tsan)
+# Any report fails the check. Qt itself is not built with ThreadSanitizer: what it synchronises
+# inside its own code is invisible, so its reports are suppressed by scripts/tsan.supp.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=$(realpath -m "${1:-build-tsan}")
+jobs=${QUILLMOX_JOBS:-2}
+
+core_tests=(interpreter_tests graphing_tests)
+gui_tests=(live_results_test main_window_test graph_window_test)
+# The core suites that start threads; the others are single-threaded and run under ASan already.
+core_filter='LiveEvaluation*:*Streaming*:*Deadline*:*Timeout*:*Stop*:GraphRun*:*Sampler*:*Thread*'
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOX_TSAN=ON -DQUILLMOX_BENCH=OFF \
+  >/dev/null || exit 1
+cmake --build "$build" -j"$jobs" --target "${core_tests[@]}" "${gui_tests[@]}" >"$build/build.log" 2>&1 || {
+  tail -40 "$build/build.log"
+  exit 1
+}
+
+export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+status=0
+run() { # label log command...
+  local label=$1 log=$2
+  shift 2
+  "$@" >"$log" 2>&1
+  local rc=$?
+  local reports
+  reports=$(grep -c '^WARNING: ThreadSanitizer' "$log")
+  if [ "$rc" -eq 0 ] && [ "$reports" -eq 0 ]; then
+    echo "   passed: $label"
+  else
+    echo "   FAILED: $label (exit $rc, $reports reports; log $log)"
+    grep -A12 '^WARNING: ThreadSanitizer' "$log" | head -60
+    status=1
+  fi
+}
+for t in "${core_tests[@]}"; do
+  exe=$(find "$build/tests" -name "$t" -type f -perm -u+x | head -1)
+  run "$t under ThreadSanitizer" "$build/$t.log" "$exe" --gtest_brief=1 --gtest_filter="$core_filter"
+done
+for t in "${gui_tests[@]}"; do
+  exe=$(find "$build/tests" -name "$t" -type f -perm -u+x | head -1)
+  home=$(mktemp -d)
+  run "$t under ThreadSanitizer" "$build/$t.log" env QT_QPA_PLATFORM=offscreen QUILLMOX_HOME="$home" \
+    XDG_CONFIG_HOME="$home/config" LC_ALL=C.UTF-8 "$exe"
+  rm -rf "$home"
+done
+exit $status
