@@ -102,6 +102,11 @@ RunRecord RunSide(const std::vector<TOperInfo>& operations, TSession& session, T
     record.stopped = session.StopRequested.load();
     Budget().end();
     record.state = StateOf(session, store);
+    // File handles are the system's: the other side gets the same numbers only when these are
+    // closed again. Both sides close them after every run, so both see the same files.
+    for (int handle : session.OpenFiles)
+        session.services.closeFile(handle);
+    session.OpenFiles.clear();
     return record;
 }
 
