@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the core and the window's thread-using tests with ThreadSanitizer and runs them: the
-# core tests whose runs use threads (deadline watches, live runs, streaming, graph sampling) and
-# the window tests of the live results, the graph window and the evaluation runner.
+# interpreter and graphing tests (live runs with their deadline watches, streaming, stopping, graph
+# sampling) and the window tests of the live results, the graph window and the evaluation runner.
 #   scripts/tsan-check.sh [BUILD-DIR]      (default build-tsan)
 # Any report fails the check. Qt itself is not built with ThreadSanitizer: what it synchronises
 # inside its own code is invisible, so its reports are suppressed by scripts/tsan.supp.
@@ -13,8 +13,8 @@ jobs=${QUILLMOX_JOBS:-2}
 
 core_tests=(interpreter_tests graphing_tests)
 gui_tests=(live_results_test main_window_test graph_window_test)
-# The core suites that start threads; the others are single-threaded and run under ASan already.
-core_filter='LiveEvaluation*:*Streaming*:*Deadline*:*Timeout*:*Stop*:GraphRun*:*Sampler*:*Thread*'
+# QUILLMOX_TSAN_FILTER narrows the core tests (a GoogleTest filter).
+core_filter=${QUILLMOX_TSAN_FILTER:-*}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOX_TSAN=ON -DQUILLMOX_BENCH=OFF \
   >/dev/null || exit 1
