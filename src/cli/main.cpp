@@ -21,6 +21,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32 // no sockets among file types, no message catalogues
+#define S_ISSOCK(mode) false
+#define LC_MESSAGES LC_CTYPE
+#endif
+
 namespace {
 
 using namespace quillmox;
