@@ -31,6 +31,13 @@ namespace {
 
 constexpr std::size_t kKeptOutputLines = 256;
 
+// Each side of an input runs for at most 50 ms: a run that long is stopped, and a stopped run is
+// not compared, so a longer budget would only spend the fuzzer's time on endless loops.
+RunBudget& SideBudget() {
+    static RunBudget budget(std::chrono::milliseconds(50));
+    return budget;
+}
+
 // A value's kind and exact contents.
 std::string Describe(const Value& v) {
     char buffer[64];
@@ -89,7 +96,7 @@ RunRecord RunSide(const std::vector<TOperInfo>& operations, TSession& session, T
     executor.OutputSink = [&record](const std::string& line) {
         if (record.outputCount++ < kKeptOutputLines) record.output.push_back(line);
     };
-    Budget().begin(session);
+    SideBudget().begin(session);
     try {
         ExecFrame frame;
         session.LastResult = executor.Run(operations, frame);
@@ -100,7 +107,7 @@ RunRecord RunSide(const std::vector<TOperInfo>& operations, TSession& session, T
         record.outcome = "out of memory";
     }
     record.stopped = session.StopRequested.load();
-    Budget().end();
+    SideBudget().end();
     record.state = StateOf(session, store);
     // File handles are the system's: the other side gets the same numbers only when these are
     // closed again. Both sides close them after every run, so both see the same files.
