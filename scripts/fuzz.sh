@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs them for as long as asked.
 #   scripts/fuzz.sh TARGET SECONDS [--out DIR] [--build DIR] [-- LIBFUZZER-OPTIONS...]
-#   scripts/fuzz.sh all HOURS [--out DIR] [--build DIR] [--jobs N]
+#   scripts/fuzz.sh all HOURS [--out DIR] [--build DIR] [--jobs N] [-- LIBFUZZER-OPTIONS...]
 # TARGET is fuzz_evaluate, fuzz_differential, fuzz_config_reader or fuzz_proc_loader. The seed
 # corpus is fuzz/corpus/TARGET; new inputs go to DIR/corpus (default fuzz/findings/TARGET),
 # crashes, hangs, leaks and sanitizer reports to DIR as crash-*, timeout-*, leak-*, oom-*. The
@@ -59,6 +59,8 @@ build_targets() { # log targets...
 summary() { # target dir log status
   local execs cov ft corp found
   execs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$3" | tail -1 | grep -oE '[0-9]+$' || true)
+  # -fork prints no final statistics: the last progress line counts the executions.
+  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$3" | tail -1 | tr -d '#' || true)
   cov=$(grep -oE ' cov: [0-9]+' "$3" | tail -1 | grep -oE '[0-9]+' || true)
   ft=$(grep -oE ' ft: [0-9]+' "$3" | tail -1 | grep -oE '[0-9]+' || true)
   corp=$(grep -oE ' corp: [0-9]+' "$3" | tail -1 | grep -oE '[0-9]+' || true)
@@ -84,7 +86,8 @@ if [ "$target" = all ]; then
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     (
       set +e
-      QUILLMOX_FUZZ_BUILT=1 nice -n "${QUILLMOX_FUZZ_NICE:-19}" "$0" "$t" "$total" --out "$base/$t" --build "$build" >"$base/$t.log" 2>&1
+      QUILLMOX_FUZZ_BUILT=1 nice -n "${QUILLMOX_FUZZ_NICE:-19}" "$0" "$t" "$total" --out "$base/$t" --build "$build" -- "${extra[@]}" \
+        >"$base/$t.log" 2>&1
       echo $? >"$base/$t.status"
     ) &
     running+=($!)
