@@ -80,8 +80,9 @@ std::string StateOf(TSession& session, const TVars& store) {
     AppendStore(store, state);
     AppendStore(session.procedures().Store(), state);
     state += "decimals " + std::to_string(session.Decimals) + " adates " +
-             std::to_string(session.AdatesTotal.count) + " " + std::to_string(session.AdatesTotal.total.years) +
-             "/" + std::to_string(session.AdatesTotal.total.months) + "/" +
+             std::to_string(session.AdatesTotal.count) + " " +
+             std::to_string(session.AdatesTotal.total.years) + "/" +
+             std::to_string(session.AdatesTotal.total.months) + "/" +
              std::to_string(session.AdatesTotal.total.days) + " files " +
              std::to_string(session.OpenFiles.size()) + " last " + Describe(session.LastResult);
     return state;
@@ -125,14 +126,16 @@ RunRecord RunSide(const std::vector<TOperInfo>& operations, TSession& session, T
 }
 
 void Compare(const RunRecord& reference, const RunRecord& compact, const std::string& text) {
-    if (reference.outcome != compact.outcome) Finding("the outcome", text, reference.outcome, compact.outcome);
+    if (reference.outcome != compact.outcome)
+        Finding("the outcome", text, reference.outcome, compact.outcome);
     if (reference.outputCount != compact.outputCount)
         Finding("the number of output lines", text, std::to_string(reference.outputCount),
                 std::to_string(compact.outputCount));
     for (std::size_t i = 0; i < reference.output.size(); ++i)
         if (reference.output[i] != compact.output[i])
             Finding("output line " + std::to_string(i + 1), text, reference.output[i], compact.output[i]);
-    if (reference.state != compact.state) Finding("the state after the run", text, reference.state, compact.state);
+    if (reference.state != compact.state)
+        Finding("the state after the run", text, reference.state, compact.state);
 }
 
 // Two sessions that start alike: the reference runs everything as compiled.
@@ -171,7 +174,8 @@ struct Sides {
     // Runs the compiled operations on both sides; false when either was stopped.
     bool RunBoth(const std::vector<TOperInfo>& operations, const std::string& text, RunRecord& referenceRun) {
         referenceRun = RunSide(operations, reference, referenceStore, Executor::Translation::Never);
-        const RunRecord compactRun = RunSide(operations, compact, compactStore, Executor::Translation::Always);
+        const RunRecord compactRun =
+            RunSide(operations, compact, compactStore, Executor::Translation::Always);
         if (referenceRun.stopped || compactRun.stopped) return false;
         Compare(referenceRun, compactRun, text);
         return true;
