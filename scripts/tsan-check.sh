@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the core and the window's thread-using tests with ThreadSanitizer and runs them: the
 # interpreter and graphing tests (live runs with their deadline watches, streaming, stopping, graph
-# sampling) and the window tests of the live results, the graph window and the evaluation runner.
+# sampling) and, with --gui, the window tests of the live results, the graph window and the evaluation runner.
 #   scripts/tsan-check.sh [BUILD-DIR] [--gui]      (default build-tsan)
 # Without --gui only the core tests run (what ./test.sh runs). Any report fails the check. Qt
 # itself is not built with ThreadSanitizer: what it synchronises inside its own code (queued and
