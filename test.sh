@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test, then runs the core tests a
-# second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+# second time under AddressSanitizer and UndefinedBehaviorSanitizer. Meanwhile, in the
+# background: the fuzz targets, the Windows cross-compile (and its tests under wine when wine is
+# installed) and the ThreadSanitizer check of the thread-using tests.
 set -uo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +15,27 @@ cmake --build build -j"$jobs" || exit 1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMOX_GUI=OFF -DQUILLMOX_BENCH=OFF \
   -DQUILLMOX_SANITIZE=ON >/dev/null || exit 1
 cmake --build build-asan -j"$jobs" || exit 1
+
+# The background checks, each with its log and exit status in build-side/.
+side=build-side
+rm -rf "$side" && mkdir -p "$side"
+start_side() { # name command...
+  local name=$1
+  shift
+  ( "$@" >"$side/$name.log" 2>&1; echo $? >"$side/$name.status" ) &
+}
+if command -v clang++ >/dev/null 2>&1; then
+  # The seed corpora, which hold the inputs of earlier findings, are replayed first; longer runs:
+  # scripts/fuzz.sh all HOURS.
+  QUILLMOX_FUZZ_NICE=5 start_side fuzz scripts/fuzz.sh all "${QUILLMOX_FUZZ_SECONDS:-60}s" --build build-fuzz \
+    --out build-fuzz/findings
+fi
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1; then
+  wine_flag=--no-wine
+  { [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null; } && wine_flag=""
+  start_side windows nice -n 5 scripts/windows-check.sh build-win $wine_flag
+fi
+start_side tsan nice -n 5 scripts/tsan-check.sh build-tsan
 
 passed=0
 failed=0
@@ -58,24 +81,30 @@ echo "== Install check"
 scripts/install-check.sh build build/install-check
 count_check "install into a temporary prefix" $?
 
-# The fuzz targets, a short fixed time each (the seed corpora, which hold the inputs of earlier
-# findings, are replayed first). Longer runs: scripts/fuzz.sh TARGET SECONDS.
-if command -v clang++ >/dev/null 2>&1; then
-  echo "== Fuzz targets, ${QUILLMOX_FUZZ_SECONDS:-20} s each"
-  for target in fuzz_evaluate fuzz_config_reader fuzz_proc_loader; do
-    log=build-fuzz/$target.log
-    mkdir -p build-fuzz
-    scripts/fuzz.sh "$target" "${QUILLMOX_FUZZ_SECONDS:-20}" --build build-fuzz --out "build-fuzz/findings/$target" \
-      >"$log" 2>&1
-    rc=$?
-    grep -E '^(Done|stat::number_of_executed_units)' "$log" | tr '\n' ' '
-    echo
-    [ "$rc" -eq 0 ] || tail -40 "$log"
-    count_check "$target" "$rc"
+echo "== Background checks (logs in $side/)"
+wait
+side_check() { # name label
+  [ -f "$side/$1.status" ] || return 0
+  local rc
+  rc=$(cat "$side/$1.status")
+  [ "$rc" -eq 0 ] || tail -40 "$side/$1.log"
+  count_check "$2" "$rc"
+}
+if [ -f "$side/fuzz.status" ]; then
+  # One check per target: its summary line says executions, coverage and findings.
+  grep -E '^fuzz_[a-z_]+ ' "$side/fuzz.log" | while read -r line; do echo "   $line"; done
+  for target in fuzz_evaluate fuzz_differential fuzz_config_reader fuzz_proc_loader; do
+    rc=$(cat "build-fuzz/findings/$target.status" 2>/dev/null || echo 2)
+    [ "$rc" -eq 0 ] || tail -30 "build-fuzz/findings/$target.log" 2>/dev/null || tail -30 "$side/fuzz.log"
+    count_check "$target, ${QUILLMOX_FUZZ_SECONDS:-60} s" "$rc"
   done
 else
-  echo "== Fuzz targets skipped: clang++ is not installed"
+  echo "   fuzz targets skipped: clang++ is not installed"
 fi
+grep -E '^(Windows|   (passed|FAILED))' "$side/windows.log" 2>/dev/null | sed 's/^/   /'
+side_check windows "Windows cross-compile${wine_flag:+ (no wine installed: nothing run)}"
+grep -E '^   (passed|FAILED)' "$side/tsan.log" | sed 's/^/   /'
+side_check tsan "ThreadSanitizer check"
 
 echo
 echo "$passed passed, $failed failed"

@@ -51,9 +51,15 @@ std::size_t FuzzServices::writeFile(int handle, const char* data, std::size_t si
     return done;
 }
 
-void FuzzServices::startRun() {
+void FuzzServices::startRun(bool fresh) {
     written_ = 0;
-    if (++runs_ % 1024 != 0) return;
+    if (fresh) {
+        keys_[0] = keys_[1] = false;
+        keys_[2] = true;
+        counter_ = 0;
+    } else if (++runs_ % 1024 != 0) {
+        return;
+    }
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
         std::filesystem::remove_all(entry.path(), ignored);
@@ -91,9 +97,11 @@ void RunBudget::Watch() {
     }
 }
 
-FuzzServices& Services() {
-    static FuzzServices services;
-    return services;
+FuzzServices& Services(int which) {
+    static FuzzServices first;
+    if (which == 0) return first;
+    static FuzzServices second;
+    return second;
 }
 
 RunBudget& Budget() {

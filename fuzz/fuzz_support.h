@@ -47,7 +47,9 @@ public:
     std::size_t writeFile(int handle, const char* data, std::size_t size) override;
 
     // Called between runs: forgets the written byte count and, now and then, empties the folder.
-    void startRun();
+    // A fresh start empties the folder every time and sets the lock keys and the counter back,
+    // so two runs of one input see the same machine.
+    void startRun(bool fresh = false);
     const std::string& folder() const { return folder_; }
 
     static constexpr std::size_t kMaxWrittenBytes = 1 << 20;
@@ -101,8 +103,9 @@ private:
     std::thread thread_;
 };
 
-// The services and the budget of the whole fuzzing process.
-FuzzServices& Services();
+// The services and the budget of the whole fuzzing process; a second set of services (which = 1)
+// serves a second session that must not see the first one's files.
+FuzzServices& Services(int which = 0);
 RunBudget& Budget();
 
 } // namespace quillmox::fuzzing

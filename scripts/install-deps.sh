@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh          install what is missing (as root, or through sudo)
 #   scripts/install-deps.sh --check  exit 0 when everything is there, 1 otherwise
 #   scripts/install-deps.sh --peers  also the peer interpreters and hyperfine of scripts/bench-peers.sh
+#   scripts/install-deps.sh --wine   also wine64, which runs the Windows build's tests (650 MB)
 set -euo pipefail
 
 PACKAGES=(
@@ -19,12 +20,17 @@ PACKAGES=(
   xvfb xauth xdotool x11-xserver-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-dev
+  # the Windows cross-compile (GoogleTest's sources are built for Windows)
+  g++-mingw-w64-x86-64-posix googletest
   # packaging: the .deb's dependencies, and checks of the desktop entry, metainfo and MIME files
   dpkg-dev appstream desktop-file-utils shared-mime-info
 )
 if [ "${1:-}" = "--peers" ]; then
   # the interpreters that scripts/bench-peers.sh measures Quillmox against (not needed by ./test.sh)
   PACKAGES+=(hyperfine lua5.4 luajit python3)
+fi
+if [ "${1:-}" = "--wine" ]; then
+  PACKAGES+=(wine64)
 fi
 
 missing=()

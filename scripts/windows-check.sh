@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Cross-compiles the core, the Windows SystemServices, quillmox-cli and the core tests for 64-bit
 # Windows with mingw-w64, then runs the tests and a few quillmox-cli calls under wine64.
-#   scripts/windows-check.sh [BUILD-DIR]      (default build-win)
+#   scripts/windows-check.sh [BUILD-DIR] [--no-wine]      (default build-win)
 # Installs g++-mingw-w64-x86-64-posix, wine64 and googletest when they are missing (as root, or
 # through sudo). GoogleTest is built for Windows from Debian's sources in /usr/src/googletest.
+# With --no-wine only the cross-compile runs (nothing runs under wine, and wine is not installed).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=$(realpath -m "${1:-build-win}")
+build=""
+use_wine=1
+for arg in "$@"; do
+  case $arg in
+    --no-wine) use_wine=0 ;;
+    *) build=$arg ;;
+  esac
+done
+build=$(realpath -m "${build:-build-win}")
 jobs=${QUILLMOX_JOBS:-2}
 
 need=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
-[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || need+=(wine64)
+[ "$use_wine" -eq 0 ] || [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || need+=(wine64)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
@@ -46,6 +55,10 @@ cmake -S "$root" -B "$build/quillmox" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchai
   -DCMAKE_CXX_FLAGS="-isystem $deps/include -include $root/cmake/mingw-test-compat.h" >/dev/null || exit 1
 cmake --build "$build/quillmox" -j"$jobs" --target quillmox-cli interpreter_tests functions_tests settings_tests ||
   exit 1
+if [ "$use_wine" -eq 0 ]; then
+  echo "Windows cross-compile: passed (nothing run: --no-wine)"
+  exit 0
+fi
 
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" wineboot --init >/dev/null 2>&1

@@ -6,7 +6,19 @@
 #include <cstring>
 
 #include <fcntl.h>
+#ifdef _WIN32
+// Windows has no poll() and no terminals or FIFOs to open: reads wait as long as they must (the
+// deadline still stops the run).
+#define QMX_NO_POLL 1
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#else
 #include <poll.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +34,10 @@ constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 
 // Waits until fd can be read or the deadline passes; false when it passed.
 bool WaitReadable(int fd, std::optional<Clock::time_point> deadline) {
+#ifdef QMX_NO_POLL
+    (void)fd;
+    return !deadline || Clock::now() < *deadline;
+#else
     if (!deadline) return true;
     for (;;) {
         const auto left =
@@ -32,6 +48,7 @@ bool WaitReadable(int fd, std::optional<Clock::time_point> deadline) {
         if (n > 0) return true;
         if (n < 0 && errno != EINTR) return true; // let read() report it
     }
+#endif
 }
 
 // Reads what is there; 0 at the end, -1 on an error (errno), -2 when the deadline passed.
@@ -41,10 +58,12 @@ long ReadSome(int fd, char* data, std::size_t size, std::optional<Clock::time_po
         const ssize_t n = ::read(fd, data, size);
         if (n >= 0) return static_cast<long>(n);
         if (errno == EINTR || errno == EAGAIN) {
+#ifndef QMX_NO_POLL
             if (errno == EAGAIN && !deadline) {
                 pollfd p{fd, POLLIN, 0};
                 ::poll(&p, 1, -1);
             }
+#endif
             continue;
         }
         return -1;

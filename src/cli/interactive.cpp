@@ -423,12 +423,16 @@ int Repl::run() {
     }
     stifle_history(kHistoryLines);
 #endif
+#ifdef _WIN32 // no sigaction; a console's Ctrl-C reaches the same handler
+    void (*previous)(int) = std::signal(SIGINT, OnInterrupt);
+#else
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no restart: a read at the prompt returns and the line is dropped
     struct sigaction previous {};
     sigaction(SIGINT, &action, &previous);
+#endif
 
     if (isatty(STDOUT_FILENO))
         std::fprintf(stderr,
@@ -506,7 +510,11 @@ int Repl::run() {
             evaluate(text);
         }
     }
+#ifdef _WIN32
+    std::signal(SIGINT, previous);
+#else
     sigaction(SIGINT, &previous, nullptr);
+#endif
 #if defined(QUILLMOX_HAVE_LIBEDIT)
     if (!historyPath.empty()) saveHistory(historyPath);
 #endif

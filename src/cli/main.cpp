@@ -14,10 +14,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
+#ifndef _WIN32
+#include <langinfo.h> // POSIX only: Windows consoles have no locale codeset to ask
+#endif
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef _WIN32 // no sockets among file types, no message catalogues
+#define S_ISSOCK(mode) false
+#define LC_MESSAGES LC_CTYPE
+#endif
 
 namespace {
 
@@ -74,10 +81,12 @@ void ChooseLocale() {
         return;
     for (const int category : {LC_CTYPE, LC_NUMERIC, LC_MESSAGES})
         std::setlocale(category, "");
+#ifndef _WIN32
     const char* codeset = nl_langinfo(CODESET);
     if (codeset && (std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0 ||
                     std::strcmp(codeset, "US-ASCII") == 0))
         std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
 }
 
 // Characters typed in the interactive calculator are read by the locale: UTF-8 where the

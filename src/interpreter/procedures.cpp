@@ -378,7 +378,8 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     ++proc.ActiveCalls;
     CallGuard guard{*this, proc, savedFrom, session};
     try {
-        if (proc.Code) return executor_->RunCompact(*proc.Code, frame);
+        if (proc.Code && !operationsAsCompiled_) return executor_->RunCompact(*proc.Code, frame);
+        executor_->Translate = Executor::Translation::Never;
         return executor_->Run(proc.Operations, frame);
     } catch (ERunError& error) {
         if (error.line() > 0) error.setProcedure(proc.Name); // a failure of its own operations

@@ -116,6 +116,9 @@ public:
     Value CallProcedure(int index, const Value* const* args, int count, TSession& session);
     // The procedures' variable store.
     TVars& Store() { return *store_; }
+    // Calls run the operations as compiled instead of their translation: the reference the
+    // translation is compared with (tests, the differential fuzz target).
+    void RunOperationsAsCompiled(bool on) { operationsAsCompiled_ = on; }
 
 private:
     // Compiles one procedure as registry entry `index` into entry; false with the failure when
@@ -144,6 +147,7 @@ private:
     std::vector<Value::Saved> savedVariables_;
     std::size_t savedTop_ = 0; // the values in use; the ones above are left from deeper calls
     int depth_ = 0;
+    bool operationsAsCompiled_ = false;
 };
 
 // The bytes of a procedures file as text (cp1251): UTF-8 (with or without a byte order mark) is

@@ -244,11 +244,16 @@ struct CallCase {
 class ProcedureCalls : public ::testing::TestWithParam<CallCase> {};
 
 TEST_P(ProcedureCalls, GiveTheirResult) {
-    Harness h;
-    const ProcedureLoadError e =
-        h.session.procedures().LoadFromText(Utf8ToCp1251(GetParam().file), h.session);
-    ASSERT_FALSE(e.failed) << (e.failures.empty() ? "" : Cp1251ToUtf8(e.failures[0].message));
-    EXPECT_EQ(h.calc(GetParam().call), GetParam().result);
+    // Translated, as calls run, and as compiled, the reference the translation must agree with.
+    for (const bool asCompiled : {false, true}) {
+        SCOPED_TRACE(asCompiled ? "operations as compiled" : "translated");
+        Harness h;
+        const ProcedureLoadError e =
+            h.session.procedures().LoadFromText(Utf8ToCp1251(GetParam().file), h.session);
+        ASSERT_FALSE(e.failed) << (e.failures.empty() ? "" : Cp1251ToUtf8(e.failures[0].message));
+        h.session.procedures().RunOperationsAsCompiled(asCompiled);
+        EXPECT_EQ(h.calc(GetParam().call), GetParam().result);
+    }
 }
 
 // Procedure and parameter names follow the rule of variable names.

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the core and the window's thread-using tests with ThreadSanitizer and runs them: the
+# interpreter and graphing tests (live runs with their deadline watches, streaming, stopping, graph
+# sampling) and, with --gui, the window tests of the live results, the graph window and the evaluation runner.
+#   scripts/tsan-check.sh [BUILD-DIR] [--gui]      (default build-tsan)
+# Without --gui only the core tests run (what ./test.sh runs). Any report fails the check. Qt
+# itself is not built with ThreadSanitizer: what it synchronises inside its own code (queued and
+# blocking connections, its glyph caches) is invisible to it, and the window tests still give
+# such reports that scripts/tsan.supp does not yet cover, so --gui is for looking, not yet a gate.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=""
+gui=0
+for arg in "$@"; do
+  case $arg in
+    --gui) gui=1 ;;
+    *) build=$arg ;;
+  esac
+done
+build=$(realpath -m "${build:-build-tsan}")
+jobs=${QUILLMOX_JOBS:-2}
+
+core_tests=(interpreter_tests graphing_tests)
+gui_tests=()
+[ "$gui" -eq 0 ] || gui_tests=(live_results_test main_window_test graph_window_test)
+# QUILLMOX_TSAN_FILTER narrows the core tests (a GoogleTest filter).
+core_filter=${QUILLMOX_TSAN_FILTER:-*}
+
+gui_option=-DQUILLMOX_GUI=OFF
+[ "$gui" -eq 0 ] || gui_option=-DQUILLMOX_GUI=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOX_TSAN=ON -DQUILLMOX_BENCH=OFF \
+  "$gui_option" >/dev/null || exit 1
+cmake --build "$build" -j"$jobs" --target "${core_tests[@]}" "${gui_tests[@]}" >"$build/build.log" 2>&1 || {
+  tail -40 "$build/build.log"
+  exit 1
+}
+
+export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+status=0
+run() { # label log command...
+  local label=$1 log=$2
+  shift 2
+  "$@" >"$log" 2>&1
+  local rc=$?
+  local reports
+  reports=$(grep -c '^WARNING: ThreadSanitizer' "$log")
+  if [ "$rc" -eq 0 ] && [ "$reports" -eq 0 ]; then
+    echo "   passed: $label"
+  else
+    echo "   FAILED: $label (exit $rc, $reports reports; log $log)"
+    grep -A12 '^WARNING: ThreadSanitizer' "$log" | head -60
+    status=1
+  fi
+}
+for t in "${core_tests[@]}"; do
+  exe=$(find "$build/tests" -name "$t" -type f -perm -u+x | head -1)
+  run "$t under ThreadSanitizer" "$build/$t.log" "$exe" --gtest_brief=1 --gtest_filter="$core_filter"
+done
+for t in ${gui_tests[@]+"${gui_tests[@]}"}; do
+  exe=$(find "$build/tests" -name "$t" -type f -perm -u+x | head -1)
+  home=$(mktemp -d)
+  run "$t under ThreadSanitizer" "$build/$t.log" env QT_QPA_PLATFORM=offscreen QUILLMOX_HOME="$home" \
+    XDG_CONFIG_HOME="$home/config" LC_ALL=C.UTF-8 "$exe"
+  rm -rf "$home"
+done
+exit $status
