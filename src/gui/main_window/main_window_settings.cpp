@@ -229,6 +229,7 @@ void MainWindow::ApplyLanguage() {
     if (variablesPanel_) variablesPanel_->setTexts(t);
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
+    ApplyAccessibleTexts();
 }
 
 void MainWindow::ShowButtonPanel() {
@@ -258,8 +259,9 @@ void MainWindow::ShowButtonPanel() {
 }
 
 void MainWindow::ApplyStyles() {
-    editor_->setStyleSheetStyles(textStyles_);
-    resultsView_->setStyleSheetStyles(textStyles_);
+    const TextStyles shown = ShownStyles();
+    editor_->setStyleSheetStyles(shown);
+    resultsView_->setStyleSheetStyles(shown);
     UpdateResultsLayout();
 }
 
