@@ -150,14 +150,15 @@ def main():
 
         app = wait_for("the window on the accessibility bus", application)
 
-        def find(role, name=None):
+        # The names in either interface language.
+        def find(role, names):
             for node in walk(app):
-                if node.getRole() == role and (name is None or node.name == name):
+                if node.getRole() == role and node.name in names:
                     return node
             return None
 
-        results = wait_for("the results list", lambda: find(pyatspi.ROLE_LIST, "Результаты"))
-        editor = wait_for("the editor", lambda: find(pyatspi.ROLE_TEXT, "Редактор"))
+        results = wait_for("the results list", lambda: find(pyatspi.ROLE_LIST, ("Результаты", "Results")))
+        editor = wait_for("the editor", lambda: find(pyatspi.ROLE_TEXT, ("Редактор", "Editor")))
 
         # Typed as a user types it, into the window that has the focus.
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(app_process.pid)],
@@ -179,7 +180,7 @@ def main():
         problems = []
         if item.getRole() != pyatspi.ROLE_LIST_ITEM:
             problems.append(f"the first result is a {item.getRoleName()}, not a list item")
-        if "Число" not in item.description:
+        if "Число" not in item.description and "Number" not in item.description:
             problems.append(f"the first result's description says no kind: {item.description!r}")
         said = wait_for("the announcement on the editor", lambda: editor.description if "5" in editor.description else None)
         print(f"editor says: {said}")

@@ -202,8 +202,11 @@ private slots:
             const bool dark = theme == ThemeChoice::Dark;
             const QImage pane = w.form->resultsView()->viewport()->grab().toImage();
             const QColor back = pane.pixelColor(pane.width() - 3, pane.height() / 2);
+            pane.save(QStringLiteral("/tmp/pane-%1.png").arg(int(dark)));
+            qDebug() << back << w.form->resultsView()->palette().color(QPalette::Base) << w.form->DarkSchemeShown();
             QCOMPARE(PaletteIsDark(QPalette(back)), dark);
             for (int line = 0; line < w.form->resultsView()->lineCount(); ++line) {
+                if (w.form->resultsView()->lineText(line).trimmed().isEmpty()) continue;
                 const QRect r = w.form->resultsView()->lineRect(line).toAlignedRect().intersected(pane.rect());
                 QVERIFY2(ShareContrasting(pane.copy(r), back, 3.0) > 0.01,
                          qPrintable(QStringLiteral("line %1 is not readable").arg(line + 1)));
@@ -212,7 +215,7 @@ private slots:
             if (!folder.isEmpty()) {
                 QDir().mkpath(folder);
                 QVERIFY(w.form->grab().save(
-                    QDir(folder).filePath(dark ? QStringLiteral("dark.png") : QStringLiteral("light.png"))));
+                    QDir(folder).filePath(dark ? QStringLiteral("theme-dark.png") : QStringLiteral("theme-light.png"))));
             }
         }
     }

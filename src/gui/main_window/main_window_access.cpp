@@ -1,19 +1,23 @@
 // The main window for a screen reader and the keyboard: names and descriptions of its controls,
 // the result base and the decimals as menu commands with shortcuts, Enter on a result; and the
 // colour theme, light or dark, chosen or following the desktop.
+#include "gui/app/accessible_names.h"
 #include "gui/app/extra_settings.h"
 #include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/site_link.h"
+#include "gui/main_window/variables_panel.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace quillmox {
 
@@ -81,8 +85,6 @@ void MainWindow::CreateAccessCommands() {
     viewMenu_->insertSeparator(before);
     viewMenu_->insertMenu(before, themeMenu_);
     viewMenu_->insertSeparator(before);
-    for (QAction* a : actionList_)
-        a->setShortcutVisibleInContextMenu(true);
 
     // Enter on a result opens the inspector, as a click does.
     connect(resultsView_, &ResultsView::LineActivated, this, [this](int line, QPoint globalPos) {
@@ -97,6 +99,14 @@ void MainWindow::CreateAccessCommands() {
             .trimmed();
     });
 
+    // Picture buttons and fields of every window are named by their hints as they show.
+    static AccessibleNameKeeper* keeper = nullptr;
+    if (!keeper) {
+        keeper = new AccessibleNameKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
+    AccessibleNameKeeper::NameControls(this);
+
     themeSettings_ = LoadThemeSettings(ExtraSettingsPath(ProgramDir));
     ApplyAccessibleTexts();
     ApplyTheme();
@@ -110,7 +120,7 @@ void MainWindow::ApplyAccessibleTexts() {
     resultsView_->setAccessibleDescription(text(TextId::ResultsPaneDescription));
     ResultsSpokenTexts spoken;
     spoken.number = text(TextId::KindNumber);
-    spoken.text = text(TextId::KindText);
+    spoken.text = text(TextId::KindResultText);
     spoken.date = text(TextId::KindDate);
     spoken.logical = text(TextId::KindLogical);
     spoken.error = text(TextId::KindError);
@@ -132,6 +142,7 @@ void MainWindow::ApplyAccessibleTexts() {
     resultBaseButton_->setAccessibleDescription(text(TextId::ResultFormatHint));
     siteLink_->setAccessibleDescription(text(TextId::SiteHint));
     toolBar_->setAccessibleName(WithoutAmpersand(text(TextId::ViewActionCaption)));
+    if (variablesPanel_) variablesPanel_->list()->setAccessibleName(text(TextId::VariablesCaption));
     if (!themeMenu_) return; // before the commands exist
     resultBaseViewMenu_->setTitle(text(TextId::ResultBaseMenu));
     moreDecimalsAction_->setText(text(TextId::MoreDecimalsHint));
@@ -159,13 +170,16 @@ void MainWindow::ApplyTheme() {
     // A chosen theme brings its own window palette; System gives the desktop's back.
     switch (choice) {
     case ThemeChoice::System:
-        QApplication::setPalette(QPalette());
+        if (paletteChosen_) QApplication::setPalette(QPalette());
+        paletteChosen_ = false;
         break;
     case ThemeChoice::Light:
         QApplication::setPalette(LightWindowPalette());
+        paletteChosen_ = true;
         break;
     case ThemeChoice::Dark:
         QApplication::setPalette(DarkWindowPalette());
+        paletteChosen_ = true;
         break;
     }
     darkSchemeShown_ = choice == ThemeChoice::Dark ||

@@ -4,6 +4,7 @@
 
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/results_view.h"
+#include "quillmox/core.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -14,6 +15,12 @@
 namespace quillmox {
 
 namespace {
+
+bool sendAlways = false;
+
+bool Listening() {
+    return sendAlways || QAccessible::isActive();
+}
 
 const ResultLine* LineAt(const std::vector<ResultLine>& lines, int i) {
     return i >= 0 && i < static_cast<int>(lines.size()) ? &lines[static_cast<std::size_t>(i)] : nullptr;
@@ -128,7 +135,7 @@ public:
     // Forgets the items from `count` on, telling assistive technology they are gone.
     void trim(int count) {
         while (static_cast<int>(items_.size()) > count) {
-            if (QAccessible::isActive() && count > 0) {
+            if (Listening() && count > 0) {
                 QAccessibleEvent gone(QAccessible::accessibleInterface(items_.back()), QAccessible::ObjectDestroyed);
                 QAccessible::updateAccessibility(&gone);
             }
@@ -146,6 +153,13 @@ private:
 QString SpokenKind(const ResultLine& line, const ResultsSpokenTexts& texts) {
     if (line.waiting) return texts.waiting;
     if (line.separator) return texts.separator;
+    // A result that keeps its value is said by the value's kind (a logical one is drawn plain).
+    if (line.hasValue && line.style != kErrorText) {
+        if (line.value.isNumeric()) return texts.number;
+        if (line.value.isText()) return texts.text;
+        if (line.value.isDate()) return texts.date;
+        if (line.value.isLogical()) return texts.logical;
+    }
     switch (line.style) {
     case kNumber:
         return texts.number;
@@ -189,8 +203,12 @@ QAccessibleInterface* ResultsAccessibleFactory(const QString& className, QObject
     return nullptr;
 }
 
+void SendResultEventsAlways(bool on) {
+    sendAlways = on;
+}
+
 void NotifyResultLinesChanged(ResultsView* view, int oldCount, int changedLine) {
-    if (!QAccessible::isActive()) return;
+    if (!Listening()) return;
     auto* list = static_cast<ResultsViewAccessible*>(QAccessible::queryAccessibleInterface(view));
     if (!list) return;
     const int count = view->lineCount();
@@ -218,7 +236,7 @@ void NotifyResultLinesChanged(ResultsView* view, int oldCount, int changedLine) 
 }
 
 void NotifyCurrentResultLine(ResultsView* view) {
-    if (!QAccessible::isActive() || view->currentLine() < 0) return;
+    if (!Listening() || view->currentLine() < 0) return;
     for (const QAccessible::Event type : {QAccessible::Selection, QAccessible::Focus}) {
         if (type == QAccessible::Focus && !view->hasFocus()) continue;
         QAccessibleEvent event(view, type);

@@ -27,7 +27,7 @@ struct ResultsSpokenTexts {
     QString waiting = QStringLiteral("Waiting for Enter");
     QString itemDescription = QStringLiteral("%1, line %2");    // kind, line number
     QString lineAnnouncement = QStringLiteral("Line %1, %2: %3"); // line number, kind, text
-    QString outputAnnouncement = QStringLiteral("Output, %1 lines: %2"); // count, last line
+    QString outputAnnouncement = QStringLiteral("Output, %1 lines, the last: %2"); // count, last line
 };
 
 // The kind of a line as said.
@@ -48,5 +48,7 @@ QAccessibleInterface* ResultsAccessibleFactory(const QString& className, QObject
 // the item whose text changed) and that the current line moved.
 void NotifyResultLinesChanged(ResultsView* view, int oldCount, int changedLine);
 void NotifyCurrentResultLine(ResultsView* view);
+// Sends these events also while no assistive technology listens (for tests that record them).
+void SendResultEventsAlways(bool on);
 
 } // namespace quillmox

@@ -167,6 +167,8 @@ void ResultsView::setStyleSheetStyles(const TextStyles& styles) {
     pal.setColor(QPalette::Base, styles_.windowQColor());
     pal.setColor(QPalette::Text, styles_.textColor(kNormalText));
     setPalette(pal);
+    // The viewport paints the background; it may hold a palette of its own from an earlier one.
+    viewport()->setPalette(pal);
     relayout();
 }
 
@@ -480,6 +482,18 @@ void ResultsView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool ResultsView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Copy, Enter and the arrow keys act on the chosen result here, not through the window's
+        // commands (whose Copy works on the editor).
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (key->matches(QKeySequence::Copy) ||
+            (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space ||
+                       key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int line = lineAt(viewport()->mapFromGlobal(help->globalPos()));
@@ -503,9 +517,11 @@ bool ResultsView::event(QEvent* event) {
 void ResultsView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     if (currentLine_ < 0 && lineCount() > 0) {
-        // The keys start at the result of the line the caret is on.
-        const int caretLine = editor_ ? editor_->textCursor().blockNumber() : 0;
-        setCurrentLine(std::clamp(caretLine, 0, lineCount() - 1));
+        // The keys start at the result of the line the caret is on, or the nearest one above.
+        int line = std::clamp(editor_ ? editor_->textCursor().blockNumber() : 0, 0, lineCount() - 1);
+        while (line > 0 && lines_[static_cast<std::size_t>(line)].text.isEmpty())
+            --line;
+        setCurrentLine(line);
     } else {
         NotifyCurrentResultLine(this);
     }
@@ -583,7 +599,6 @@ void ResultsView::setAnnouncementTarget(QWidget* target, const QString& restingD
 }
 
 void ResultsView::announceChange(const std::vector<ResultLine>& before) {
-    if (!QAccessible::isActive()) return;
     const int caretLine = editor_ ? editor_->textCursor().blockNumber() : -1;
     const QString said = ResultAnnouncement(before, lines_, caretLine, spoken_);
     int changed = caretLine;
