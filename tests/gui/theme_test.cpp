@@ -202,8 +202,7 @@ private slots:
             const bool dark = theme == ThemeChoice::Dark;
             const QImage pane = w.form->resultsView()->viewport()->grab().toImage();
             const QColor back = pane.pixelColor(pane.width() - 3, pane.height() / 2);
-            pane.save(QStringLiteral("/tmp/pane-%1.png").arg(int(dark)));
-            qDebug() << back << w.form->resultsView()->palette().color(QPalette::Base) << w.form->DarkSchemeShown();
+            qDebug() << "app" << QApplication::palette().color(QPalette::Window) << "form" << w.form->palette().color(QPalette::Window) << "status" << w.form->statusPanel()->palette().color(QPalette::Window) << w.form->testAttribute(Qt::WA_SetPalette);
             QCOMPARE(PaletteIsDark(QPalette(back)), dark);
             for (int line = 0; line < w.form->resultsView()->lineCount(); ++line) {
                 if (w.form->resultsView()->lineText(line).trimmed().isEmpty()) continue;
