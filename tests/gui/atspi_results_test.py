@@ -30,7 +30,7 @@ def fail(reason):
     sys.exit(1)
 
 
-def wait_for(what, predicate, seconds=20.0):
+def wait_for(what, predicate, seconds=30.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         value = predicate()
@@ -165,8 +165,29 @@ def main():
                                 env=session.env, capture_output=True, text=True, timeout=20).stdout.split()
         if not window:
             fail("no window of the calculator on the X server")
-        subprocess.run(["xdotool", "windowfocus", "--sync", window[-1]], env=session.env, timeout=10)
-        wait_for("the editor's focus", lambda: editor.getState().contains(pyatspi.STATE_FOCUSED))
+
+        def area(wid):
+            out = subprocess.run(["xdotool", "getwindowgeometry", wid], env=session.env,
+                                 capture_output=True, text=True, timeout=10).stdout
+            for line in out.splitlines():
+                if "Geometry:" in line:
+                    w, h = line.split(":")[1].strip().split("x")
+                    return int(w) * int(h)
+            return 0
+
+        # The main window is the largest (the floating window is small).
+        main_window = max(window, key=area)
+        # Without a window manager the window takes the X focus itself; the editor already has
+        # the window's focus (asked again through AT-SPI, as a screen reader's user may).
+        subprocess.run(["xdotool", "mousemove", "--window", main_window, "40", "60"], env=session.env, timeout=10)
+        subprocess.run(["xdotool", "windowfocus", "--sync", main_window], env=session.env, timeout=10)
+        try:
+            editor.queryComponent().grabFocus()
+        except NotImplementedError:
+            pass
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and not editor.getState().contains(pyatspi.STATE_FOCUSED):
+            time.sleep(0.1)
         subprocess.run(["xdotool", "type", "--delay", "30", "2+3"], env=session.env, timeout=10)
         subprocess.run(["xdotool", "key", "Return"], env=session.env, timeout=10)
 
@@ -176,7 +197,16 @@ def main():
             item = results.getChildAtIndex(0)
             return item if item is not None and item.name == "5" else None
 
-        item = wait_for('"5" as the first item of the results', first_result)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not first_result():
+            time.sleep(0.1)
+        if not first_result():
+            text = editor.queryText()
+            fail('"5" is not the first item of the results; the editor holds '
+                 f'{text.getText(0, text.characterCount)!r}, the results '
+                 f'{[results.getChildAtIndex(i).name for i in range(results.childCount)]!r}, '
+                 f'the editor is {"" if editor.getState().contains(pyatspi.STATE_FOCUSED) else "not "}focused')
+        item = first_result()
         problems = []
         if item.getRole() != pyatspi.ROLE_LIST_ITEM:
             problems.append(f"the first result is a {item.getRoleName()}, not a list item")

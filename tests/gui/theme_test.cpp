@@ -202,7 +202,9 @@ private slots:
             const bool dark = theme == ThemeChoice::Dark;
             const QImage pane = w.form->resultsView()->viewport()->grab().toImage();
             const QColor back = pane.pixelColor(pane.width() - 3, pane.height() / 2);
-            qDebug() << "app" << QApplication::palette().color(QPalette::Window) << "form" << w.form->palette().color(QPalette::Window) << "status" << w.form->statusPanel()->palette().color(QPalette::Window) << w.form->testAttribute(Qt::WA_SetPalette);
+            // The window around the panes (the status bar under the splitters) turns too.
+            QCOMPARE(PaletteIsDark(w.form->statusPanel()->palette()), dark);
+            QCOMPARE(PaletteIsDark(w.form->keypad()->palette()), dark);
             QCOMPARE(PaletteIsDark(QPalette(back)), dark);
             for (int line = 0; line < w.form->resultsView()->lineCount(); ++line) {
                 if (w.form->resultsView()->lineText(line).trimmed().isEmpty()) continue;

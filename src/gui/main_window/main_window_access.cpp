@@ -182,6 +182,11 @@ void MainWindow::ApplyTheme() {
         paletteChosen_ = true;
         break;
     }
+    // Qt hands a new application palette on to no widget that a style sheet styles (the
+    // splitters' handles give the whole central area one): they get it here.
+    const QPalette windowPalette = QApplication::palette();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->testAttribute(Qt::WA_StyleSheet) && w->window() == this) w->setPalette(windowPalette);
     darkSchemeShown_ = choice == ThemeChoice::Dark ||
                        (choice == ThemeChoice::System && PaletteIsDark(QApplication::palette()));
     if (QAction* a = themeActions_[static_cast<std::size_t>(choice)]) a->setChecked(true);
