@@ -196,6 +196,7 @@ private slots:
         w.form->editor()->moveCursor(QTextCursor::End);
         w.form->editor()->setFocus();
         w.form->RunEvaluation();
+        QTest::qWait(600); // the colourer's pause after an edit
         for (const ThemeChoice theme : {ThemeChoice::Light, ThemeChoice::Dark}) {
             w.form->themeAction(theme)->trigger();
             QTest::qWait(50);

@@ -16,10 +16,9 @@ namespace quillmox {
 
 namespace {
 
-bool sendAlways = false;
-
+// Events are made only while assistive technology listens: a long output costs nothing else.
 bool Listening() {
-    return sendAlways || QAccessible::isActive();
+    return QAccessible::isActive();
 }
 
 const ResultLine* LineAt(const std::vector<ResultLine>& lines, int i) {
@@ -201,10 +200,6 @@ QAccessibleInterface* ResultsAccessibleFactory(const QString& className, QObject
     if (className == QLatin1String("quillmox::ResultsView") && object && object->isWidgetType())
         return new ResultsViewAccessible(static_cast<ResultsView*>(object));
     return nullptr;
-}
-
-void SendResultEventsAlways(bool on) {
-    sendAlways = on;
 }
 
 void NotifyResultLinesChanged(ResultsView* view, int oldCount, int changedLine) {

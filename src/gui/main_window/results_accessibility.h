@@ -48,7 +48,5 @@ QAccessibleInterface* ResultsAccessibleFactory(const QString& className, QObject
 // the item whose text changed) and that the current line moved.
 void NotifyResultLinesChanged(ResultsView* view, int oldCount, int changedLine);
 void NotifyCurrentResultLine(ResultsView* view);
-// Sends these events also while no assistive technology listens (for tests that record them).
-void SendResultEventsAlways(bool on);
 
 } // namespace quillmox
