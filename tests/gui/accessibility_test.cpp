@@ -5,8 +5,8 @@
 
 #include "gui/dialogs/function_help_window.h"
 #include "gui/dialogs/program_settings_dialog.h"
-#include "gui/editor/find_replace.h"
 #include "gui/editor/code_editor.h"
+#include "gui/editor/find_replace.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/result_inspector.h"
 #include "gui/main_window/results_accessibility.h"
@@ -21,9 +21,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
-#include <QScrollBar>
 #include <QToolButton>
 
 using namespace quillmox;
@@ -77,7 +77,8 @@ QStringList UnnamedControls(QWidget* window) {
         case QAccessible::Table:
         case QAccessible::Tree:
             if (iface->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+                unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(),
+                                                         QLatin1String(w->metaObject()->className()));
             break;
         default:
             break;
@@ -163,20 +164,21 @@ private slots:
         QTest::addColumn<int>("caretLine");
         QTest::addColumn<QString>("said");
         // A line is written "text|style"; style 9 number, 14 error, 0 output, 13 logical.
-        QTest::newRow("new result on the caret line") << QStringList{"1|9"} << QStringList{"1|9", "5|9"} << 1
-                                                      << "Line 2, Number: 5";
-        QTest::newRow("changed result") << QStringList{"5|9"} << QStringList{"6|9"} << 0 << "Line 1, Number: 6";
+        QTest::newRow("new result on the caret line")
+            << QStringList{"1|9"} << QStringList{"1|9", "5|9"} << 1 << "Line 2, Number: 5";
+        QTest::newRow("changed result")
+            << QStringList{"5|9"} << QStringList{"6|9"} << 0 << "Line 1, Number: 6";
         QTest::newRow("same result: nothing") << QStringList{"5|9"} << QStringList{"5|9"} << 0 << "";
-        QTest::newRow("another line changed: nothing") << QStringList{"5|9", "1|9"} << QStringList{"6|9", "1|9"}
-                                                       << 1 << "";
+        QTest::newRow("another line changed: nothing")
+            << QStringList{"5|9", "1|9"} << QStringList{"6|9", "1|9"} << 1 << "";
         QTest::newRow("error") << QStringList{} << QStringList{"Division by zero|14"} << 0
                                << "Line 1, Error: Division by zero";
         QTest::newRow("logical") << QStringList{} << QStringList{"Yes|13"} << 0 << "Line 1, Logical: Yes";
         QTest::newRow("empty line: nothing") << QStringList{"5|9"} << QStringList{"5|9", "|0"} << 1 << "";
-        QTest::newRow("program output") << QStringList{} << QStringList{"a|0", "b|0", "c|0"} << -1
-                                        << "Output, 3 lines, the last: c";
-        QTest::newRow("program error") << QStringList{"a|0"} << QStringList{"a|0", "Variable not found|14"} << -1
-                                       << "Error: Variable not found";
+        QTest::newRow("program output")
+            << QStringList{} << QStringList{"a|0", "b|0", "c|0"} << -1 << "Output, 3 lines, the last: c";
+        QTest::newRow("program error") << QStringList{"a|0"} << QStringList{"a|0", "Variable not found|14"}
+                                       << -1 << "Error: Variable not found";
         QTest::newRow("same output again: nothing") << QStringList{"a|0"} << QStringList{"a|0"} << -1 << "";
     }
 
@@ -188,7 +190,8 @@ private slots:
         auto lines = [](const QStringList& rows) {
             std::vector<ResultLine> out;
             for (const QString& row : rows)
-                out.push_back(Line(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1).toInt()));
+                out.push_back(
+                    Line(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1).toInt()));
             return out;
         };
         QCOMPARE(ResultAnnouncement(lines(before), lines(after), caretLine, ResultsSpokenTexts{}), said);
@@ -274,8 +277,10 @@ private slots:
             Qt::Key key;
             int base;
             QString first;
-        } bases[] = {{Qt::Key_6, 16, QStringLiteral("FF")}, {Qt::Key_2, 2, QStringLiteral("11111111")},
-                     {Qt::Key_8, 8, QStringLiteral("377")}, {Qt::Key_1, 10, QStringLiteral("255")}};
+        } bases[] = {{Qt::Key_6, 16, QStringLiteral("FF")},
+                     {Qt::Key_2, 2, QStringLiteral("11111111")},
+                     {Qt::Key_8, 8, QStringLiteral("377")},
+                     {Qt::Key_1, 10, QStringLiteral("255")}};
         for (const auto& b : bases) {
             QTest::keyClick(&w.editor(), b.key, Qt::ControlModifier | Qt::AltModifier);
             QCOMPARE(w.form->ResultBase, b.base);
@@ -323,14 +328,17 @@ private slots:
         const struct {
             const char* button;
             const char* name;
-        } keys[] = {{"!", "Factor()"}, {"Point", "."}, {"/", "/"}, {"Sin()", "Sin()"}, {"Sqrt( )", "Sqrt( )"}};
+        } keys[] = {
+            {"!", "Factor()"}, {"Point", "."}, {"/", "/"}, {"Sin()", "Sin()"}, {"Sqrt( )", "Sqrt( )"}};
         w.form->action(ActionId::English)->trigger();
         for (const auto& k : keys) {
             KeypadButton* b = w.form->keypad()->button(QLatin1String(k.button));
             QVERIFY(b);
             QCOMPARE(AccessibleName(b), QLatin1String(k.name));
-            const QString description = QAccessible::queryAccessibleInterface(b)->text(QAccessible::Description);
-            QVERIFY2(description.startsWith(QStringLiteral("Inserts ") + QLatin1String(k.name)), qPrintable(description));
+            const QString description =
+                QAccessible::queryAccessibleInterface(b)->text(QAccessible::Description);
+            QVERIFY2(description.startsWith(QStringLiteral("Inserts ") + QLatin1String(k.name)),
+                     qPrintable(description));
         }
     }
 
@@ -353,11 +361,14 @@ private slots:
                 const QMultiHash<QChar, QString> mnemonics = Mnemonics(window);
                 for (const QChar letter : mnemonics.uniqueKeys()) {
                     const QStringList owners = mnemonics.values(letter);
-                    QVERIFY2(owners.size() == 1, qPrintable(window->objectName() + QStringLiteral(": Alt+") + letter +
-                                                            QStringLiteral(" for ") + owners.join(QStringLiteral(", "))));
+                    QVERIFY2(owners.size() == 1,
+                             qPrintable(window->objectName() + QStringLiteral(": Alt+") + letter +
+                                        QStringLiteral(" for ") + owners.join(QStringLiteral(", "))));
                     if (window != w.form.get()) continue;
-                    const QKeySequence alt(QKeySequence(Qt::ALT)[0].toCombined() | QKeySequence(letter)[0].toCombined());
-                    QVERIFY2(!shortcuts.contains(alt), qPrintable(owners.join(QString()) + QStringLiteral(" takes a shortcut")));
+                    const QKeySequence alt(QKeySequence(Qt::ALT)[0].toCombined() |
+                                           QKeySequence(letter)[0].toCombined());
+                    QVERIFY2(!shortcuts.contains(alt),
+                             qPrintable(owners.join(QString()) + QStringLiteral(" takes a shortcut")));
                 }
             }
             w.form->programSettings()->hide();

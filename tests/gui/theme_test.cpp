@@ -69,7 +69,8 @@ private slots:
         QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << false;
         QTest::newRow("yellow on white") << QColor(Qt::yellow) << QColor(Qt::white) << false;
         QTest::newRow("navy on black") << QColor(0, 0, 128) << QColor(Qt::black) << false;
-        QTest::newRow("purple on near black") << QColor(0x80, 0x00, 0x80) << QColor(0x1E, 0x1F, 0x22) << false;
+        QTest::newRow("purple on near black")
+            << QColor(0x80, 0x00, 0x80) << QColor(0x1E, 0x1F, 0x22) << false;
         QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << true;
         QTest::newRow("light grey on dark") << QColor(0xE6, 0xE6, 0xE6) << QColor(0x1E, 0x1F, 0x22) << true;
     }
@@ -91,7 +92,8 @@ private slots:
         Window w;
         for (const bool dark : {false, true}) {
             const TextStyles drawn = DrawnStyles(w.form->textStyles(), DesignedDarkColours(), dark);
-            const QColor statusBack = (dark ? DarkWindowPalette() : LightWindowPalette()).color(QPalette::Window);
+            const QColor statusBack =
+                (dark ? DarkWindowPalette() : LightWindowPalette()).color(QPalette::Window);
             const auto pairs = SchemePairs(drawn, dark ? DarkKeypadColours() : LightKeypadColours(),
                                            StatusAccentColour(dark), statusBack);
             QVERIFY(pairs.size() >= kTextStyleCount + 8);
@@ -136,8 +138,9 @@ private slots:
             w.form->themeAction(ThemeChoice::Dark)->trigger();
             QVERIFY(w.form->DarkSchemeShown());
             QVERIFY(PaletteIsDark(QApplication::palette()));
-            QCOMPARE(QSettings(w.ini(), QSettings::IniFormat).value(QStringLiteral("Theme/Choice")).toString(),
-                     QStringLiteral("Dark"));
+            QCOMPARE(
+                QSettings(w.ini(), QSettings::IniFormat).value(QStringLiteral("Theme/Choice")).toString(),
+                QStringLiteral("Dark"));
             w.form->SaveConfig();
             QFile after(w.home.filePath(QStringLiteral("Config.si")));
             QVERIFY(after.open(QIODevice::ReadOnly));
@@ -191,8 +194,9 @@ private slots:
     void picturesOfBothSchemes() {
         Window w;
         w.form->resize(720, 520);
-        w.form->editor()->setPlainText(QStringLiteral(
-            "price = 1250\nprice * 1.2\nSqrt(2)\nprice > 1000\n'Total: ' + Str(price, 6)\nDate() - {01.01.2026}\n1/0"));
+        w.form->editor()->setPlainText(
+            QStringLiteral("price = 1250\nprice * 1.2\nSqrt(2)\nprice > 1000\n'Total: ' + Str(price, "
+                           "6)\nDate() - {01.01.2026}\n1/0"));
         w.form->editor()->moveCursor(QTextCursor::End);
         w.form->editor()->setFocus();
         w.form->RunEvaluation();
@@ -209,15 +213,16 @@ private slots:
             QCOMPARE(PaletteIsDark(QPalette(back)), dark);
             for (int line = 0; line < w.form->resultsView()->lineCount(); ++line) {
                 if (w.form->resultsView()->lineText(line).trimmed().isEmpty()) continue;
-                const QRect r = w.form->resultsView()->lineRect(line).toAlignedRect().intersected(pane.rect());
+                const QRect r =
+                    w.form->resultsView()->lineRect(line).toAlignedRect().intersected(pane.rect());
                 QVERIFY2(ShareContrasting(pane.copy(r), back, 3.0) > 0.01,
                          qPrintable(QStringLiteral("line %1 is not readable").arg(line + 1)));
             }
             const QString folder = qEnvironmentVariable("QUILLMOX_SCREENSHOTS");
             if (!folder.isEmpty()) {
                 QDir().mkpath(folder);
-                QVERIFY(w.form->grab().save(
-                    QDir(folder).filePath(dark ? QStringLiteral("theme-dark.png") : QStringLiteral("theme-light.png"))));
+                QVERIFY(w.form->grab().save(QDir(folder).filePath(dark ? QStringLiteral("theme-dark.png")
+                                                                       : QStringLiteral("theme-light.png"))));
             }
         }
     }

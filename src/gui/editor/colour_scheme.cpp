@@ -17,19 +17,19 @@ constexpr const char* kChoiceNames[] = {"System", "Light", "Dark"};
 
 // Dark text colours by style number: each light colour's hue, light enough for a dark window.
 constexpr QRgb kDarkText[kTextStyleCount] = {
-    0xE6E6E6, // normal text
-    0x8AB4F8, // heading (blue)
-    0xA8C7FA, // subheading (navy)
-    0xF2A7A7, // keywords (maroon)
+    0xE6E6E6,                     // normal text
+    0x8AB4F8,                     // heading (blue)
+    0xA8C7FA,                     // subheading (navy)
+    0xF2A7A7,                     // keywords (maroon)
     0xF2A7A7, 0xF2A7A7, 0xF2A7A7, // the three jumps (maroon)
-    0xFF8A80, // strings (red)
-    0x81C995, // dates (green)
-    0x8AB4F8, // numbers (blue)
-    0xE6E6E6, // statement keywords
-    0xA8C7FA, // function names (navy)
-    0xE1A6F5, // arithmetic signs (purple)
-    0xE6E6E6, // logical results
-    0xFF8A80, // errors (red)
+    0xFF8A80,                     // strings (red)
+    0x81C995,                     // dates (green)
+    0x8AB4F8,                     // numbers (blue)
+    0xE6E6E6,                     // statement keywords
+    0xA8C7FA,                     // function names (navy)
+    0xE1A6F5,                     // arithmetic signs (purple)
+    0xE6E6E6,                     // logical results
+    0xFF8A80,                     // errors (red)
 };
 constexpr QRgb kDarkWindow = 0x1E1F22;
 
@@ -78,15 +78,19 @@ void PutColours(TextStyles& styles, const SchemeColours& colours) {
 }
 
 KeypadColours LightKeypadColours() {
-    return {{QColor(0xF4, 0xF6, 0xFA), QColor(0xD9, 0xE8, 0xFB), QColor(0xFC, 0xE6, 0xC8), QColor(0xDD, 0xF2, 0xDA)},
-            {QColor(0x10, 0x20, 0x50), QColor(0x00, 0x00, 0x80), QColor(0x80, 0x00, 0x80), QColor(0x10, 0x60, 0x10)},
+    return {{QColor(0xF4, 0xF6, 0xFA), QColor(0xD9, 0xE8, 0xFB), QColor(0xFC, 0xE6, 0xC8),
+             QColor(0xDD, 0xF2, 0xDA)},
+            {QColor(0x10, 0x20, 0x50), QColor(0x00, 0x00, 0x80), QColor(0x80, 0x00, 0x80),
+             QColor(0x10, 0x60, 0x10)},
             Qt::white,
             QColor(0x30, 0x78, 0xD8)};
 }
 
 KeypadColours DarkKeypadColours() {
-    return {{QColor(0x3A, 0x3D, 0x44), QColor(0x24, 0x3B, 0x5C), QColor(0x4D, 0x35, 0x1C), QColor(0x22, 0x44, 0x2A)},
-            {QColor(0xEE, 0xF1, 0xF7), QColor(0xBF, 0xD7, 0xFF), QColor(0xFF, 0xD0, 0x9A), QColor(0xB8, 0xE8, 0xB8)},
+    return {{QColor(0x3A, 0x3D, 0x44), QColor(0x24, 0x3B, 0x5C), QColor(0x4D, 0x35, 0x1C),
+             QColor(0x22, 0x44, 0x2A)},
+            {QColor(0xEE, 0xF1, 0xF7), QColor(0xBF, 0xD7, 0xFF), QColor(0xFF, 0xD0, 0x9A),
+             QColor(0xB8, 0xE8, 0xB8)},
             QColor(0x55, 0x5A, 0x66),
             QColor(0x8A, 0xB4, 0xF8)};
 }
@@ -170,8 +174,8 @@ TextStyles DrawnStyles(const TextStyles& light, const SchemeColours& dark, bool 
     return drawn;
 }
 
-std::vector<ColourPair> SchemePairs(const TextStyles& drawn, const KeypadColours& keypad, const QColor& accent,
-                                    const QColor& statusBack) {
+std::vector<ColourPair> SchemePairs(const TextStyles& drawn, const KeypadColours& keypad,
+                                    const QColor& accent, const QColor& statusBack) {
     std::vector<ColourPair> pairs;
     for (int i = 0; i < kTextStyleCount; ++i) {
         const QColor back = drawn.backColor(i).isValid() ? drawn.backColor(i) : drawn.windowQColor();
@@ -179,7 +183,8 @@ std::vector<ColourPair> SchemePairs(const TextStyles& drawn, const KeypadColours
     }
     for (std::size_t g = 0; g < keypad.face.size(); ++g) {
         pairs.push_back({QStringLiteral("keypad group %1").arg(g), keypad.ink[g], keypad.face[g]});
-        pairs.push_back({QStringLiteral("keypad group %1 under the mouse").arg(g), keypad.ink[g], keypad.hoverFace});
+        pairs.push_back(
+            {QStringLiteral("keypad group %1 under the mouse").arg(g), keypad.ink[g], keypad.hoverFace});
     }
     pairs.push_back({QStringLiteral("status figures"), accent, statusBack});
     return pairs;

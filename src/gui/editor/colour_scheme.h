@@ -66,8 +66,8 @@ struct ColourPair {
     QColor back;
 };
 // Every text-on-background pair the panes, the keypad and the status bar draw in a scheme.
-std::vector<ColourPair> SchemePairs(const TextStyles& drawn, const KeypadColours& keypad, const QColor& accent,
-                                    const QColor& statusBack);
+std::vector<ColourPair> SchemePairs(const TextStyles& drawn, const KeypadColours& keypad,
+                                    const QColor& accent, const QColor& statusBack);
 
 // The theme settings in Quillmox.ini: the choice and the dark scheme (missing keys keep the
 // designed colours).

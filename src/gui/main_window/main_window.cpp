@@ -329,7 +329,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) ControlWindow();
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) PaletteChanged();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        PaletteChanged();
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             WindowActivated();

@@ -356,7 +356,7 @@ private:
     ThemeSettings themeSettings_;
     bool darkSchemeShown_ = false;
     bool applyingTheme_ = false;
-    bool paletteChosen_ = false; // the application palette is the chosen theme's, not the desktop's
+    bool paletteChosen_ = false;  // the application palette is the chosen theme's, not the desktop's
     TextStyles darkStylesToEdit_; // the dark colours with the light fonts, while the dialog edits them
     std::array<QAction*, 3> themeActions_{};
     QAction* moreDecimalsAction_ = nullptr;

@@ -53,7 +53,8 @@ void MainWindow::CreateAccessCommands() {
     resultBaseViewMenu_->setObjectName(QStringLiteral("MenuResultBase"));
     for (QAction* item : {base10Action_, base16Action_, base8Action_, base2Action_}) {
         for (const BaseKeyRow& row : kBaseKeys)
-            if (item->data().toInt() == row.base) item->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | row.key));
+            if (item->data().toInt() == row.base)
+                item->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | row.key));
         item->setShortcutContext(Qt::WindowShortcut);
         resultBaseViewMenu_->addAction(item);
     }
@@ -93,7 +94,8 @@ void MainWindow::CreateAccessCommands() {
     });
     keypad_->setDescriber([this](const QString& name) {
         const KeypadKey* key = FindPanelButton(name);
-        const QString hint = FromUtf8(Texts().ButtonHint(name.toStdString())).replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+        const QString hint = FromUtf8(Texts().ButtonHint(name.toStdString()))
+                                 .replace(QStringLiteral("\n\r"), QStringLiteral(" "));
         return FromUtf8(Texts()[TextId::KeypadButtonDescription])
             .arg(key ? QString::fromLatin1(key->inserted).trimmed() : name, hint)
             .trimmed();
@@ -195,7 +197,8 @@ void MainWindow::ApplyTheme() {
     const QString accent = StatusAccentColour(darkSchemeShown_).name();
     decimalsLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(accent));
     resultBaseButton_->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; } QToolButton::menu-indicator { image: none; }").arg(accent));
+        QStringLiteral("QToolButton { color: %1; } QToolButton::menu-indicator { image: none; }")
+            .arg(accent));
     editor_->viewport()->update();
     resultsView_->viewport()->update();
     applyingTheme_ = false;

@@ -135,7 +135,8 @@ public:
     void trim(int count) {
         while (static_cast<int>(items_.size()) > count) {
             if (Listening() && count > 0) {
-                QAccessibleEvent gone(QAccessible::accessibleInterface(items_.back()), QAccessible::ObjectDestroyed);
+                QAccessibleEvent gone(QAccessible::accessibleInterface(items_.back()),
+                                      QAccessible::ObjectDestroyed);
                 QAccessible::updateAccessibility(&gone);
             }
             QAccessible::deleteAccessibleInterface(items_.back());
@@ -186,9 +187,11 @@ QString ResultAnnouncement(const std::vector<ResultLine>& before, const std::vec
     if (caretLine >= 0) {
         const ResultLine* now = LineAt(after, caretLine);
         if (SameShown(LineAt(before, caretLine), now) || !now || now->text.isEmpty()) return {};
-        return texts.lineAnnouncement.arg(caretLine + 1).arg(SpokenKind(*now, texts), SpokenName(*now, texts));
+        return texts.lineAnnouncement.arg(caretLine + 1)
+            .arg(SpokenKind(*now, texts), SpokenName(*now, texts));
     }
-    if (after.empty() || (before.size() == after.size() && SameShown(&before.back(), &after.back()))) return {};
+    if (after.empty() || (before.size() == after.size() && SameShown(&before.back(), &after.back())))
+        return {};
     // A run's error is said as it is; otherwise how much the program printed and its last line.
     const auto error = std::find_if(after.begin(), after.end(),
                                     [](const ResultLine& line) { return line.style == kErrorText; });

@@ -25,8 +25,8 @@ struct ResultsSpokenTexts {
     QString output = QStringLiteral("Output");
     QString separator = QStringLiteral("Separator");
     QString waiting = QStringLiteral("Waiting for Enter");
-    QString itemDescription = QStringLiteral("%1, line %2");    // kind, line number
-    QString lineAnnouncement = QStringLiteral("Line %1, %2: %3"); // line number, kind, text
+    QString itemDescription = QStringLiteral("%1, line %2");                       // kind, line number
+    QString lineAnnouncement = QStringLiteral("Line %1, %2: %3");                  // line number, kind, text
     QString outputAnnouncement = QStringLiteral("Output, %1 lines, the last: %2"); // count, last line
 };
 

@@ -488,8 +488,9 @@ bool ResultsView::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (key->matches(QKeySequence::Copy) ||
-            (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space ||
-                       key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))) {
+            (plain &&
+             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space ||
+              key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))) {
             event->accept();
             return true;
         }
@@ -561,7 +562,8 @@ bool ResultsView::navigate(QKeyEvent* event) {
         bringIntoView(currentLine_);
         {
             const QRectF r = lineRect(currentLine_);
-            emit LineActivated(currentLine_, viewport()->mapToGlobal(r.isEmpty() ? QPoint() : r.bottomLeft().toPoint()));
+            emit LineActivated(currentLine_,
+                               viewport()->mapToGlobal(r.isEmpty() ? QPoint() : r.bottomLeft().toPoint()));
         }
         return true;
     default:
@@ -578,16 +580,20 @@ void ResultsView::bringIntoView(int line) {
     qreal top = 0;
     qreal bottom = viewport()->height();
     if (editor_) {
-        top = editor_->viewport()->mapTo(window(), QPoint(0, 0)).y() - viewport()->mapTo(window(), QPoint(0, 0)).y();
+        top = editor_->viewport()->mapTo(window(), QPoint(0, 0)).y() -
+              viewport()->mapTo(window(), QPoint(0, 0)).y();
         bottom = top + editor_->viewport()->height();
     }
     for (int guard = 0; guard <= lineCount() + 1; ++guard) {
         const std::vector<PlacedLine> placed = placedLines();
-        const auto at = std::find_if(placed.begin(), placed.end(), [line](const PlacedLine& p) { return p.index == line; });
+        const auto at = std::find_if(placed.begin(), placed.end(),
+                                     [line](const PlacedLine& p) { return p.index == line; });
         if (at != placed.end() && at->rect.top() >= top - 0.5 && at->rect.bottom() <= bottom + 0.5) return;
-        const bool above = at != placed.end() ? at->rect.top() < top : (placed.empty() || line < placed.front().index);
+        const bool above =
+            at != placed.end() ? at->rect.top() < top : (placed.empty() || line < placed.front().index);
         const int before = bar->value();
-        bar->triggerAction(above ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        bar->triggerAction(above ? QAbstractSlider::SliderSingleStepSub
+                                 : QAbstractSlider::SliderSingleStepAdd);
         if (bar->value() == before) return;
     }
 }
@@ -595,7 +601,8 @@ void ResultsView::bringIntoView(int line) {
 void ResultsView::setAnnouncementTarget(QWidget* target, const QString& restingDescription) {
     announceTo_ = target;
     restingDescription_ = restingDescription;
-    if (target) target->setAccessibleDescription(announcement_.isEmpty() ? restingDescription_ : announcement_);
+    if (target)
+        target->setAccessibleDescription(announcement_.isEmpty() ? restingDescription_ : announcement_);
 }
 
 void ResultsView::announceChange(const std::vector<ResultLine>& before) {
