@@ -41,6 +41,39 @@ double Luminance(const QColor& c) {
     return 0.2126 * Channel(c.redF()) + 0.7152 * Channel(c.greenF()) + 0.0722 * Channel(c.blueF());
 }
 
+// The window palettes of the two themes, one row per colour role (All: every colour group).
+struct PaletteRow {
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+    QRgb light;
+    QRgb dark;
+};
+constexpr PaletteRow kPaletteRows[] = {
+    {QPalette::All, QPalette::Base, 0xFFFFFF, kDarkWindow},
+    {QPalette::All, QPalette::AlternateBase, 0xF7F7F7, 0x282A2E},
+    {QPalette::All, QPalette::Text, 0x000000, 0xE6E6E6},
+    {QPalette::All, QPalette::WindowText, 0x000000, 0xE6E6E6},
+    {QPalette::All, QPalette::ButtonText, 0x000000, 0xE6E6E6},
+    {QPalette::All, QPalette::BrightText, 0xFFFFFF, 0xFFFFFF},
+    {QPalette::All, QPalette::ToolTipBase, 0xFFFFDC, 0x3A3D44},
+    {QPalette::All, QPalette::ToolTipText, 0x000000, 0xE6E6E6},
+    {QPalette::All, QPalette::Highlight, 0x308CC6, 0x3D6FB5},
+    {QPalette::All, QPalette::HighlightedText, 0xFFFFFF, 0xFFFFFF},
+    {QPalette::All, QPalette::Link, 0x0000FF, 0x8AB4F8},
+    {QPalette::All, QPalette::PlaceholderText, 0x6E6E6E, 0x9A9A9A},
+    {QPalette::Disabled, QPalette::Text, 0x787878, 0x8C8C8C},
+    {QPalette::Disabled, QPalette::WindowText, 0x787878, 0x8C8C8C},
+    {QPalette::Disabled, QPalette::ButtonText, 0x787878, 0x8C8C8C},
+};
+
+QPalette WindowPalette(bool dark) {
+    QPalette p = dark ? QPalette(QColor(0x35, 0x37, 0x3C), QColor(0x2B, 0x2D, 0x31))
+                      : QPalette(QColor(0xEF, 0xEF, 0xEF), QColor(0xEF, 0xEF, 0xEF));
+    for (const PaletteRow& row : kPaletteRows)
+        p.setColor(row.group, row.role, QColor::fromRgb(dark ? row.dark : row.light));
+    return p;
+}
+
 QString TextKey(int style) {
     return QStringLiteral("DarkText%1").arg(style);
 }
@@ -100,42 +133,11 @@ QColor StatusAccentColour(bool dark) {
 }
 
 QPalette LightWindowPalette() {
-    QPalette p(QColor(0xEF, 0xEF, 0xEF), QColor(0xEF, 0xEF, 0xEF));
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xF7, 0xF7, 0xF7));
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::WindowText, Qt::black);
-    p.setColor(QPalette::ButtonText, Qt::black);
-    p.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xDC));
-    p.setColor(QPalette::ToolTipText, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(0x00, 0x00, 0xFF));
-    p.setColor(QPalette::PlaceholderText, QColor(0x6E, 0x6E, 0x6E));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x78, 0x78, 0x78));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x78, 0x78, 0x78));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x78, 0x78, 0x78));
-    return p;
+    return WindowPalette(false);
 }
 
 QPalette DarkWindowPalette() {
-    QPalette p(QColor(0x35, 0x37, 0x3C), QColor(0x2B, 0x2D, 0x31));
-    p.setColor(QPalette::Base, QColor(kDarkWindow));
-    p.setColor(QPalette::AlternateBase, QColor(0x28, 0x2A, 0x2E));
-    p.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
-    p.setColor(QPalette::WindowText, QColor(0xE6, 0xE6, 0xE6));
-    p.setColor(QPalette::ButtonText, QColor(0xE6, 0xE6, 0xE6));
-    p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0x3A, 0x3D, 0x44));
-    p.setColor(QPalette::ToolTipText, QColor(0xE6, 0xE6, 0xE6));
-    p.setColor(QPalette::Highlight, QColor(0x3D, 0x6F, 0xB5));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
-    p.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0x9A));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x8C, 0x8C, 0x8C));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x8C, 0x8C, 0x8C));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x8C, 0x8C, 0x8C));
-    return p;
+    return WindowPalette(true);
 }
 
 bool PaletteIsDark(const QPalette& palette) {
