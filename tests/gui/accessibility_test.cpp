@@ -3,6 +3,9 @@
 // commands for what the mouse reaches, and mnemonics that never collide.
 #include "main_window_fixture.h"
 
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/colour_settings_dialog.h"
+#include "gui/dialogs/date_calculator.h"
 #include "gui/dialogs/function_help_window.h"
 #include "gui/dialogs/program_settings_dialog.h"
 #include "gui/editor/code_editor.h"
@@ -312,9 +315,15 @@ private slots:
         w.enter(QStringLiteral("x = 2\nx*3"));
         for (const ActionId language : {ActionId::English, ActionId::Russian}) {
             w.form->action(language)->trigger();
-            QWidget* windows[] = {w.form.get(), w.form->programSettings(), w.form->functionHelp(),
-                                  w.form->variablesPanel(), w.form->resultInspector()};
+            ColourSettingsDialog colours(w.form.get(), w.form->Texts(), w.form->StylesToEdit());
+            QWidget* windows[] = {w.form.get(),           w.form->programSettings(), w.form->functionHelp(),
+                                  w.form->variablesPanel(), w.form->resultInspector(),   w.form->dateCalculator(),
+                                  w.form->aboutBox(),       &colours};
             w.form->ShowFunctionHelp();
+            w.form->ShowProgramSettings();
+            w.form->ShowDateCalculator();
+            w.form->ShowAboutBox();
+            colours.show();
             w.form->InspectResult(1, w.form->mapToGlobal(QPoint(20, 20)));
             for (QWidget* window : windows) {
                 const QStringList unnamed = UnnamedControls(window);
