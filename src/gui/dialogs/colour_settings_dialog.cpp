@@ -168,6 +168,8 @@ void ColourSettingsDialog::Showing() {
     exitButton->setText(FromUtf8(t[TextId::ExitText]));
     elementsCaption->setText(FromUtf8(t[TextId::ElementTitle]) + QLatin1Char(':'));
     sampleCaption->setText(FromUtf8(t[TextId::WindowsTitle]) + QLatin1Char(':'));
+    elementList->setAccessibleName(FromUtf8(t[TextId::ElementTitle]));
+    sampleEditor->setAccessibleName(FromUtf8(t[TextId::WindowsTitle]));
     pictureLink->setText(FromUtf8(t[TextId::BackgroundPictureText]) + QLatin1Char(':'));
     fontButton->setToolTip(FromUtf8(t[TextId::SelectFontHint]));
     backgroundButton->setToolTip(FromUtf8(t[TextId::SelectBackgroundHint]));
