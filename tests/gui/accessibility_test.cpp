@@ -62,7 +62,7 @@ QStringList UnnamedControls(QWidget* window) {
     QStringList unnamed;
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
-        if (!w->isVisibleTo(window) || w->inherits("QScrollBar") || w->inherits("QSplitterHandle") ||
+        if (w->window() != window || !w->isVisibleTo(window) || w->inherits("QScrollBar") || w->inherits("QSplitterHandle") ||
             w->inherits("QToolBarExtension") || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);

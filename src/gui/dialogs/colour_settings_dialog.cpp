@@ -82,6 +82,9 @@ ColourSettingsDialog::ColourSettingsDialog(QWidget* owner, const InterfaceTexts&
     elementList->setMinimumWidth(170);
     sampleCaption = new QLabel(this);
     sampleEditor = new CodeEditor(this);
+    // The captions beside them name the list and the preview for a screen reader.
+    elementList->setAccessibleName(FromUtf8(texts_[TextId::ElementTitle]));
+    sampleEditor->setAccessibleName(FromUtf8(texts_[TextId::WindowsTitle]));
     sampleEditor->setObjectName(QStringLiteral("rve"));
     sampleEditor->setReadOnly(true);
     sampleEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -168,8 +171,6 @@ void ColourSettingsDialog::Showing() {
     exitButton->setText(FromUtf8(t[TextId::ExitText]));
     elementsCaption->setText(FromUtf8(t[TextId::ElementTitle]) + QLatin1Char(':'));
     sampleCaption->setText(FromUtf8(t[TextId::WindowsTitle]) + QLatin1Char(':'));
-    elementList->setAccessibleName(FromUtf8(t[TextId::ElementTitle]));
-    sampleEditor->setAccessibleName(FromUtf8(t[TextId::WindowsTitle]));
     pictureLink->setText(FromUtf8(t[TextId::BackgroundPictureText]) + QLatin1Char(':'));
     fontButton->setToolTip(FromUtf8(t[TextId::SelectFontHint]));
     backgroundButton->setToolTip(FromUtf8(t[TextId::SelectBackgroundHint]));
