@@ -188,6 +188,7 @@ def main():
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline and not editor.getState().contains(pyatspi.STATE_FOCUSED):
             time.sleep(0.1)
+        time.sleep(1.0)  # the first activation's evaluation and focus settle
         subprocess.run(["xdotool", "type", "--delay", "30", "2+3"], env=session.env, timeout=10)
         subprocess.run(["xdotool", "key", "Return"], env=session.env, timeout=10)
 
