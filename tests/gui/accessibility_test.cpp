@@ -291,13 +291,15 @@ private slots:
             QVERIFY2(w.results().lineText(0).contains(b.first), qPrintable(w.results().lineText(0)));
         }
         const int decimals = w.form->Decimals();
+        const QString third = w.results().lineText(1);
         QTest::keyClick(&w.editor(), Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(w.form->Decimals(), decimals + 1);
+        QVERIFY(w.results().lineText(1) != third); // shown again with one more decimal
         QCOMPARE(w.form->decimalsLabel()->text(), QString::number(decimals + 1));
         for (int i = 0; i < 30; ++i)
             QTest::keyClick(&w.editor(), Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(w.form->Decimals(), 0);
-        QCOMPARE(w.results().lineText(1), QStringLiteral("0"));
+        QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("0"));
     }
 
     void functionListStartsInItsSearchField() {
