@@ -18,6 +18,8 @@ PACKAGES=(
   libx11-dev libxtst-dev libx11-xcb-dev libxcb1-dev libxkbcommon-dev
   # window tests and screenshots
   xvfb xauth xdotool x11-xserver-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
+  # the screen-reader test: a session bus, the AT-SPI bus and registry, and pyatspi to read the tree
+  dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-dev
   # the Windows cross-compile (GoogleTest's sources are built for Windows)

@@ -82,6 +82,9 @@ ColourSettingsDialog::ColourSettingsDialog(QWidget* owner, const InterfaceTexts&
     elementList->setMinimumWidth(170);
     sampleCaption = new QLabel(this);
     sampleEditor = new CodeEditor(this);
+    // The captions beside them name the list and the preview for a screen reader.
+    elementList->setAccessibleName(FromUtf8(texts_[TextId::ElementTitle]));
+    sampleEditor->setAccessibleName(FromUtf8(texts_[TextId::WindowsTitle]));
     sampleEditor->setObjectName(QStringLiteral("rve"));
     sampleEditor->setReadOnly(true);
     sampleEditor->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -205,6 +205,14 @@ void DateCalculator::Activated() {
     if (firstDate->IsEmpty()) firstDate->setText(QStringLiteral("01.01.2000"));
     if (secondDate->IsEmpty()) secondDate->setText(QDate::currentDate().toString(QLatin1String(kDateFormat)));
     exitButton->setText(FromUtf8(t[TextId::ExitText]));
+    // The two fields have no caption on screen; a screen reader calls them date 1 and date 2.
+    const QString date = FromUtf8(t[TextId::KindDate]);
+    int number = 1;
+    for (DateField* field : {firstDate, secondDate}) {
+        const QString name = QStringLiteral("%1 %2").arg(date).arg(number++);
+        field->edit->setAccessibleName(name);
+        field->calendarButton->setAccessibleName(name + QStringLiteral(" \u25BE"));
+    }
     Compute();
 }
 

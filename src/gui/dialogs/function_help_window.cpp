@@ -163,6 +163,9 @@ void FunctionHelpWindow::Activated() {
     }
     hoverGroup_ = -1;
     BuildList();
+    // Typing starts the search at once; the field is named for a screen reader by its placeholder.
+    searchField->setAccessibleName(searchField->placeholderText());
+    searchField->setFocus(Qt::OtherFocusReason);
 }
 
 void FunctionHelpWindow::SetMarkPictures() {

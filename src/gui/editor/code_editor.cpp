@@ -89,6 +89,7 @@ void CodeEditor::setStyleSheetStyles(const TextStyles& styles) {
     pal.setColor(QPalette::Base, styles.windowQColor());
     pal.setColor(QPalette::Text, styles.textColor(kNormalText));
     setPalette(pal);
+    viewport()->setPalette(pal); // the viewport paints the background and may hold an older palette
     colorizing_ = true;
     highlighter_->rehighlight();
     colorizing_ = false;

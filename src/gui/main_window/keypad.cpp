@@ -94,7 +94,8 @@ KeypadButton::KeypadButton(const KeypadKey& info, Keypad* panel)
     setAttribute(Qt::WA_Hover, true);
     setFixedSize(sizeHint());
     setToolTipDuration(kHintMilliseconds);
-    setAccessibleName(name_);
+    // Named for what a click inserts: the picture may show another sign (a times sign for "*").
+    setAccessibleName(QString::fromLatin1(info.inserted).trimmed());
 }
 
 QSize KeypadButton::sizeHint() const {
@@ -104,7 +105,7 @@ QSize KeypadButton::sizeHint() const {
 void KeypadButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool hover = underMouse() || isDown();
-    PaintButtonPicture(painter, QRectF(rect()), hover ? hoverPicture_ : picture_);
+    PaintButtonPicture(painter, QRectF(rect()), hover ? hoverPicture_ : picture_, panel_->colours());
 }
 
 bool KeypadButton::event(QEvent* event) {
@@ -172,6 +173,7 @@ void Keypad::BuildButtonPanel() {
     }
     rows->addStretch(1);
     rows->insertStretch(0, 1); // and in the middle of a taller one
+    describeButtons();
     static_cast<QVBoxLayout*>(layout())->addWidget(grid_);
     grid_->show();
 }
@@ -180,6 +182,24 @@ KeypadButton* Keypad::button(const QString& name) const {
     for (KeypadButton* b : buttons_)
         if (b->name() == name) return b;
     return nullptr;
+}
+
+void Keypad::setColours(const KeypadColours& colours) {
+    colours_ = colours;
+    for (KeypadButton* b : buttons_)
+        b->update();
+    update();
+}
+
+void Keypad::setDescriber(std::function<QString(const QString&)> describer) {
+    describer_ = std::move(describer);
+    describeButtons();
+}
+
+void Keypad::describeButtons() {
+    if (!describer_) return;
+    for (KeypadButton* b : buttons_)
+        b->setAccessibleDescription(describer_(b->name()));
 }
 
 void Keypad::setBackgroundPicture(const QPixmap& picture, BackgroundPlacement placement) {

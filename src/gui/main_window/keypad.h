@@ -2,6 +2,7 @@
 // into the editor, with hints in the interface language and an optional background picture.
 #pragma once
 
+#include "gui/editor/colour_scheme.h"
 #include "settings/config.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace quillmox {
@@ -79,6 +81,14 @@ public:
     // The hint of a button as the window gives it (empty: no hint).
     QString hintFor(const QString& name);
 
+    // The colours the keys are painted in.
+    void setColours(const KeypadColours& colours);
+    const KeypadColours& colours() const { return colours_; }
+    // What a screen reader says of a button beside its name (what it inserts), in the interface
+    // language; applied now and to every button built later.
+    void setDescriber(std::function<QString(const QString& name)> describer);
+    void describeButtons();
+
 signals:
     // A button was clicked (`rvJump`).
     void Jump(const QString& name);
@@ -94,6 +104,8 @@ private:
     bool itemHints_ = true;
     QPixmap background_;
     BackgroundPlacement placement_ = BackgroundPlacement::Stretched;
+    KeypadColours colours_ = LightKeypadColours();
+    std::function<QString(const QString&)> describer_;
 };
 
 } // namespace quillmox

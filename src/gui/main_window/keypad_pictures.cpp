@@ -1,6 +1,8 @@
 // Paints the 88 button pictures: a rounded key face with its label, lighter while hovered.
 #include "gui/main_window/keypad_pictures.h"
 
+#include "gui/editor/colour_scheme.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -111,34 +113,6 @@ int NormalIndex(int index, bool* hover) {
     return index - (index % 2);
 }
 
-QColor BaseColor(Group group) {
-    switch (group) {
-    case Group::Digit:
-        return QColor(0xF4, 0xF6, 0xFA);
-    case Group::Function:
-        return QColor(0xD9, 0xE8, 0xFB);
-    case Group::Operator:
-        return QColor(0xFC, 0xE6, 0xC8);
-    case Group::Logical:
-        return QColor(0xDD, 0xF2, 0xDA);
-    }
-    return Qt::white;
-}
-
-QColor InkColor(Group group) {
-    switch (group) {
-    case Group::Digit:
-        return QColor(0x10, 0x20, 0x50);
-    case Group::Function:
-        return QColor(0x00, 0x00, 0x80);
-    case Group::Operator:
-        return QColor(0x80, 0x00, 0x80);
-    case Group::Logical:
-        return QColor(0x10, 0x60, 0x10);
-    }
-    return Qt::black;
-}
-
 } // namespace
 
 QString ButtonPictureFace(int index) {
@@ -146,7 +120,7 @@ QString ButtonPictureFace(int index) {
     return QString::fromUtf8(FaceOf(NormalIndex(index, &hover)).label);
 }
 
-void PaintButtonPicture(QPainter& painter, const QRectF& rect, int index) {
+void PaintButtonPicture(QPainter& painter, const QRectF& rect, int index, const KeypadColours& colours) {
     bool hover = false;
     const Face face = FaceOf(NormalIndex(index, &hover));
     painter.save();
@@ -155,15 +129,16 @@ void PaintButtonPicture(QPainter& painter, const QRectF& rect, int index) {
 
     const QRectF key = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = 4.0;
-    QColor base = BaseColor(face.group);
+    const auto group = static_cast<std::size_t>(face.group);
+    QColor base = colours.face[group];
     if (hover) base = base.lighter(106);
     QLinearGradient gradient(key.topLeft(), key.bottomLeft());
-    gradient.setColorAt(0.0, hover ? Qt::white : base.lighter(104));
+    gradient.setColorAt(0.0, hover ? colours.hoverFace : base.lighter(104));
     gradient.setColorAt(1.0, hover ? base : base.darker(108));
     QPainterPath path;
     path.addRoundedRect(key, radius, radius);
     painter.fillPath(path, gradient);
-    painter.setPen(QPen(hover ? QColor(0x30, 0x78, 0xD8) : base.darker(150), hover ? 1.4 : 1.0));
+    painter.setPen(QPen(hover ? colours.hoverBorder : base.darker(150), hover ? 1.4 : 1.0));
     painter.drawPath(path);
 
     QFont font = painter.font();
@@ -178,7 +153,7 @@ void PaintButtonPicture(QPainter& painter, const QRectF& rect, int index) {
     const qreal available = key.width() - 4.0;
     const qreal wide = metrics.horizontalAdvance(label);
     painter.setFont(font);
-    painter.setPen(hover ? InkColor(face.group).lighter(140) : InkColor(face.group));
+    painter.setPen(colours.ink[group]);
     if (wide > available) {
         // Squeeze a long label so it stays inside the key.
         painter.translate(key.center());

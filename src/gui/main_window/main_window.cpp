@@ -77,6 +77,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
     CreateToolBar();
     runner_ = new EvaluationRunner(this);
     Initialise(arguments);
+    CreateAccessCommands();
     CreateSecondaryWindows();
     CreateLiveResults();
     CreateSystemIntegration();
@@ -328,6 +329,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) ControlWindow();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        PaletteChanged();
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             WindowActivated();

@@ -8,6 +8,7 @@
 #include "gui/app/program_files.h"
 #include "gui/desktop/window_rules.h"
 #include "gui/dialogs/colour_settings_dialog.h"
+#include "gui/editor/colour_scheme.h"
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/actions.h"
 #include "gui/main_window/results_view.h"
@@ -318,6 +319,24 @@ public:
     // In calculator mode the results follow the editor's lines; in program mode they are output.
     void UpdateResultsLayout();
 
+    // Accessibility, keyboard commands and the colour theme (main_window_access.cpp).
+    // Names and descriptions of the controls for assistive technology, in the interface language.
+    void ApplyAccessibleTexts();
+    // Puts the chosen theme to work: the window's palette, the panes' and the keypad's colours.
+    void ApplyTheme();
+    void SetTheme(ThemeChoice choice);
+    ThemeChoice Theme() const { return themeSettings_.choice; }
+    // True while the panes show the dark scheme.
+    bool DarkSchemeShown() const { return darkSchemeShown_; }
+    const ThemeSettings& Themes() const { return themeSettings_; }
+    // The style sheet the panes draw with now (the light or dark colours, made legible).
+    TextStyles ShownStyles() const;
+    QAction* themeAction(ThemeChoice choice) const { return themeActions_[static_cast<std::size_t>(choice)]; }
+    QAction* moreDecimalsAction() const { return moreDecimalsAction_; }
+    QAction* fewerDecimalsAction() const { return fewerDecimalsAction_; }
+    QMenu* resultBaseViewMenu() const { return resultBaseViewMenu_; }
+    QMenu* themeMenu() const { return themeMenu_; }
+
 signals:
     // A live run's results are in the results view.
     void LiveResultsShown();
@@ -331,6 +350,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateAccessCommands();
+    void PaletteChanged();
+    ColourSettingsTarget DarkStylesToEdit();
+    ThemeSettings themeSettings_;
+    bool darkSchemeShown_ = false;
+    bool applyingTheme_ = false;
+    bool paletteChosen_ = false;  // the application palette is the chosen theme's, not the desktop's
+    TextStyles darkStylesToEdit_; // the dark colours with the light fonts, while the dialog edits them
+    std::array<QAction*, 3> themeActions_{};
+    QAction* moreDecimalsAction_ = nullptr;
+    QAction* fewerDecimalsAction_ = nullptr;
+    QMenu* resultBaseViewMenu_ = nullptr;
+    QMenu* themeMenu_ = nullptr;
     QString startFile_; // a program file named on the command line, opened at first activation
     void CreateSystemIntegration();
     void DestroySystemIntegration();

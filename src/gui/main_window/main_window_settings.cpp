@@ -230,6 +230,7 @@ void MainWindow::ApplyLanguage() {
     if (variablesPanel_) variablesPanel_->setTexts(t);
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
+    ApplyAccessibleTexts();
 }
 
 void MainWindow::ShowButtonPanel() {
@@ -259,8 +260,9 @@ void MainWindow::ShowButtonPanel() {
 }
 
 void MainWindow::ApplyStyles() {
-    editor_->setStyleSheetStyles(textStyles_);
-    resultsView_->setStyleSheetStyles(textStyles_);
+    const TextStyles shown = ShownStyles();
+    editor_->setStyleSheetStyles(shown);
+    resultsView_->setStyleSheetStyles(shown);
     UpdateResultsLayout();
 }
 

@@ -26,6 +26,7 @@ OwnerWindow MainWindow::Owner() {
 }
 
 ColourSettingsTarget MainWindow::StylesToEdit() {
+    if (darkSchemeShown_) return DarkStylesToEdit();
     return {action(ActionId::ColourSettings)->text(), textStyles_, *keypad_, Settings,
             [this] { ApplyStyles(); }};
 }

@@ -5,6 +5,7 @@
 
 #include "gui/editor/code_editor.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -152,6 +153,11 @@ ResultsView::ResultsView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
     setStyleSheetStyles(styles_);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&ResultsAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
 }
 
 void ResultsView::setStyleSheetStyles(const TextStyles& styles) {
@@ -161,7 +167,9 @@ void ResultsView::setStyleSheetStyles(const TextStyles& styles) {
     pal.setColor(QPalette::Base, styles_.windowQColor());
     pal.setColor(QPalette::Text, styles_.textColor(kNormalText));
     setPalette(pal);
-    setLines(std::move(lines_));
+    // The viewport paints the background; it may hold a palette of its own from an earlier one.
+    viewport()->setPalette(pal);
+    relayout();
 }
 
 void ResultsView::followEditor(CodeEditor* editor) {
@@ -182,7 +190,14 @@ void ResultsView::followEditor(CodeEditor* editor) {
 }
 
 void ResultsView::setLines(std::vector<ResultLine> lines) {
+    std::vector<ResultLine> before;
+    before.swap(lines_);
     lines_ = std::move(lines);
+    relayout();
+    announceChange(before);
+}
+
+void ResultsView::relayout() {
     widths_.assign(lines_.size(), 0);
     widestLine_ = 0;
     // One measure per style, so a long run costs one pass over its lines.
@@ -216,7 +231,7 @@ void ResultsView::showValuesAgain(int resultBase, int decimals, char thousandsSe
         line.style = StyleForKindName(kind);
         any = true;
     }
-    if (any) setLines(std::move(lines_));
+    if (any) relayout();
 }
 
 QString ResultsView::lineText(int i) const {
@@ -310,6 +325,10 @@ void ResultsView::paintEvent(QPaintEvent*) {
         painter.setClipRect(QRectF(0, shift, viewport()->width(), editor_->viewport()->height()));
     }
     const QColor staleColour = palette().color(QPalette::Disabled, QPalette::Text);
+    if (hasFocus() && currentLine_ < 0) {
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+        painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
     for (const PlacedLine& place : placedLines()) {
         const ResultLine& line = lines_[static_cast<std::size_t>(place.index)];
         const QTextCharFormat format = styles_.charFormat(line.style);
@@ -317,8 +336,12 @@ void ResultsView::paintEvent(QPaintEvent*) {
             painter.fillRect(QRectF(place.rect.left(), place.rect.top(),
                                     widths_[static_cast<std::size_t>(place.index)], place.rect.height()),
                              format.background());
-        if (place.index == currentLine_ && hasFocus())
+        if (place.index == currentLine_ && hasFocus()) {
+            // The line the keys act on, framed so it shows whatever the colours.
             painter.fillRect(place.rect, palette().color(QPalette::Inactive, QPalette::Highlight));
+            painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+            painter.drawRect(place.rect.adjusted(1, 1, -1, -1));
+        }
         painter.setFont(styles_.font(line.style));
         painter.setPen(isStale(place.index) || line.waiting ? staleColour : styles_.textColor(line.style));
         painter.drawText(QPointF(place.rect.left(), place.baseline), line.text);
@@ -345,6 +368,7 @@ void ResultsView::wheelEvent(QWheelEvent* event) {
 }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
+    if (navigate(event)) return;
     if (event->matches(QKeySequence::Copy) && currentLine_ >= 0) {
         QGuiApplication::clipboard()->setText(resultToCopy(currentLine_));
         return;
@@ -380,8 +404,10 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
 }
 
 void ResultsView::setCurrentLine(int line) {
+    const int before = currentLine_;
     currentLine_ = line >= 0 && line < lineCount() ? line : -1;
     viewport()->update();
+    if (currentLine_ != before) NotifyCurrentResultLine(this);
 }
 
 void ResultsView::mousePressEvent(QMouseEvent* event) {
@@ -456,6 +482,19 @@ void ResultsView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool ResultsView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Copy, Enter and the arrow keys act on the chosen result here, not through the window's
+        // commands (whose Copy works on the editor).
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (key->matches(QKeySequence::Copy) ||
+            (plain &&
+             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space ||
+              key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int line = lineAt(viewport()->mapFromGlobal(help->globalPos()));
@@ -474,6 +513,109 @@ bool ResultsView::event(QEvent* event) {
         return true;
     }
     return QAbstractScrollArea::event(event);
+}
+
+void ResultsView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (currentLine_ < 0 && lineCount() > 0) {
+        // The keys start at the result of the line the caret is on, or the nearest one above.
+        int line = std::clamp(editor_ ? editor_->textCursor().blockNumber() : 0, 0, lineCount() - 1);
+        while (line > 0 && lines_[static_cast<std::size_t>(line)].text.isEmpty())
+            --line;
+        setCurrentLine(line);
+    } else {
+        NotifyCurrentResultLine(this);
+    }
+    viewport()->update();
+}
+
+void ResultsView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+bool ResultsView::navigate(QKeyEvent* event) {
+    if (lineCount() == 0) return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    int target = -1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (mods != Qt::NoModifier) return false;
+        target = currentLine_ < 0 ? lineCount() - 1 : std::max(0, currentLine_ - 1);
+        break;
+    case Qt::Key_Down:
+        if (mods != Qt::NoModifier) return false;
+        target = currentLine_ < 0 ? 0 : std::min(lineCount() - 1, currentLine_ + 1);
+        break;
+    case Qt::Key_Home:
+        if (mods != Qt::ControlModifier) return false;
+        target = 0;
+        break;
+    case Qt::Key_End:
+        if (mods != Qt::ControlModifier) return false;
+        target = lineCount() - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (mods != Qt::NoModifier || currentLine_ < 0) return false;
+        bringIntoView(currentLine_);
+        {
+            const QRectF r = lineRect(currentLine_);
+            emit LineActivated(currentLine_,
+                               viewport()->mapToGlobal(r.isEmpty() ? QPoint() : r.bottomLeft().toPoint()));
+        }
+        return true;
+    default:
+        return false;
+    }
+    setCurrentLine(target);
+    bringIntoView(target);
+    return true;
+}
+
+void ResultsView::bringIntoView(int line) {
+    if (line < 0 || line >= lineCount()) return;
+    QScrollBar* bar = editor_ ? editor_->verticalScrollBar() : verticalScrollBar();
+    qreal top = 0;
+    qreal bottom = viewport()->height();
+    if (editor_) {
+        top = editor_->viewport()->mapTo(window(), QPoint(0, 0)).y() -
+              viewport()->mapTo(window(), QPoint(0, 0)).y();
+        bottom = top + editor_->viewport()->height();
+    }
+    for (int guard = 0; guard <= lineCount() + 1; ++guard) {
+        const std::vector<PlacedLine> placed = placedLines();
+        const auto at = std::find_if(placed.begin(), placed.end(),
+                                     [line](const PlacedLine& p) { return p.index == line; });
+        if (at != placed.end() && at->rect.top() >= top - 0.5 && at->rect.bottom() <= bottom + 0.5) return;
+        const bool above =
+            at != placed.end() ? at->rect.top() < top : (placed.empty() || line < placed.front().index);
+        const int before = bar->value();
+        bar->triggerAction(above ? QAbstractSlider::SliderSingleStepSub
+                                 : QAbstractSlider::SliderSingleStepAdd);
+        if (bar->value() == before) return;
+    }
+}
+
+void ResultsView::setAnnouncementTarget(QWidget* target, const QString& restingDescription) {
+    announceTo_ = target;
+    restingDescription_ = restingDescription;
+    if (target)
+        target->setAccessibleDescription(announcement_.isEmpty() ? restingDescription_ : announcement_);
+}
+
+void ResultsView::announceChange(const std::vector<ResultLine>& before) {
+    const int caretLine = editor_ ? editor_->textCursor().blockNumber() : -1;
+    const QString said = ResultAnnouncement(before, lines_, caretLine, spoken_);
+    int changed = caretLine;
+    if (caretLine < 0) changed = lineCount() - 1;
+    NotifyResultLinesChanged(this, static_cast<int>(before.size()), said.isEmpty() ? -1 : changed);
+    if (said.isEmpty()) return;
+    announcement_ = said;
+    // The description of the control the user is in changes: read out politely, without moving
+    // the focus, and only for the line the user is on.
+    if (announceTo_) announceTo_->setAccessibleDescription(said);
 }
 
 } // namespace quillmox

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "gui/editor/text_styles.h"
+#include "gui/main_window/results_accessibility.h"
 #include "quillmox/core.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QString>
 
 #include <mutex>
@@ -136,10 +138,19 @@ public:
     // The hint of a line that waits for Enter, in the interface language.
     void setWaitingHint(const QString& hint) { waitingHint_ = hint; }
     QString waitingHint() const { return waitingHint_; }
+    // What a screen reader says of the lines, in the interface language.
+    void setSpokenTexts(const ResultsSpokenTexts& texts) { spoken_ = texts; }
+    const ResultsSpokenTexts& spokenTexts() const { return spoken_; }
+    // The control whose accessible description says what changed when the lines change (the
+    // editor, where the focus is while typing), with its description when nothing has changed yet.
+    void setAnnouncementTarget(QWidget* target, const QString& restingDescription);
+    QString lastAnnouncement() const { return announcement_; }
 
 signals:
     // A result that keeps its value was clicked with the left button (the inspector opens).
     void ValueClicked(int line, QPoint globalPos);
+    // Enter or Space on the current line.
+    void LineActivated(int line, QPoint globalPos);
 
 protected:
     bool event(QEvent* event) override;
@@ -151,6 +162,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct PlacedLine {
@@ -162,6 +175,13 @@ private:
     std::vector<PlacedLine> placedLines() const;
     qreal naturalHeight(int style) const;
     void updateScrollBars();
+    // Lays out the lines again after a change of their texts or fonts.
+    void relayout();
+    // Says what changed between the lines shown before and now.
+    void announceChange(const std::vector<ResultLine>& before);
+    // Arrow-key navigation: makes a line current and brings it into view.
+    bool navigate(QKeyEvent* event);
+    void bringIntoView(int line);
 
     std::vector<ResultLine> lines_;
     std::vector<qreal> widths_; // text width of each line
@@ -173,6 +193,10 @@ private:
     QString copyResultCaption_ = QStringLiteral("Copy result");
     QString copyLineCaption_ = QStringLiteral("Copy line with result");
     QString waitingHint_ = QStringLiteral("Press Enter");
+    ResultsSpokenTexts spoken_;
+    QPointer<QWidget> announceTo_;
+    QString restingDescription_;
+    QString announcement_;
 };
 
 } // namespace quillmox
