@@ -79,9 +79,11 @@ int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Out
     }
     if (LooksLikeUtf8Text(text)) text = Utf8ToCp1251(text);
     const ProcedureLoadError loadError = session.procedures().LoadFromText(text, session);
+    const MessageSet& messages = *MessagesFor(session.LanguageCode);
+    for (const HiddenFunction& hidden : loadError.hiddenFunctions)
+        std::fprintf(stderr, "note: %s\n", OutputText(HiddenFunctionNotice(messages, hidden), utf8Output).c_str());
     if (!loadError.failed) return kExitOk;
-    std::string message =
-        ProcedureLoadErrorText(MessagesFor(session.LanguageCode)->MsgProcedureFileHeadline, loadError);
+    std::string message = ProcedureLoadErrorText(messages.MsgProcedureFileHeadline, loadError);
     std::erase(message, '\r');
     std::fprintf(stderr, "error: %s\n", OutputText(message, utf8Output).c_str());
     return kExitCompileError;

@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text_lines.h"
+#include "functions/function_table.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/lexer.h"
 #include "interpreter/session.h"
@@ -171,6 +172,10 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         const TVariables& var = store_->Record(i);
         for (Algoritms& entry : Loaded)
             if (entry.Name == var.Scope) entry.ScopeVariables.push_back(i);
+    }
+    for (const Algoritms& entry : Loaded) {
+        const int row = FindFunction(entry.Name);
+        if (row >= 0 && FunctionRow(row).Added) error.hiddenFunctions.push_back({entry.Name, FunctionRow(row).Name});
     }
     MarkSideEffectFreeProcedures(Loaded);
     // The store is complete: the translations may point into it.
@@ -360,6 +365,10 @@ std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureL
         text += m.MsgLine + " " + std::to_string(failure.line) + "\r\n" + failure.message + " !!!";
     }
     return text;
+}
+
+std::string HiddenFunctionNotice(const MessageSet& m, const HiddenFunction& hidden) {
+    return m.MsgHiddenFunction1 + hidden.procedure + m.MsgHiddenFunction2 + hidden.function;
 }
 
 } // namespace quillmox
