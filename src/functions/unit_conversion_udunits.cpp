@@ -26,6 +26,7 @@ const Redefinition kRedefinitions[] = {
     {{"eV", "electronvolt", "electron_volt"}, "1.602176634e-19 J"},
     {{"hp", "horsepower", "shaft_horsepower"}, "745.69987158227022 W"}, // 550 ft lbf/s
     {{"metric_horsepower"}, "735.49875 W"},
+    {{"Torr", "torr"}, "(101325/760) Pa"}, // not the millimetre of mercury
     {{"ly", "light_year"}, "9460730472580800 m"},
     {{"pc", "parsec"}, "3.0856775814913673e16 m"}, // 648000/pi au
     {{"gal", "gallon", "US_liquid_gallon", "liquid_gallon"}, "3.785411784e-3 m^3"},

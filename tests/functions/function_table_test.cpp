@@ -112,7 +112,8 @@ TEST(FunctionTable, EveryRowComputesOrFailsCleanly) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    const Value samples[] = {Value::Int32(1), Value::Text("1"), Value::Date(45000)};
+    // "c" is a name CONST knows (the speed of light).
+    const Value samples[] = {Value::Int32(1), Value::Text("1"), Value::Date(45000), Value::Text("c")};
     for (int i = 0; i < kFunctionCount; ++i) {
         const TFunction& f = FunctionRow(i);
         SCOPED_TRACE(f.Name);

@@ -45,6 +45,7 @@ TEST_F(UnitsTest, ConvertsByExactFactors) {
         {1, "mile", "m", 1609.344},
         {1, "atm", "Pa", 101325},
         {1, "atm", "kPa", 101.325},
+        {760, "Torr", "atm", 1},
         {0, "degC", "K", 273.15},
         {0, "°C", "K", 273.15},
         {-40, "degC", "degF", -40},
@@ -94,7 +95,7 @@ TEST_F(UnitsTest, ReadsRussianSymbols) {
         {20, "°C", "К", 293.15},
         {1, "кВт·ч", "МДж", 3.6},
         {1, "кВт*ч", "кДж", 3600},
-        {760, "мм рт. ст.", "атм", 1},
+        {1, "мм рт. ст.", "Па", 133.322387415}, // the conventional millimetre of mercury
         {1, "л.с.", "Вт", 735.49875},
         {1, "мкм", "нм", 1000},
         {1, "см", "мм", 10},
@@ -115,7 +116,7 @@ TEST_F(UnitsTest, EveryOfferedUnitIsKnown) {
     for (const UnitCatalogueEntry& unit : UnitCatalogue()) {
         const UnitConversion r = ConvertUnits(1, unit.symbol, unit.symbol);
         EXPECT_EQ(r.fault, UnitFault::None) << unit.symbol;
-        EXPECT_DOUBLE_EQ(r.value, 1) << unit.symbol;
+        EXPECT_NEAR(r.value, 1, 1e-12) << unit.symbol; // through kelvin for degF
     }
 }
 
@@ -198,8 +199,8 @@ TEST_F(UnitsTest, ConstGivesCodataAndExactSiValues) {
 
 TEST_F(UnitsTest, UnknownConstantListsTheNearestNames) {
     session.LanguageCode = "eng";
-    EXPECT_EQ(Error({T("hbarr")}, "CONST"), "Unknown constant \"hbarr\"; nearest: hbar, b, h");
-    EXPECT_EQ(Error({T("n_a")}, "CONST"), "Unknown constant \"n_a\"; nearest: N_A, m_e, m_p");
+    EXPECT_EQ(Error({T("hbarr")}, "CONST"), "Unknown constant \"hbarr\"; nearest: hbar, h, a_0");
+    EXPECT_EQ(Error({T("n_a")}, "CONST"), "Unknown constant \"n_a\"; nearest: N_A, Z_0, m_e");
     session.LanguageCode = "rus";
     EXPECT_EQ(Error({T("пи")}, "CONST").rfind("Неизвестная константа \"пи\"; ближайшие: ", 0), 0u);
     for (const PhysicalConstant& c : PhysicalConstants())

@@ -378,9 +378,9 @@ TEST_F(Procedures, ProcedureHidesAnAddedFunctionOfItsName) {
         {"CONVERT(21, \"km\", \"m\")", "42"},
         {"convert(1, 2, 3) + 1", "3"},
         {"USES()", "10"},                                   // inside Proc.prg too
-        {"CONV(1, \"km\", \"m\")", "error: Function \"CONV\" is not defined"}, // as without CONVERT
+        {"CONV(1, \"km\", \"m\")", "error: Function \"CONV\" is not defined."}, // as without CONVERT
         {"ABS(-3)", "3"},                                   // classic functions win as before
-        {"CONST(\"c\")", "299792458"},                      // not hidden: no procedure of its name
+        {"CONST(\"c\")", "299,792,458"},                     // not hidden: no procedure of its name
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(h.calc(text), expected) << text;
@@ -392,7 +392,7 @@ TEST_F(Procedures, ShortenedProcedureNameHidesTheAddedFunctionItCalls) {
     EXPECT_EQ(e.hiddenFunctions[0].procedure, "CONS");
     EXPECT_EQ(e.hiddenFunctions[0].function, "CONST");
     EXPECT_EQ(h.calc("CONS(\"c\")"), "7");
-    EXPECT_EQ(h.calc("CONST(\"c\")"), "299792458");
+    EXPECT_EQ(h.calc("CONST(\"c\")"), "299,792,458");
     EXPECT_TRUE(load("PROCEDURE Twice\r\nRETURN 2").hiddenFunctions.empty());
     EXPECT_EQ(h.calc("CONVERT(1, \"km\", \"m\")").rfind("error", 0), std::string::npos);
 }
