@@ -44,7 +44,7 @@ namespace quillmox {
     X(MsgNestedDeeper, "Procedure calls nested deeper than ", "Procedure calls nested deeper than ")         \
     X(MsgForStepZero, "Step 0 in For operator", "Шаг 0 в операторе For")                                 \
     X(MsgHiddenFunction1, "Procedure \"", "Процедура \"")                                                    \
-    X(MsgHiddenFunction2, "\" of Proc.prg hides the built-in function ",                                    \
+    X(MsgHiddenFunction2, "\" of Proc.prg hides the built-in function ",                                     \
       "\" из Proc.prg скрывает встроенную функцию ")
 
 // One language set of the message table; texts are cp1251.

@@ -81,7 +81,8 @@ int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Out
     const ProcedureLoadError loadError = session.procedures().LoadFromText(text, session);
     const MessageSet& messages = *MessagesFor(session.LanguageCode);
     for (const HiddenFunction& hidden : loadError.hiddenFunctions)
-        std::fprintf(stderr, "note: %s\n", OutputText(HiddenFunctionNotice(messages, hidden), utf8Output).c_str());
+        std::fprintf(stderr, "note: %s\n",
+                     OutputText(HiddenFunctionNotice(messages, hidden), utf8Output).c_str());
     if (!loadError.failed) return kExitOk;
     std::string message = ProcedureLoadErrorText(messages.MsgProcedureFileHeadline, loadError);
     std::erase(message, '\r');

@@ -43,9 +43,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b, bool foldCase) 
 const std::vector<PhysicalConstant>& PhysicalConstants() {
     static const std::vector<PhysicalConstant> kConstants = {
         {"c", kC, "m/s", true, "Speed of light in vacuum", "Скорость света в вакууме"},
-        {"G", 6.67430e-11, "m3/(kg s2)", false, "Newtonian constant of gravitation", "Гравитационная постоянная"},
+        {"G", 6.67430e-11, "m3/(kg s2)", false, "Newtonian constant of gravitation",
+         "Гравитационная постоянная"},
         {"h", kH, "J s", true, "Planck constant", "Постоянная Планка"},
-        {"hbar", kH / (2 * pi), "J s", true, "Reduced Planck constant h/2pi", "Приведённая постоянная Планка h/2pi"},
+        {"hbar", kH / (2 * pi), "J s", true, "Reduced Planck constant h/2pi",
+         "Приведённая постоянная Планка h/2pi"},
         {"e", kE, "C", true, "Elementary charge (Euler's number is euler_e)",
          "Элементарный заряд (число Эйлера: euler_e)"},
         {"k", kK, "J/K", true, "Boltzmann constant", "Постоянная Больцмана"},
@@ -58,12 +60,14 @@ const std::vector<PhysicalConstant>& PhysicalConstants() {
          "Электрическая постоянная (эпсилон 0)"},
         {"mu0", 1.25663706212e-6, "N/A2", false, "Vacuum magnetic permeability (mu 0)",
          "Магнитная постоянная (мю 0)"},
-        {"Z_0", 376.730313668, "ohm", false, "Characteristic impedance of vacuum", "Волновое сопротивление вакуума"},
+        {"Z_0", 376.730313668, "ohm", false, "Characteristic impedance of vacuum",
+         "Волновое сопротивление вакуума"},
         {"alpha", 7.2973525693e-3, "", false, "Fine-structure constant", "Постоянная тонкой структуры"},
         {"m_e", 9.1093837015e-31, "kg", false, "Electron mass", "Масса электрона"},
         {"m_p", 1.67262192369e-27, "kg", false, "Proton mass", "Масса протона"},
         {"m_n", 1.67492749804e-27, "kg", false, "Neutron mass", "Масса нейтрона"},
-        {"m_u", 1.66053906660e-27, "kg", false, "Atomic mass constant (dalton)", "Атомная единица массы (дальтон)"},
+        {"m_u", 1.66053906660e-27, "kg", false, "Atomic mass constant (dalton)",
+         "Атомная единица массы (дальтон)"},
         {"R_inf", 10973731.568160, "1/m", false, "Rydberg constant", "Постоянная Ридберга"},
         {"a_0", 5.29177210903e-11, "m", false, "Bohr radius", "Боровский радиус"},
         {"mu_B", 9.2740100783e-24, "J/T", false, "Bohr magneton", "Магнетон Бора"},
@@ -74,15 +78,18 @@ const std::vector<PhysicalConstant>& PhysicalConstants() {
         {"b", kH * kC / kK / kWienX, "m K", true, "Wien wavelength displacement law constant",
          "Постоянная закона смещения Вина"},
         {"c_2", kH * kC / kK, "m K", true, "Second radiation constant", "Вторая радиационная постоянная"},
-        {"V_m", kNA * kK * 273.15 / 101325.0, "m3/mol", true, "Molar volume of an ideal gas at 273.15 K and 101.325 kPa",
+        {"V_m", kNA * kK * 273.15 / 101325.0, "m3/mol", true,
+         "Molar volume of an ideal gas at 273.15 K and 101.325 kPa",
          "Молярный объём идеального газа при 273,15 K и 101,325 кПа"},
-        {"g_n", 9.80665, "m/s2", true, "Standard acceleration of gravity", "Нормальное ускорение свободного падения"},
+        {"g_n", 9.80665, "m/s2", true, "Standard acceleration of gravity",
+         "Нормальное ускорение свободного падения"},
         {"atm", 101325.0, "Pa", true, "Standard atmosphere", "Стандартная атмосфера"},
         {"T_0", 273.15, "K", true, "Zero of the Celsius scale", "Ноль шкалы Цельсия"},
         {"eV", kE, "J", true, "Electronvolt", "Электронвольт"},
         {"dnu_Cs", 9192631770.0, "Hz", true, "Hyperfine transition frequency of caesium-133",
          "Частота сверхтонкого перехода цезия-133"},
-        {"K_cd", 683.0, "lm/W", true, "Luminous efficacy of 540 THz radiation", "Световая эффективность излучения 540 ТГц"},
+        {"K_cd", 683.0, "lm/W", true, "Luminous efficacy of 540 THz radiation",
+         "Световая эффективность излучения 540 ТГц"},
         {"au", 149597870700.0, "m", true, "Astronomical unit", "Астрономическая единица"},
         {"ly", 9460730472580800.0, "m", true, "Light year", "Световой год"},
         {"pi", pi, "", false, "The number pi", "Число пи"},
@@ -107,7 +114,8 @@ std::vector<std::string> NearestConstantNames(std::string_view name, std::size_t
     std::vector<Candidate> candidates;
     std::size_t order = 0;
     for (const PhysicalConstant& c : PhysicalConstants())
-        candidates.push_back({EditDistance(name, c.name, true), EditDistance(name, c.name, false), order++, c.name});
+        candidates.push_back(
+            {EditDistance(name, c.name, true), EditDistance(name, c.name, false), order++, c.name});
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.folded != b.folded ? a.folded < b.folded : a.exact < b.exact;
     });

@@ -412,8 +412,8 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Converts an octal number into a decimal number", "", 1, 0, 1, 1, ComputeOct},
     // 125: the functions added to the classic library
     {"CONVERT", "", "", "", "Перевод числа из одних единиц измерения в другие",
-     "Converts a number from one unit of measurement to another", "", 1, 0, 3, 3,
-     ComputeConvert, false, kAddedFunction},
+     "Converts a number from one unit of measurement to another", "", 1, 0, 3, 3, ComputeConvert, false,
+     kAddedFunction},
     // 126
     {"CONST", "", "", "", "Физическая или математическая константа по имени",
      "Returns a physical or mathematical constant by its name", "", 1, 0, 1, 1, ComputeConst, false,

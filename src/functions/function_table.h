@@ -1,5 +1,5 @@
-// The fixed table of the built-in functions (the classic 125 and the added ones): names, aliases, descriptions, help categories,
-// argument limits, and the computation that belongs to each row.
+// The fixed table of the built-in functions (the classic 125 and the added ones): names, aliases,
+// descriptions, help categories, argument limits, and the computation that belongs to each row.
 #pragma once
 
 #include "base/value.h"

@@ -61,7 +61,8 @@ public:
         std::lock_guard lock(mutex_);
         if (!Load()) return {UnitFault::NoDatabase, 0.0, {}, {}};
         for (const CachedConverter& c : cache_)
-            if (c.from == from && c.to == to) return {UnitFault::None, cv_convert_double(c.converter, value), {}, {}};
+            if (c.from == from && c.to == to)
+                return {UnitFault::None, cv_convert_double(c.converter, value), {}, {}};
         UnitConversion failure;
         ut_unit* fromUnit = Parse(from, failure);
         if (fromUnit == nullptr) return failure;

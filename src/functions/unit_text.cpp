@@ -12,28 +12,28 @@ using Pair = std::pair<std::string_view, std::string_view>;
 
 // Russian symbols of units, without prefixes.
 constexpr std::array kRussianUnits = {
-    Pair{"м", "m"},      Pair{"г", "g"},        Pair{"с", "s"},      Pair{"сек", "s"},    Pair{"л", "l"},
-    Pair{"т", "t"},      Pair{"мин", "min"},    Pair{"ч", "h"},      Pair{"час", "h"},    Pair{"сут", "d"},
-    Pair{"Па", "Pa"},    Pair{"Дж", "J"},       Pair{"Вт", "W"},     Pair{"Н", "N"},      Pair{"Гц", "Hz"},
-    Pair{"В", "V"},      Pair{"А", "A"},        Pair{"Ом", "ohm"},   Pair{"К", "K"},      Pair{"Кл", "C"},
-    Pair{"Ф", "F"},      Pair{"Гн", "H"},       Pair{"Тл", "T"},     Pair{"Вб", "Wb"},    Pair{"моль", "mol"},
-    Pair{"кд", "cd"},    Pair{"лм", "lm"},      Pair{"лк", "lx"},    Pair{"рад", "rad"},  Pair{"ср", "sr"},
-    Pair{"Бк", "Bq"},    Pair{"Гр", "Gy"},      Pair{"Зв", "Sv"},    Pair{"эВ", "eV"},    Pair{"бар", "bar"},
-    Pair{"кал", "cal"},  Pair{"атм", "atm"},    Pair{"га", "ha"},    Pair{"миля", "mi"},  Pair{"фут", "ft"},
-    Pair{"дюйм", "in"},  Pair{"ярд", "yd"},     Pair{"фунт", "lb"},  Pair{"унция", "oz"}, Pair{"галлон", "gal"},
-    Pair{"уз", "kn"},    Pair{"узел", "kn"},    Pair{"год", "yr"},   Pair{"нед", "week"}, Pair{"°С", "°C"},
+    Pair{"м", "m"},     Pair{"г", "g"},     Pair{"с", "s"},     Pair{"сек", "s"},    Pair{"л", "l"},
+    Pair{"т", "t"},     Pair{"мин", "min"}, Pair{"ч", "h"},     Pair{"час", "h"},    Pair{"сут", "d"},
+    Pair{"Па", "Pa"},   Pair{"Дж", "J"},    Pair{"Вт", "W"},    Pair{"Н", "N"},      Pair{"Гц", "Hz"},
+    Pair{"В", "V"},     Pair{"А", "A"},     Pair{"Ом", "ohm"},  Pair{"К", "K"},      Pair{"Кл", "C"},
+    Pair{"Ф", "F"},     Pair{"Гн", "H"},    Pair{"Тл", "T"},    Pair{"Вб", "Wb"},    Pair{"моль", "mol"},
+    Pair{"кд", "cd"},   Pair{"лм", "lm"},   Pair{"лк", "lx"},   Pair{"рад", "rad"},  Pair{"ср", "sr"},
+    Pair{"Бк", "Bq"},   Pair{"Гр", "Gy"},   Pair{"Зв", "Sv"},   Pair{"эВ", "eV"},    Pair{"бар", "bar"},
+    Pair{"кал", "cal"}, Pair{"атм", "atm"}, Pair{"га", "ha"},   Pair{"миля", "mi"},  Pair{"фут", "ft"},
+    Pair{"дюйм", "in"}, Pair{"ярд", "yd"},  Pair{"фунт", "lb"}, Pair{"унция", "oz"}, Pair{"галлон", "gal"},
+    Pair{"уз", "kn"},   Pair{"узел", "kn"}, Pair{"год", "yr"},  Pair{"нед", "week"}, Pair{"°С", "°C"},
 };
 
 // Russian prefixes; longer ones first, so that мкм is micro-metre.
 constexpr std::array kRussianPrefixes = {
-    Pair{"мк", "u"}, Pair{"да", "da"}, Pair{"к", "k"}, Pair{"М", "M"}, Pair{"Г", "G"}, Pair{"Т", "T"},
-    Pair{"П", "P"},  Pair{"д", "d"},   Pair{"с", "c"}, Pair{"м", "m"}, Pair{"н", "n"}, Pair{"п", "p"},
-    Pair{"г", "h"},
+    Pair{"мк", "u"}, Pair{"да", "da"}, Pair{"к", "k"}, Pair{"М", "M"}, Pair{"Г", "G"},
+    Pair{"Т", "T"},  Pair{"П", "P"},   Pair{"д", "d"}, Pair{"с", "c"}, Pair{"м", "m"},
+    Pair{"н", "n"},  Pair{"п", "p"},   Pair{"г", "h"},
 };
 
 // Russian symbols of more than one word.
 constexpr std::array kRussianPhrases = {
-    Pair{"мм рт. ст.", "mmHg"}, Pair{"мм рт.ст.", "mmHg"}, Pair{"мм рт ст", "mmHg"},
+    Pair{"мм рт. ст.", "mmHg"},         Pair{"мм рт.ст.", "mmHg"},         Pair{"мм рт ст", "mmHg"},
     Pair{"л. с.", "metric_horsepower"}, Pair{"л.с.", "metric_horsepower"},
 };
 

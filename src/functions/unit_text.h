@@ -16,8 +16,8 @@ struct UnitWord {
 };
 
 struct LibraryUnitText {
-    std::string text;             // the whole text for the library
-    std::vector<UnitWord> words;  // its words in order
+    std::string text;            // the whole text for the library
+    std::vector<UnitWord> words; // its words in order
 };
 
 // Turns a UTF-8 unit text into the library's notation, word by word; blanks at both ends are

@@ -18,12 +18,14 @@ struct Text {
 
 constexpr Text kUnknownUnit{"Unknown unit \"%1\"", "Неизвестная единица измерения \"%1\""};
 constexpr Text kBadText{"Error in unit text \"%1\"", "Ошибка в записи единицы измерения \"%1\""};
-constexpr Text kIncompatible{"Units \"%1\" and \"%2\" are incompatible", "Единицы \"%1\" и \"%2\" несовместимы"};
+constexpr Text kIncompatible{"Units \"%1\" and \"%2\" are incompatible",
+                             "Единицы \"%1\" и \"%2\" несовместимы"};
 constexpr Text kNoDatabase{"The units database could not be read (udunits2.xml)",
                            "Не удалось прочитать базу единиц измерения (udunits2.xml)"};
 constexpr Text kUnavailable{"Unit conversion is not available in this build",
                             "Перевод единиц измерения недоступен в этой сборке"};
-constexpr Text kUnknownConstant{"Unknown constant \"%1\"; nearest: %2", "Неизвестная константа \"%1\"; ближайшие: %2"};
+constexpr Text kUnknownConstant{"Unknown constant \"%1\"; nearest: %2",
+                                "Неизвестная константа \"%1\"; ближайшие: %2"};
 
 // The text in the session's language, cp1251, with %1 and %2 replaced by UTF-8 arguments.
 std::string Compose(const CallContext& ctx, const Text& text, const std::string& first = {},

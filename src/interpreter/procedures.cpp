@@ -175,7 +175,8 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     }
     for (const Algoritms& entry : Loaded) {
         const int row = FindFunction(entry.Name);
-        if (row >= 0 && FunctionRow(row).Added) error.hiddenFunctions.push_back({entry.Name, FunctionRow(row).Name});
+        if (row >= 0 && FunctionRow(row).Added)
+            error.hiddenFunctions.push_back({entry.Name, FunctionRow(row).Name});
     }
     MarkSideEffectFreeProcedures(Loaded);
     // The store is complete: the translations may point into it.

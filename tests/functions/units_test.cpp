@@ -209,9 +209,18 @@ TEST_F(UnitsTest, UnknownConstantListsTheNearestNames) {
 
 TEST(UnitText, RussianSymbolsBecomeTheLibrarysWordByWord) {
     const std::pair<const char*, const char*> cases[] = {
-        {"км/ч", "km/h"},     {" м/с ", "m/s"},          {"кВт·ч", "kW·h"},    {"мкм", "um"},
-        {"мм", "mm"},         {"мс", "ms"},              {"мин", "min"},       {"гПа", "hPa"},
-        {"°С", "°C"},         {"мм рт. ст./м", "mmHg/m"}, {"km/h", "km/h"},    {"абв", "абв"},
+        {"км/ч", "km/h"},
+        {" м/с ", "m/s"},
+        {"кВт·ч", "kW·h"},
+        {"мкм", "um"},
+        {"мм", "mm"},
+        {"мс", "ms"},
+        {"мин", "min"},
+        {"гПа", "hPa"},
+        {"°С", "°C"},
+        {"мм рт. ст./м", "mmHg/m"},
+        {"km/h", "km/h"},
+        {"абв", "абв"},
         {"Дж/(кг·К)", "J/(kg·K)"},
     };
     for (const auto& [written, library] : cases)

@@ -377,10 +377,10 @@ TEST_F(Procedures, ProcedureHidesAnAddedFunctionOfItsName) {
     const std::pair<const char*, const char*> cases[] = {
         {"CONVERT(21, \"km\", \"m\")", "42"},
         {"convert(1, 2, 3) + 1", "3"},
-        {"USES()", "10"},                                   // inside Proc.prg too
+        {"USES()", "10"},                                                       // inside Proc.prg too
         {"CONV(1, \"km\", \"m\")", "error: Function \"CONV\" is not defined."}, // as without CONVERT
-        {"ABS(-3)", "3"},                                   // classic functions win as before
-        {"CONST(\"c\")", "299,792,458"},                     // not hidden: no procedure of its name
+        {"ABS(-3)", "3"},                // classic functions win as before
+        {"CONST(\"c\")", "299,792,458"}, // not hidden: no procedure of its name
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(h.calc(text), expected) << text;

@@ -55,9 +55,10 @@ std::vector<HelpEntry> HelpGroupEntries(int code, const InterfaceTexts& texts,
     } else if (code == kHelpCodeConstants) {
         const bool russian = texts.Language() == InterfaceLanguage::Russian;
         for (const PhysicalConstant& c : PhysicalConstants())
-            entries.push_back({QString::fromUtf8(c.name), QStringLiteral("%1 = %2")
-                                                              .arg(QString::fromStdString(ConstantDescription(c, russian)))
-                                                              .arg(c.value, 0, 'g', 12)});
+            entries.push_back(
+                {QString::fromUtf8(c.name), QStringLiteral("%1 = %2")
+                                                .arg(QString::fromStdString(ConstantDescription(c, russian)))
+                                                .arg(c.value, 0, 'g', 12)});
     } else if (code == kHelpCodeUserFunctions) {
         for (const Algoritms& procedure : procedures)
             if (!procedure.Name.empty())

@@ -120,8 +120,10 @@ UnitArgument UnitArgumentAt(const QString& line, int column) {
         }
         // The caret is inside the text that opens at i: a unit when it is CONVERT's 2nd or 3rd.
         const CaretCall call = c == QLatin1Char('{') ? CaretCall{} : CallAtCaret(line, i);
-        const int row = call.name.isEmpty() ? -1 : FindFunction(Utf8ToCp1251(call.name.toUpper().toStdString()));
-        if (row >= 0 && std::string_view(FunctionRow(row).Name) == "CONVERT" && (call.argument == 1 || call.argument == 2))
+        const int row =
+            call.name.isEmpty() ? -1 : FindFunction(Utf8ToCp1251(call.name.toUpper().toStdString()));
+        if (row >= 0 && std::string_view(FunctionRow(row).Name) == "CONVERT" &&
+            (call.argument == 1 || call.argument == 2))
             return {line.mid(i + 1, column - i - 1), i + 1, true};
         break;
     }
@@ -225,9 +227,10 @@ CallTip CompletionIndex::TipFor(const QString& name) const {
     const QString upper = name.toUpper();
     const int row = FindFunction(Utf8ToCp1251(upper.toStdString()));
     // A procedure of the name of an added function is the one called.
-    const auto procedure = std::find_if(procedureTips_.begin(), procedureTips_.end(), [&](const CallTip& tip) {
-        return tip.name == upper || (row >= 0 && tip.name == QLatin1String(FunctionRow(row).Name));
-    });
+    const auto procedure =
+        std::find_if(procedureTips_.begin(), procedureTips_.end(), [&](const CallTip& tip) {
+            return tip.name == upper || (row >= 0 && tip.name == QLatin1String(FunctionRow(row).Name));
+        });
     if (row >= 0 && FunctionRow(row).Added && procedure != procedureTips_.end()) return *procedure;
     if (row >= 0) {
         const TFunction& f = FunctionRow(row);

@@ -210,7 +210,8 @@ void EditorAssist::CaretMoved() {
         const QTextCursor cursor = editor_.textCursor();
         bool unit = false;
         const TypedWord word = TypedAtCaret(unit);
-        if ((word.text.isEmpty() && !unit) || unit != unitPopup_ || cursor.block().position() + word.start != wordStart_)
+        if ((word.text.isEmpty() && !unit) || unit != unitPopup_ ||
+            cursor.block().position() + word.start != wordStart_)
             ClosePopup();
     }
     UpdateCallTip();
@@ -235,11 +236,13 @@ void EditorAssist::UpdatePopup(bool force) {
     const TypedWord word = TypedAtCaret(unit);
     // Inside CONVERT's unit texts the list offers units from the first letter.
     const int minimum = unit ? 1 : kMinimumPrefix;
-    if ((word.text.isEmpty() && !(unit && force)) || (!force && !PopupShown() && word.text.size() < minimum)) {
+    if ((word.text.isEmpty() && !(unit && force)) ||
+        (!force && !PopupShown() && word.text.size() < minimum)) {
         ClosePopup();
         return;
     }
-    const std::vector<const CompletionItem*> found = unit ? index().LookupUnits(word.text) : index().Lookup(word.text);
+    const std::vector<const CompletionItem*> found =
+        unit ? index().LookupUnits(word.text) : index().Lookup(word.text);
     unitPopup_ = unit;
     // Nothing to offer, or only the word as it is already written.
     if (found.empty() ||
