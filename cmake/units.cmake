@@ -15,3 +15,9 @@ if(QUILLMOX_UNITS)
   endif()
 endif()
 message(STATUS "Unit conversion with udunits2: ${QUILLMOX_HAVE_UDUNITS}")
+
+# udunits2's licence asks that its notice go with every copy; the static quillmox-cli holds a copy.
+set(QUILLMOX_UDUNITS_NOTICE /usr/share/doc/libudunits2-0/copyright)
+if(QUILLMOX_HAVE_UDUNITS AND EXISTS ${QUILLMOX_UDUNITS_NOTICE})
+  install(FILES ${QUILLMOX_UDUNITS_NOTICE} DESTINATION share/doc/quillmox RENAME udunits2-copyright)
+endif()

@@ -55,6 +55,12 @@ std::size_t WordCharLength(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// True when the character that ends just before text[i] is a word character.
+bool IsWordByteBefore(std::string_view text, std::size_t i) {
+    if (i >= 2 && WordCharLength(text, i - 2) == 2) return true;
+    return WordCharLength(text, i - 1) == 1;
+}
+
 bool HasCyrillic(std::string_view word) {
     for (const char ch : word) {
         const auto c = static_cast<unsigned char>(ch);
@@ -89,9 +95,11 @@ LibraryUnitText ToLibraryNotation(std::string_view utf8) {
     LibraryUnitText out;
     std::size_t i = 0;
     while (i < text.size()) {
+        // A phrase begins a word: "мл.с." holds no horsepower.
         const Pair* phrase = nullptr;
+        const bool wordStart = i == 0 || !IsWordByteBefore(text, i);
         for (const Pair& p : kRussianPhrases)
-            if (text.substr(i).starts_with(p.first)) phrase = &p;
+            if (wordStart && text.substr(i).starts_with(p.first)) phrase = &p;
         if (phrase != nullptr) {
             out.words.push_back({std::string(phrase->first), std::string(phrase->second)});
             out.text += phrase->second;

@@ -203,6 +203,20 @@ def make_places(folder):
             "@FIFO": os.path.join(folder, "fifo")}
 
 
+def check_units_database_read_on_first_use(places):
+    """The units database is read at the first CONVERT, never at start: with a FIFO nobody writes
+    as the database a text without CONVERT ends at once; a missing database is a run-time error."""
+    fifo = {"UDUNITS2_XML_PATH": places["@FIFO"], "QUILLMOX_HOME": tempfile.mkdtemp()}
+    results = [check("units database unread without CONVERT",
+                     run(["-e", "2+3", "-e", "CONST('c')", "-e", "SIN(0)"], None, fifo),
+                     "5\n299,792,458\n0\n", "", 0)]
+    missing = {"UDUNITS2_XML_PATH": places["@DIR"] + "/missing.xml", "QUILLMOX_HOME": tempfile.mkdtemp()}
+    results.append(check("missing units database",
+                         run(["-l", "eng", "-e", "CONVERT(1, 'km', 'm')", "-e", "1"], None, missing), "\n1\n",
+                         "EUnitError: The units database could not be read", 3))
+    return results
+
+
 def check_help():
     out, _, status = run(["--help"], None)
     want = ["Exit status", "QUILLMOX_HOME", "~/.config/quillmox", "Interactive calculator", ":functions",
@@ -448,6 +462,8 @@ def main():
             passed += 1
         else:
             failed += 1
+    for ok in check_units_database_read_on_first_use(places):
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
     ok = check_help()
     passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
     ok = check_streaming()

@@ -221,7 +221,7 @@ TEST(UnitText, RussianSymbolsBecomeTheLibrarysWordByWord) {
         {"мм рт. ст./м", "mmHg/m"},
         {"km/h", "km/h"},
         {"абв", "абв"},
-        {"Дж/(кг·К)", "J/(kg·K)"},
+        {"Дж/(кг·К)", "J/(kg·K)"}, {"мл.с.", "ml.s."},
     };
     for (const auto& [written, library] : cases)
         EXPECT_EQ(ToLibraryNotation(written).text, library) << written;
