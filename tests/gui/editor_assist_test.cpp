@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("to unit, single quotes") << "convert(X, 'km', 'm" << 19 << true << "m";
         QTest::newRow("abbreviated name") << "Conv(2*3, \"" << 11 << true << "";
         QTest::newRow("Russian symbol")
-            << QString::fromUtf8("CONVERT(1, \"км") << 13 << true << QString::fromUtf8("км");
+            << QString::fromUtf8("CONVERT(1, \"км") << 14 << true << QString::fromUtf8("км");
         QTest::newRow("the value is no unit") << "CONVERT(\"k" << 10 << false << "";
         QTest::newRow("after the closed text") << "CONVERT(1, 'km'" << 15 << false << "";
         QTest::newRow("another function") << "SUBSTR('ab', 'k" << 15 << false << "";

@@ -34,8 +34,8 @@ inline constexpr std::array<HelpGroupRow, 9> kHelpGroups = {{
     {TextId::CategoryBitwise, 5},
     {TextId::CategoryCondition, kHelpCodeConditions},
     {TextId::CategoryCycle, kHelpCodeCycles},
-    {TextId::CategoryUser, kHelpCodeUserFunctions},
     {TextId::CategoryConstants, kHelpCodeConstants},
+    {TextId::CategoryUser, kHelpCodeUserFunctions},
 }};
 
 // One row of a group: the name (the link) and its description.
