@@ -57,7 +57,7 @@ Value ComputeConvert(CallContext& ctx, const Value* args) {
     case UnitFault::NoDatabase:
         RaiseRunError("EUnitError", Compose(ctx, kNoDatabase));
     case UnitFault::Unavailable:
-        RaiseRunError("EUnitError", Compose(ctx, kUnavailable));
+        RaiseRunError("ENotAvailable", Compose(ctx, kUnavailable));
     }
     return Value::Real(CheckFloat(result.value, value, 0.0));
 }

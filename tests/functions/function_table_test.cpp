@@ -129,7 +129,9 @@ TEST(FunctionTable, EveryRowComputesOrFailsCleanly) {
             try {
                 CallFunction(i, ctx, args.data());
                 ++computed;
-            } catch (const ERunError&) {
+            } catch (const ERunError& e) {
+                // A function the build leaves out (CONVERT without its units library) says so.
+                if (e.className() == "ENotAvailable") ++computed;
             }
         }
         EXPECT_GT(computed, 0) << "no argument kind gives a value";
