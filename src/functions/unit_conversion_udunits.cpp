@@ -9,6 +9,7 @@
 #include <udunits2.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <initializer_list>
 #include <mutex>
 #include <vector>
@@ -41,7 +42,29 @@ const Redefinition kRedefinitions[] = {
     {{"Ah"}, "A.h"},
     {{"kgf"}, "9.80665 N"},
     {{"week"}, "7 d"},
+    {{"rpm"}, "1/min"}, // a rotational frequency: 60 rpm is 1 Hz
 };
+
+// The power of the radian in a unit (2 for the steradian). The library takes angles for pure
+// numbers, so it would turn 1 Hz into 1 rad/s; a conversion between different powers of the
+// radian is refused instead. 0 when the unit cannot be written out.
+int RadianPower(const ut_unit* unit) {
+    char text[256];
+    const int length = ut_format(unit, text, sizeof text, UT_ASCII | UT_DEFINITION);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return 0;
+    int power = 0;
+    std::string_view rest(text, static_cast<std::size_t>(length));
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of(". ");
+        const std::string_view factor = rest.substr(0, end);
+        if (factor.starts_with("rad")) {
+            const std::string_view exponent = factor.substr(3);
+            power += exponent.empty() ? 1 : std::atoi(std::string(exponent).c_str());
+        }
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return power;
+}
 
 struct CachedConverter {
     std::string from;
@@ -71,7 +94,8 @@ public:
             ut_free(fromUnit);
             return failure;
         }
-        cv_converter* converter = ut_get_converter(fromUnit, toUnit);
+        cv_converter* converter =
+            RadianPower(fromUnit) == RadianPower(toUnit) ? ut_get_converter(fromUnit, toUnit) : nullptr;
         ut_free(fromUnit);
         ut_free(toUnit);
         if (converter == nullptr)

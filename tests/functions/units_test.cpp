@@ -76,6 +76,9 @@ TEST_F(UnitsTest, ConvertsByExactFactors) {
         {180, "deg", "rad", 3.14159265358979323846},
         {1, "h", "s", 3600},
         {1, "week", "h", 168},
+        {60, "rpm", "Hz", 1},
+        {180, "deg/s", "rad/s", 3.14159265358979323846},
+        {1, "sr", "deg2", 3282.8063500117437},
         {2.5, "t", "kg", 2500},
         {-3, "m", "cm", -300},
         {1e-3, "km", "mm", 1e3},
@@ -151,6 +154,15 @@ TEST_F(UnitsTest, CommonSymbolsMeanWhatPeopleMean) {
     EXPECT_EQ(ConvertUnits(1, "oz", "ml").fault, UnitFault::Incompatible);
 }
 
+// The library counts angles as pure numbers; different powers of the radian are refused rather
+// than converted by a factor off by 2 pi.
+TEST_F(UnitsTest, AnglesAreNotPureNumbers) {
+    for (const auto& [from, to] :
+         {std::pair{"Hz", "rad/s"}, std::pair{"rpm", "rad/s"}, std::pair{"m", "m/rad"}, std::pair{"rad", "1"},
+          std::pair{"lm", "cd"}, std::pair{"W/sr", "W"}})
+        EXPECT_EQ(ConvertUnits(1, from, to).fault, UnitFault::Incompatible) << from << " -> " << to;
+}
+
 #else
 
 TEST_F(UnitsTest, ConvertSaysItIsUnavailable) {
@@ -221,7 +233,8 @@ TEST(UnitText, RussianSymbolsBecomeTheLibrarysWordByWord) {
         {"мм рт. ст./м", "mmHg/m"},
         {"km/h", "km/h"},
         {"абв", "абв"},
-        {"Дж/(кг·К)", "J/(kg·K)"}, {"мл.с.", "ml.s."},
+        {"Дж/(кг·К)", "J/(kg·K)"},
+        {"мл.с.", "ml.s."},
     };
     for (const auto& [written, library] : cases)
         EXPECT_EQ(ToLibraryNotation(written).text, library) << written;
