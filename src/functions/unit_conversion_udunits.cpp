@@ -1,4 +1,4 @@
-// Unit conversion on UCAR's udunits2. The database (about 40 ms to read) is read at the first
+// Unit conversion on UCAR's udunits2. The database (7 ms of CPU time to read) is read at the first
 // conversion; a few of its units are then redefined by their exact values, and a few common
 // symbols it lacks or reads otherwise (mph is not milli-phot here, gal is the US gallon, oz the
 // ounce of mass) are added. udunits2 is not thread-safe: one lock serves every call.
