@@ -8,8 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace quillmox::testing {
 namespace {
+
+struct ConversionCase {
+    double value;
+    const char* from;
+    const char* to;
+    double expected; // exact by definition where the definition is exact
+};
 
 class UnitsTest : public FunctionTest {
 protected:
@@ -17,6 +26,14 @@ protected:
         const Value v = Call("CONVERT", {R(value), T(from), T(to)});
         EXPECT_TRUE(v.isReal());
         return v.asNumber();
+    }
+    // Each case converted, within `relative` of the expected value (1 and more in absolute terms).
+    void CheckConversions(std::span<const ConversionCase> cases, double relative) {
+        for (const ConversionCase& c : cases) {
+            SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+            EXPECT_NEAR(Convert(c.value, c.from, c.to), c.expected,
+                        relative * std::max(1.0, std::fabs(c.expected)));
+        }
     }
     std::string Error(const std::vector<Value>& args, const char* name = "CONVERT") {
         try {
@@ -29,13 +46,6 @@ protected:
 };
 
 #if QUILLMOX_TEST_HAVE_UDUNITS
-
-struct ConversionCase {
-    double value;
-    const char* from;
-    const char* to;
-    double expected; // exact by definition where the definition is exact
-};
 
 // The factors are the SI's and the international yard and pound's exact definitions; the
 // others are the conventional values (standard atmosphere, thermochemical calorie not used).
@@ -83,10 +93,7 @@ TEST_F(UnitsTest, ConvertsByExactFactors) {
         {-3, "m", "cm", -300},
         {1e-3, "km", "mm", 1e3},
     };
-    for (const ConversionCase& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        EXPECT_NEAR(Convert(c.value, c.from, c.to), c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected)));
-    }
+    CheckConversions(cases, 1e-12);
 }
 
 TEST_F(UnitsTest, ReadsRussianSymbols) {
@@ -108,10 +115,7 @@ TEST_F(UnitsTest, ReadsRussianSymbols) {
         {1, "миля", "км", 1.609344},
         {1, "м2", "см2", 1e4},
     };
-    for (const ConversionCase& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        EXPECT_NEAR(Convert(c.value, c.from, c.to), c.expected, 1e-9 * std::max(1.0, std::fabs(c.expected)));
-    }
+    CheckConversions(cases, 1e-9);
 }
 
 // Every unit the editor offers is one CONVERT knows.
