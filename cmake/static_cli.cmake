@@ -31,7 +31,17 @@ if(QUILLMOX_STATIC_CLI AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT QUILLMOX_S
                             QUILLMOX_CAN_LINK_STATIC)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   quillmox_find_archives(edit_libs edit tinfo bsd md)
-  if(QUILLMOX_CAN_LINK_STATIC AND edit_libs)
+  # udunits2 (CONVERT) needs libexpat to read its database; without both archives the program is
+  # linked as usual rather than without CONVERT. src/functions links both by name, so that -static
+  # picks the archives.
+  set(units_ok ON)
+  if(QUILLMOX_HAVE_UDUNITS)
+    quillmox_find_archives(units_libs udunits2 expat)
+    if(NOT units_libs)
+      set(units_ok OFF)
+    endif()
+  endif()
+  if(QUILLMOX_CAN_LINK_STATIC AND edit_libs AND units_ok)
     set(QUILLMOX_CLI_STATIC ON)
     set(QUILLMOX_STATIC_EDIT_LIBS ${edit_libs})
     quillmox_find_archives(x11_libs X11 xcb Xau Xdmcp bsd md)

@@ -11,6 +11,9 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config python3
   # core libraries and test frameworks
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libedit-dev
+  # CONVERT's units library and its database (libudunits2-data comes with it); libexpat's archive
+  # for the static quillmox-cli
+  libudunits2-dev libexpat1-dev
   # the static archives quillmox-cli is linked from (cmake/static_cli.cmake)
   libncurses-dev libbsd-dev libmd-dev libxau-dev libxdmcp-dev
   # the window program

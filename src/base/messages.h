@@ -75,7 +75,9 @@ namespace quillmox {
     X(MsgLoopCrossed, "%1 does not close the innermost loop", "%1 не закрывает внутренний цикл")             \
     X(MsgNumberRange, "The number is beyond the range of numbers: %1", "Число вне допустимого диапазона: %1") \
     X(MsgCharacter, "The character %1 at position %2 is not in code page 1251 and cannot be used",          \
-      "Символ %1 в позиции %2 отсутствует в кодовой странице 1251 и недопустим")
+      "Символ %1 в позиции %2 отсутствует в кодовой странице 1251 и недопустим")  \
+    X(MsgHiddenFunction, "Procedure \"%1\" of Proc.prg hides the built-in function %2",                       \
+      "Процедура \"%1\" из Proc.prg скрывает встроенную функцию %2")
 
 // One language set of the message table; texts are cp1251.
 struct MessageSet {

@@ -113,6 +113,9 @@ int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Out
         std::fprintf(stderr, "error: timed out loading %s\n", path.c_str());
         return kExitRunError;
     }
+    for (const HiddenFunction& hidden : loadError.hiddenFunctions)
+        std::fprintf(stderr, "note: %s\n",
+                     OutputText(HiddenFunctionNotice(MessagesOf(session.LanguageCode), hidden), utf8Output).c_str());
     if (!loadError.failed) return kExitOk;
     std::string message = ProcedureLoadErrorText(MessagesOf(session.LanguageCode).MsgProcedureFileHeadline,
                                                  loadError, session.LanguageCode);

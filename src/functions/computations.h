@@ -192,6 +192,10 @@ QMX_COMPUTE(ComputeNumLock);
 QMX_COMPUTE(ComputeInsMode);
 QMX_COMPUTE(ComputeParameters);
 
+// units.cpp: conversion between units of measurement and the physical constants.
+QMX_COMPUTE(ComputeConvert);
+QMX_COMPUTE(ComputeConst);
+
 #undef QMX_COMPUTE
 
 } // namespace quillmox

@@ -1,4 +1,4 @@
-// The 125 rows of the built-in function table, the name lookup and the dispatch by row.
+// The rows of the built-in function table, the name lookup and the dispatch by row.
 #include "functions/function_table.h"
 
 #include "functions/computations.h"
@@ -410,6 +410,14 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
     // 124
     {"OCT", "", "", "", "Перевести восьмеричное число в десятичную систему",
      "Converts an octal number into a decimal number", "", 1, 0, 1, 1, ComputeOct},
+    // 125: the functions added to the classic library
+    {"CONVERT", "", "", "", "Перевод числа из одних единиц измерения в другие",
+     "Converts a number from one unit of measurement to another", "", 1, 0, 3, 3, ComputeConvert, false,
+     kAddedFunction},
+    // 126
+    {"CONST", "", "", "", "Физическая или математическая константа по имени",
+     "Returns a physical or mathematical constant by its name", "", 1, 0, 1, 1, ComputeConst, false,
+     kAddedFunction},
 }};
 
 

@@ -1,5 +1,5 @@
-// The fixed table of the 125 built-in functions: names, aliases, descriptions, help categories,
-// argument limits, and the computation that belongs to each row.
+// The fixed table of the built-in functions (the classic 125 and the added ones): names, aliases,
+// descriptions, help categories, argument limits, and the computation that belongs to each row.
 #pragma once
 
 #include "base/value.h"
@@ -38,10 +38,14 @@ struct TFunction {
     // message boxes, lock keys, the editor's insert mode or the run-wide ADATES total. Graphs and
     // other evaluations the user did not ask for run only rows where this is false.
     bool SideEffects = false;
+    // True for a function added beyond the classic library: a user's procedure of the same name
+    // hides it, so that extensions never change what a procedures file means.
+    bool Added = false;
 };
 inline constexpr bool kSideEffects = true;
+inline constexpr bool kAddedFunction = true;
 
-inline constexpr int kFunctionCount = 125;
+inline constexpr int kFunctionCount = 127;
 inline constexpr int kNotFunctionRow = 69; // NOT and "!"
 inline constexpr int kOutputCall = 1000;   // the "?" statement's call index
 

@@ -351,8 +351,14 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
         if (word == "STEP" && forCount_ > 0) return EmitLexeme(LexemeKind::Step, start, 0, "step");
         if (word == "CASE") return EmitCase(start);
         const int row = FindFunction(word);
-        if (row >= 0) return EmitLexeme(LexemeKind::FunctionCall, start, row, word);
-        const int proc = session_.procedures().Registry.FindProcedure(word);
+        const TProcs& registry = session_.procedures().Registry;
+        // A user's procedure hides a function added beyond the classic library, also where the
+        // function's name is shortened: the text then means what it meant without the function.
+        const bool hidden =
+            row >= 0 && FunctionRow(row).Added &&
+            (registry.FindProcedure(word) >= 0 || registry.FindProcedure(FunctionRow(row).Name) >= 0);
+        if (row >= 0 && !hidden) return EmitLexeme(LexemeKind::FunctionCall, start, row, word);
+        const int proc = registry.FindProcedure(word);
         if (proc >= 0) return EmitLexeme(LexemeKind::ProcedureCall, start, proc, word);
         RaiseCompileError(FormatMessage(messages_.MsgFunctionUndefined, {word}), line_);
     }

@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text_lines.h"
+#include "functions/function_table.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/lexer.h"
 #include "interpreter/session.h"
@@ -203,6 +204,11 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             for (Algoritms* entry : it->second)
                 entry->ScopeVariables.push_back(i);
     }
+    for (const Algoritms& entry : Loaded) {
+        const int row = FindFunction(entry.Name);
+        if (row >= 0 && FunctionRow(row).Added)
+            error.hiddenFunctions.push_back({entry.Name, FunctionRow(row).Name});
+    }
     MarkSideEffectFreeProcedures(Loaded);
     // The store is complete: the translations may point into it.
     for (Algoritms& entry : Loaded) {
@@ -399,6 +405,10 @@ std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureL
         text += "\r\n" + FormatMessage(m.MsgLoadFailure, {failure.message});
     }
     return text;
+}
+
+std::string HiddenFunctionNotice(const MessageSet& m, const HiddenFunction& hidden) {
+    return FormatMessage(m.MsgHiddenFunction, {hidden.procedure, hidden.function});
 }
 
 } // namespace quillmox

@@ -15,6 +15,7 @@
 namespace quillmox {
 
 class TSession;
+struct MessageSet;
 
 struct TProcedures {
     std::string Name; // upper case
@@ -76,12 +77,20 @@ struct ProcedureLoadFailure {
     std::string message;       // the compile error's message (cp1251)
 };
 
+// A loaded procedure whose name calls it instead of an added built-in function.
+struct HiddenFunction {
+    std::string procedure; // upper case, cp1251
+    std::string function;  // the function's name in the table
+};
+
 // What went wrong loading the procedures file: every procedure that could not be loaded, in file
 // order. The others are loaded all the same.
 struct ProcedureLoadError {
     bool failed = false;
     std::vector<ProcedureLoadFailure> failures;
     bool stopped = false; // the session's stop flag ended the load: nothing is loaded
+    // Loaded procedures that hide a function added beyond the classic library (not failures).
+    std::vector<HiddenFunction> hiddenFunctions;
 };
 
 // One procedure as cut from the procedures file, before it is compiled.
@@ -158,5 +167,7 @@ std::string ProcedureFileText(std::string bytes);
 // the file line and the message.
 std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureLoadError& error,
                                    const std::string& languageCode = "eng");
+// "Procedure "CONV" of Proc.prg hides the built-in function CONVERT" in the language of m.
+std::string HiddenFunctionNotice(const MessageSet& m, const HiddenFunction& hidden);
 
 } // namespace quillmox

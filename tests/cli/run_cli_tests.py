@@ -82,6 +82,17 @@ CASES = [
     ("no files", ["--no-files", "-e", "FILE('@FILE')", "-e", "FCREATE('@DIR/made.txt')"], None, "False\n-1\n",
      "", 0),
     ("files without --no-files", ["-e", "FILE('@FILE')"], None, "True\n", "", 0),
+    ("units and constants", ["-d", "4", "-e", 'CONVERT(100, "km/h", "m/s")', "-e", 'CONVERT(37, "°C", "degF")',
+                             "-e", 'CONVERT(1, "миля", "км")', "-e", 'conv(-40, "degF", "degC")', "-e", 'CONST("atm")',
+                             "-e", "CONVERT(2, 'kWh', 'MJ') * CONST('pi')", "-e", 'CONVERT(36, "km/ч", "m/s")'], None,
+     "27.7778\n98.6\n1.6093\n-40\n101,325\n22.6195\n10\n", "", 0),
+    ("unit errors name the unit", ["-l", "eng", "-e", 'CONVERT(1, "km", "kg")', "-e", 'CONVERT(1, "km", "парсек")',
+                                   "-e", 'CONST("hbarr")', "-e", "1"], None, "\n\n\n1\n",
+     'EUnitError: Units "km" and "kg" are incompatible', 3),
+    ("unknown unit named as written", ["-e", 'CONVERT(1, "км/чяс", "м/с")'], None, "\n",
+     'EUnitError: Неизвестная единица измерения "чяс"', 3),
+    ("unknown constant lists the nearest", ["-l", "eng", "-e", 'CONST("hbarr")'], None, "\n",
+     'EConstError: Unknown constant "hbarr"; nearest: hbar, h, a_0', 3),
 ]
 
 # Exit statuses: (name, arguments, stdin, text expected in stderr, exit status).
@@ -206,6 +217,20 @@ def make_places(folder):
     return {"@FILE": os.path.join(folder, "seven.txt"), "@DIR": folder,
             "@PROCDIR": os.path.join(folder, "procdir"), "@FIFODIR": os.path.join(folder, "fifodir"),
             "@FIFO": os.path.join(folder, "fifo")}
+
+
+def check_units_database_read_on_first_use(places):
+    """The units database is read at the first CONVERT, never at start: with a FIFO nobody writes
+    as the database a text without CONVERT ends at once; a missing database is a run-time error."""
+    fifo = {"UDUNITS2_XML_PATH": places["@FIFO"], "QUILLMOX_HOME": tempfile.mkdtemp()}
+    results = [check("units database unread without CONVERT",
+                     run(["-e", "2+3", "-e", "CONST('c')", "-e", "SIN(0)"], None, fifo),
+                     "5\n299,792,458\n0\n", "", 0)]
+    missing = {"UDUNITS2_XML_PATH": places["@DIR"] + "/missing.xml", "QUILLMOX_HOME": tempfile.mkdtemp()}
+    results.append(check("missing units database",
+                         run(["-l", "eng", "-e", "CONVERT(1, 'km', 'm')", "-e", "1"], None, missing), "\n1\n",
+                         "EUnitError: The units database could not be read", 3))
+    return results
 
 
 def check_help():
@@ -453,6 +478,8 @@ def main():
             passed += 1
         else:
             failed += 1
+    for ok in check_units_database_read_on_first_use(places):
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
     ok = check_help()
     passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
     ok = check_streaming()
@@ -494,6 +521,13 @@ def main():
                     b"PROCEDURE Also_Good\r\nRETURN 2\r\n")
         ok = check("one broken procedure", run(["--home", folder, "-l", "eng", "-e", "GOOD() + ALSO_GOOD()"], None),
                    "3\n", "Procedure \"Bad\", String 6\nString 6, Error in expression !!!", 1)
+        passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+        # A procedure named like a function added to the library is called instead, and said once.
+        with open(os.path.join(folder, "Proc.prg"), "wb") as f:
+            f.write(b"PROCEDURE Convert\r\nPARAMETERS a, b, c\r\nRETURN a * 2\r\n")
+        ok = check("procedure hides an added function",
+                   run(["--home", folder, "-l", "eng", "-e", 'CONVERT(21, "km", "m")', "-e", "ABS(-1)"], None),
+                   "42\n1\n", 'note: Procedure "CONVERT" of Proc.prg hides the built-in function CONVERT\n', 0)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
         os.remove(os.path.join(folder, "Proc.prg"))
         prog = os.path.join(folder, "prog.prg")

@@ -73,8 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"TextSometimes", "IIF(X > 0, 1, 'text')", "-1", "1", 1, false},
         ExpressionCase{"DowOverDates", "DOW(X)", "{01.01.2024}", "{01.03.2024}", 61, false}, // a step a day
         ExpressionCase{"DatePlusDays", "X + 30", "{01.01.2024}", "{01.02.2024}", 1, true},
-        ExpressionCase{"Assignment", "Y = X * 2", "0", "1", 1, false}),
+        ExpressionCase{"Assignment", "Y = X * 2", "0", "1", 1, false},
+        ExpressionCase{"ConstantTimesX", "CONST('g_n') * X", "0", "1", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#if QUILLMOX_TEST_HAVE_UDUNITS
+// Conversions are free of side effects: graphs run them, from several threads at once.
+INSTANTIATE_TEST_SUITE_P(Units, DialectCurves,
+                         ::testing::Values(ExpressionCase{"ConvertTemperature",
+                                                          "CONVERT(X, \"degC\", \"degF\")", "-40", "100", 1,
+                                                          false},
+                                           ExpressionCase{"ConvertIncompatibleNowhere",
+                                                          "CONVERT(X, 'degC', 'kg')", "0", "1", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST(GraphRun, DateRangeGivesDayNumbersOfX) {
     FakeSystemServices services;

@@ -135,6 +135,51 @@ private slots:
         QCOMPARE(WordBefore(line, column).text, word);
     }
 
+    // Inside CONVERT's second and third arguments the text typed since the quote is a unit.
+    void unitArgumentAtTheCaret_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("inUnit");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("from unit") << "CONVERT(1, \"km/" << 15 << true << "km/";
+        QTest::newRow("to unit, single quotes") << "convert(X, 'km', 'm" << 19 << true << "m";
+        QTest::newRow("abbreviated name") << "Conv(2*3, \"" << 11 << true << "";
+        QTest::newRow("Russian symbol")
+            << QString::fromUtf8("CONVERT(1, \"км") << 14 << true << QString::fromUtf8("км");
+        QTest::newRow("the value is no unit") << "CONVERT(\"k" << 10 << false << "";
+        QTest::newRow("after the closed text") << "CONVERT(1, 'km'" << 15 << false << "";
+        QTest::newRow("another function") << "SUBSTR('ab', 'k" << 15 << false << "";
+        QTest::newRow("a plain text") << "'km" << 3 << false << "";
+    }
+    void unitArgumentAtTheCaret() {
+        QFETCH(QString, line);
+        QFETCH(int, column);
+        QFETCH(bool, inUnit);
+        QFETCH(QString, typed);
+        const UnitArgument at = UnitArgumentAt(line, column);
+        QCOMPARE(at.inUnit, inUnit);
+        QCOMPARE(at.text, typed);
+    }
+
+    void unitsAreOfferedInsideConvertsTexts() {
+        Window w;
+        w.form->action(ActionId::ProgramMode)->trigger(); // Enter must not run the text
+        w.type("CONVERT(100, \"km/");
+        QVERIFY(w.assist().PopupShown());
+        QCOMPARE(w.assist().PopupNames(), QStringList{"km/h"});
+        QTest::keyClick(&w.editor(), Qt::Key_Tab);
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("CONVERT(100, \"km/h"));
+        w.type("\", \"m");
+        QVERIFY(w.assist().PopupShown());
+        const QStringList offered = w.assist().PopupNames();
+        QVERIFY2(offered.contains(QStringLiteral("m/s")) && offered.contains(QStringLiteral("mph")),
+                 qPrintable(offered.join(' ')));
+        QTest::keyClick(&w.editor(), Qt::Key_Escape);
+        w.type("/s\")");
+        QVERIFY(!w.assist().PopupShown());
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("CONVERT(100, \"km/h\", \"m/s\")"));
+    }
+
     // Caret positions in a line and the call and argument the tip shows, with the argument drawn
     // in bold.
     void callTipBoldArgument_data() {

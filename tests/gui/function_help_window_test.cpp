@@ -1,12 +1,12 @@
 // The function help window: the rows of its groups, the insertion texts of its links, and the
 // window itself opening groups and inserting calls and statements into the main editor.
-#include "quillmox/core.h"
 #include "gui/dialogs/function_help_entries.h"
 #include "gui/dialogs/function_help_window.h"
 #include "gui/dialogs/help_page.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"
 #include "main_window_fixture.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QFile>
@@ -88,7 +88,8 @@ private slots:
         }
         for (const char* absent : {"CEILING", "FLOOR", "RAND", "SIGN", "NOT"})
             QVERIFY2(!all.contains(QString::fromLatin1(absent)), absent);
-        QCOMPARE(all.size(), categorised + 5); // plus the five statement rows
+        // plus the five statement rows and the constants
+        QCOMPARE(all.size(), categorised + 5 + static_cast<int>(PhysicalConstants().size()));
     }
 
     void descriptionsFollowTheLanguage() {
@@ -194,6 +195,23 @@ private slots:
         QCOMPARE(w.form->editor()->textCursor().position(), 6); // between the parentheses
         QVERIFY(!w.help->isVisible());
         QCOMPARE(w.help->InsertedText(), QStringLiteral("SIN()"));
+    }
+
+    // The constants are searched like the functions, by name or description in either language
+    // (units included), and a click inserts the CONST call with the caret after it.
+    void searchedConstantInsertsItsCall() {
+        Window w;
+        w.form->editor()->setPlainText(QStringLiteral("m = 2*"));
+        w.form->editor()->moveCursor(QTextCursor::End);
+        w.open();
+        w.help->searchField->setText(QStringLiteral("speed of light"));
+        QVERIFY(w.plain().contains(QString::fromUtf8("Физические и математические константы")));
+        QVERIFY(w.plain().contains(QString::fromUtf8("Скорость света в вакууме, m/s (точно) = 299792458")));
+        QVERIFY(!w.plain().contains(QString::fromUtf8("Постоянная Планка")));
+        QVERIFY(w.help->ClickLink(QStringLiteral("c")));
+        QCOMPARE(w.form->editor()->toPlainText(), QStringLiteral("m = 2*CONST(\"c\")"));
+        QCOMPARE(w.form->editor()->textCursor().position(), w.form->editor()->toPlainText().size());
+        QVERIFY(!w.help->isVisible());
     }
 
     void clickingAStatementInsertsItsSkeletonInPlaceOfTheSelection() {

@@ -149,6 +149,20 @@ private slots:
         QCOMPARE(w.resultsView().lineText(0), QStringLiteral("42"));
     }
 
+    // A procedure named like a function added to the library is called instead of it; the window
+    // says so at the first load and not again when the file is loaded anew.
+    void aProcedureHidingAnAddedFunctionIsAnnouncedOnce() {
+        Window w({}, "PROCEDURE Convert\r\nPARAMETERS a, b, c\r\nRETURN a*2\r\n");
+        QCOMPARE(w.messages, QStringList{QString::fromUtf8(
+                                 "Процедура \"CONVERT\" из Proc.prg скрывает встроенную функцию CONVERT")});
+        w.setText(QStringLiteral("CONVERT(21, 'km', 'm')"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("42"));
+        w.form->action(ActionId::OpenProcedures)->trigger();
+        w.form->action(ActionId::NewFile)->trigger(); // saves and loads Proc.prg again
+        QCOMPARE(w.messages.size(), 1);
+    }
+
     void anErrorInTheProceduresFileIsReported() {
         Window w({}, "PROCEDURE Broken\r\nRETURN 1 +\r\n");
         QCOMPARE(w.messages.size(), 1);

@@ -1,4 +1,5 @@
 // User procedures from Proc.prg: loading, descriptions, calls, recursion and load errors.
+#include "base/messages.h"
 #include "interpreter/procedures.h"
 #include "support/recording_pane.h"
 
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProcedureErrorText, NamesEachFailingProcedureWithItsLine) {
     ProcedureLoadError e{
-        true, {{"Foo", 2, "String 2, Error in expression"}, {"Bar", 7, "Function \"X\" is not defined"}}};
+        true, {{"Foo", 2, "String 2, Error in expression"}, {"Bar", 7, "Function \"X\" is not defined"}}, {}};
     EXPECT_EQ(ProcedureLoadErrorText("Error in a procedural file Proc.prg", e),
               "Error in a procedural file Proc.prg\r\nProcedure \"Foo\", String 2\r\nString 2, Error in "
               "expression !!!"
@@ -368,6 +369,49 @@ TEST(ProcedureRegistry, ProcedureLinesOfAProgramCountForThatRunOnly) {
     h.run("PROCEDURE Temp\nTEMP()");
     ASSERT_EQ(h.pane.errors.size(), 1u);
     EXPECT_NE(h.pane.errors[0].find("Procedure \"TEMP\" is not loaded"), std::string::npos);
+}
+
+} // namespace
+} // namespace quillmox::testing
+
+namespace quillmox::testing {
+namespace {
+
+// A procedure named like a function added beyond the classic library hides that function,
+// also where the call shortens the name; a classic function is never hidden. The loader names
+// each hidden function once, in the interface language.
+TEST_F(Procedures, ProcedureHidesAnAddedFunctionOfItsName) {
+    h.session.LanguageCode = "eng";
+    const ProcedureLoadError e = load("PROCEDURE Convert\r\nPARAMETERS a, b, c\r\nRETURN a * 2\r\n"
+                                      "PROCEDURE Abs\r\nRETURN 99\r\n"
+                                      "PROCEDURE Uses\r\nRETURN CONVERT(5, 1, 2)");
+    ASSERT_FALSE(e.failed);
+    ASSERT_EQ(e.hiddenFunctions.size(), 1u);
+    EXPECT_EQ(HiddenFunctionNotice(*MessagesFor("eng"), e.hiddenFunctions[0]),
+              "Procedure \"CONVERT\" of Proc.prg hides the built-in function CONVERT");
+    EXPECT_EQ(Cp1251ToUtf8(HiddenFunctionNotice(*MessagesFor("rus"), e.hiddenFunctions[0])),
+              "Процедура \"CONVERT\" из Proc.prg скрывает встроенную функцию CONVERT");
+    const std::pair<const char*, const char*> cases[] = {
+        {"CONVERT(21, \"km\", \"m\")", "42"},
+        {"convert(1, 2, 3) + 1", "3"},
+        {"USES()", "10"},                                                       // inside Proc.prg too
+        {"CONV(1, \"km\", \"m\")", "error: Function \"CONV\" is not defined."}, // as without CONVERT
+        {"ABS(-3)", "3"},                // classic functions win as before
+        {"CONST(\"c\")", "299,792,458"}, // not hidden: no procedure of its name
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(h.calc(text), expected) << text;
+}
+
+TEST_F(Procedures, ShortenedProcedureNameHidesTheAddedFunctionItCalls) {
+    const ProcedureLoadError e = load("PROCEDURE Cons\r\nPARAMETERS x\r\nRETURN 7");
+    ASSERT_EQ(e.hiddenFunctions.size(), 1u);
+    EXPECT_EQ(e.hiddenFunctions[0].procedure, "CONS");
+    EXPECT_EQ(e.hiddenFunctions[0].function, "CONST");
+    EXPECT_EQ(h.calc("CONS(\"c\")"), "7");
+    EXPECT_EQ(h.calc("CONST(\"c\")"), "299,792,458");
+    EXPECT_TRUE(load("PROCEDURE Twice\r\nRETURN 2").hiddenFunctions.empty());
+    EXPECT_EQ(h.calc("CONVERT(1, \"km\", \"m\")").rfind("error", 0), std::string::npos);
 }
 
 } // namespace

@@ -52,6 +52,13 @@ std::vector<HelpEntry> HelpGroupEntries(int code, const InterfaceTexts& texts,
     } else if (code == kHelpCodeCycles) {
         entries.push_back({QStringLiteral("FOR...ENDFOR"), StatementDescription(texts, "FOR")});
         entries.push_back({QStringLiteral("DO WHILE...ENDDO"), StatementDescription(texts, "DO WHILE")});
+    } else if (code == kHelpCodeConstants) {
+        const bool russian = texts.Language() == InterfaceLanguage::Russian;
+        for (const PhysicalConstant& c : PhysicalConstants())
+            entries.push_back(
+                {QString::fromUtf8(c.name), QStringLiteral("%1 = %2")
+                                                .arg(QString::fromStdString(ConstantDescription(c, russian)))
+                                                .arg(c.value, 0, 'g', 12)});
     } else if (code == kHelpCodeUserFunctions) {
         for (const Algoritms& procedure : procedures)
             if (!procedure.Name.empty())
@@ -71,6 +78,11 @@ HelpInsertion HelpInsertionFor(const QString& linkText) {
     for (int i = 0; i < 100 && text.contains(kEllipsis); ++i)
         text.replace(text.indexOf(kEllipsis), kEllipsis.size(), QStringLiteral("\n"));
     return {text + QLatin1Char('\n'), 0};
+}
+
+HelpInsertion HelpEntryInsertion(int code, const QString& linkText) {
+    if (code == kHelpCodeConstants) return {QStringLiteral("CONST(\"%1\")").arg(linkText), 0};
+    return HelpInsertionFor(linkText);
 }
 
 } // namespace quillmox

@@ -1,4 +1,4 @@
-// What the function help window lists: its eight groups, the rows of each group in the current
+// What the function help window lists: its groups, the rows of each group in the current
 // language, and the text a click on a row inserts into the editor.
 #pragma once
 
@@ -19,13 +19,14 @@ struct TFunction;
 inline constexpr int kHelpCodeConditions = 101;
 inline constexpr int kHelpCodeCycles = 102;
 inline constexpr int kHelpCodeUserFunctions = 105;
+inline constexpr int kHelpCodeConstants = 106; // the constants of CONST
 
 // One group of the help window: its heading and what it lists.
 struct HelpGroupRow {
     TextId title;
     int code; // a Category of the function table, or one of the special codes
 };
-inline constexpr std::array<HelpGroupRow, 8> kHelpGroups = {{
+inline constexpr std::array<HelpGroupRow, 9> kHelpGroups = {{
     {TextId::CategoryArithmetic, 1},
     {TextId::CategoryString, 2},
     {TextId::CategoryDateTime, 3},
@@ -33,6 +34,7 @@ inline constexpr std::array<HelpGroupRow, 8> kHelpGroups = {{
     {TextId::CategoryBitwise, 5},
     {TextId::CategoryCondition, kHelpCodeConditions},
     {TextId::CategoryCycle, kHelpCodeCycles},
+    {TextId::CategoryConstants, kHelpCodeConstants},
     {TextId::CategoryUser, kHelpCodeUserFunctions},
 }};
 
@@ -64,5 +66,8 @@ struct HelpInsertion {
     int caretBack = 0;
 };
 HelpInsertion HelpInsertionFor(const QString& linkText);
+// What a click on a row of the group with that code inserts: for a constant its CONST call with
+// the caret after it, otherwise as HelpInsertionFor.
+HelpInsertion HelpEntryInsertion(int code, const QString& linkText);
 
 } // namespace quillmox

@@ -271,13 +271,13 @@ void FunctionHelpWindow::EntryClicked(const QUrl& link) {
     const std::vector<HelpEntry> entries =
         HelpGroupEntries(groups_[static_cast<std::size_t>(k)].Code, owner_.texts(), Procedures());
     const std::size_t i = parts[2].toUInt();
-    if (i < entries.size()) Insert(entries[i].name);
+    if (i < entries.size()) Insert(entries[i].name, groups_[static_cast<std::size_t>(k)].Code);
 }
 
-void FunctionHelpWindow::Insert(const QString& linkText) {
+void FunctionHelpWindow::Insert(const QString& linkText, int code) {
     // Nothing can be written into a main window that sits hidden in the tray.
     if (!owner_.widget->isVisible()) return;
-    const HelpInsertion insertion = HelpInsertionFor(linkText);
+    const HelpInsertion insertion = HelpEntryInsertion(code, linkText);
     insertion_ = insertion.text;
     owner_.widget->activateWindow();
     editor_.setFocus();

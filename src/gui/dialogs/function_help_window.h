@@ -1,10 +1,11 @@
-// FunctionHelpWindow: the function help window. Eight groups (the function categories, the condition and
-// loop statements, the user's procedures) open and close by their marks; an open group shows a
+// FunctionHelpWindow: the function help window. Its groups (the function categories, the condition and
+// loop statements, the user's procedures, the constants) open and close by their marks; an open group shows a
 // table of names and descriptions; clicking a name inserts a call into the main editor.
 #pragma once
 
 #include "gui/app/owner_window.h"
 #include "gui/dialogs/activation_tracker.h"
+#include "gui/dialogs/function_help_entries.h"
 
 #include <QString>
 #include <QWidget>
@@ -48,7 +49,7 @@ public:
     QPushButton* okButton = nullptr;   // CloseText: the one button, it only closes the window
     QPushButton* exitButton = nullptr; // hidden: a second button that only closes would say the same
 
-    const std::array<InfoFunc, 8>& Groups() const { return groups_; }
+    const std::array<InfoFunc, kHelpGroups.size()>& Groups() const { return groups_; }
     // The text the last click inserted into the editor (cleared by Execute).
     const QString& InsertedText() const { return insertion_; }
 
@@ -70,7 +71,7 @@ private:
     QString BuildGroup(int k, const std::vector<std::size_t>& shown) const;
     // The rows of group k the search field lets through (all when it is empty).
     std::vector<std::size_t> ShownRows(int k) const;
-    void Insert(const QString& linkText);
+    void Insert(const QString& linkText, int code);
     void PlaceButtons();
     void Hover(const QUrl& link);
     void SetMarkPictures();
@@ -79,7 +80,7 @@ private:
     OwnerWindow owner_;
     CodeEditor& editor_;
     std::function<const std::vector<Algoritms>&()> procedures_;
-    std::array<InfoFunc, 8> groups_{};
+    std::array<InfoFunc, kHelpGroups.size()> groups_{};
     QString insertion_;
     int hoverGroup_ = -1;
     ActivationTracker activation_;

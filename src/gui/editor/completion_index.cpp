@@ -107,6 +107,29 @@ TypedWord WordBefore(const QString& line, int column) {
     return {line.mid(start, column - start), start};
 }
 
+UnitArgument UnitArgumentAt(const QString& line, int column) {
+    column = std::clamp(column, 0, static_cast<int>(line.size()));
+    for (int i = 0; i < column; ++i) {
+        const QChar c = line.at(i);
+        if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('{')) continue;
+        const QChar closing = c == QLatin1Char('{') ? QLatin1Char('}') : c;
+        const int match = static_cast<int>(line.indexOf(closing, i + 1));
+        if (match >= 0 && match < column) {
+            i = match;
+            continue;
+        }
+        // The caret is inside the text that opens at i: a unit when it is CONVERT's 2nd or 3rd.
+        const CaretCall call = c == QLatin1Char('{') ? CaretCall{} : CallAtCaret(line, i);
+        const int row =
+            call.name.isEmpty() ? -1 : FindFunction(Utf8ToCp1251(call.name.toUpper().toStdString()));
+        if (row >= 0 && std::string_view(FunctionRow(row).Name) == "CONVERT" &&
+            (call.argument == 1 || call.argument == 2))
+            return {line.mid(i + 1, column - i - 1), i + 1, true};
+        break;
+    }
+    return {QString(), column, false};
+}
+
 int CallTip::boldArgument(int argument) const {
     if (arguments.isEmpty()) return -1;
     const bool repeats = arguments.back().endsWith(QLatin1String("...]"));
@@ -149,6 +172,11 @@ void CompletionIndex::Rebuild(const InterfaceTexts& texts, const std::vector<Alg
         fixed_.push_back({tip.name, CompletionKind::Procedure, tip.description, -1, static_cast<int>(i)});
         procedureTips_.push_back(std::move(tip));
     }
+    units_.clear();
+    const bool russian = texts.Language() == InterfaceLanguage::Russian;
+    for (const UnitCatalogueEntry& unit : UnitCatalogue())
+        units_.push_back({QString::fromUtf8(unit.symbol), CompletionKind::Unit,
+                          QString::fromUtf8(russian ? unit.nameRu : unit.nameEn), -1, -1});
     for (const StatementWord& s : kStatementWords)
         fixed_.push_back({QString::fromLatin1(s.word), CompletionKind::Statement,
                           StatementDescription(texts, s.statement), -1, -1});
@@ -188,9 +216,22 @@ std::vector<const CompletionItem*> CompletionIndex::Lookup(const QString& prefix
     return found;
 }
 
+std::vector<const CompletionItem*> CompletionIndex::LookupUnits(const QString& prefix) const {
+    std::vector<const CompletionItem*> found;
+    for (const CompletionItem& unit : units_)
+        if (unit.name.startsWith(prefix, Qt::CaseInsensitive)) found.push_back(&unit);
+    return found;
+}
+
 CallTip CompletionIndex::TipFor(const QString& name) const {
     const QString upper = name.toUpper();
     const int row = FindFunction(Utf8ToCp1251(upper.toStdString()));
+    // A procedure of the name of an added function is the one called.
+    const auto procedure =
+        std::find_if(procedureTips_.begin(), procedureTips_.end(), [&](const CallTip& tip) {
+            return tip.name == upper || (row >= 0 && tip.name == QLatin1String(FunctionRow(row).Name));
+        });
+    if (row >= 0 && FunctionRow(row).Added && procedure != procedureTips_.end()) return *procedure;
     if (row >= 0) {
         const TFunction& f = FunctionRow(row);
         CallTip tip{QString::fromLatin1(f.Name), {}, texts_ ? FunctionDescription(f, *texts_) : QString()};

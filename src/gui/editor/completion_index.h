@@ -16,7 +16,7 @@ namespace quillmox {
 
 struct Algoritms;
 
-enum class CompletionKind { Function, Procedure, Statement, Variable };
+enum class CompletionKind { Function, Procedure, Statement, Variable, Unit };
 
 struct CompletionItem {
     QString name; // as the dialect writes it: upper case
@@ -42,6 +42,15 @@ struct TypedWord {
     int start = 0;
 };
 TypedWord WordBefore(const QString& line, int column);
+// Inside CONVERT's second or third argument, a text naming a unit: what is typed between its
+// opening quote and `column`, and where that begins. An empty text at column elsewhere, with
+// `inUnit` false.
+struct UnitArgument {
+    QString text;
+    int start = 0;
+    bool inUnit = false;
+};
+UnitArgument UnitArgumentAt(const QString& line, int column);
 
 // The call tip of a function or procedure: its syntax with the arguments as separate parts, so
 // one of them can be shown in bold, and its description.
@@ -67,6 +76,10 @@ public:
     // that is both a variable and a function is listed once, as the function. At most `limit`.
     std::vector<const CompletionItem*> Lookup(const QString& prefix, std::size_t limit = 50) const;
 
+    // The common units whose symbols begin with `prefix` (letter case ignored), in the
+    // catalogue's order; all of them for an empty prefix.
+    std::vector<const CompletionItem*> LookupUnits(const QString& prefix) const;
+
     // The call tip of a called name (a function, its alias or a 4-letter abbreviation, or a
     // procedure); invalid when the name is neither.
     CallTip TipFor(const QString& name) const;
@@ -79,6 +92,7 @@ private:
     std::vector<CompletionItem> fixed_;     // functions, procedures, statements
     std::vector<CompletionItem> variables_; // of the last evaluation
     std::vector<CompletionItem> items_;     // both, sorted by name, no duplicate names
+    std::vector<CompletionItem> units_;     // the unit catalogue in the interface language
     QString placeholder_ = QStringLiteral("expr");
     std::vector<CallTip> procedureTips_;
     const InterfaceTexts* texts_ = nullptr;

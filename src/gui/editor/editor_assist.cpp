@@ -30,6 +30,8 @@ TextId KindText(CompletionKind kind) {
         return TextId::CompletionKindProcedure;
     case CompletionKind::Statement:
         return TextId::CompletionKindStatement;
+    case CompletionKind::Unit:
+        return TextId::CompletionKindUnit;
     case CompletionKind::Variable:
         break;
     }
@@ -206,10 +208,21 @@ void EditorAssist::CaretMoved() {
     if (completing_) return;
     if (PopupShown()) {
         const QTextCursor cursor = editor_.textCursor();
-        const TypedWord word = WordBefore(cursor.block().text(), cursor.positionInBlock());
-        if (word.text.isEmpty() || cursor.block().position() + word.start != wordStart_) ClosePopup();
+        bool unit = false;
+        const TypedWord word = TypedAtCaret(unit);
+        if ((word.text.isEmpty() && !unit) || unit != unitPopup_ ||
+            cursor.block().position() + word.start != wordStart_)
+            ClosePopup();
     }
     UpdateCallTip();
+}
+
+TypedWord EditorAssist::TypedAtCaret(bool& unit) const {
+    const QTextCursor cursor = editor_.textCursor();
+    const QString line = cursor.block().text();
+    const UnitArgument argument = UnitArgumentAt(line, cursor.positionInBlock());
+    unit = argument.inUnit;
+    return unit ? TypedWord{argument.text, argument.start} : WordBefore(line, cursor.positionInBlock());
 }
 
 void EditorAssist::OpenPopup() {
@@ -219,12 +232,18 @@ void EditorAssist::OpenPopup() {
 void EditorAssist::UpdatePopup(bool force) {
     if (!enabled_) return;
     const QTextCursor cursor = editor_.textCursor();
-    const TypedWord word = WordBefore(cursor.block().text(), cursor.positionInBlock());
-    if (word.text.isEmpty() || (!force && !PopupShown() && word.text.size() < kMinimumPrefix)) {
+    bool unit = false;
+    const TypedWord word = TypedAtCaret(unit);
+    // Inside CONVERT's unit texts the list offers units from the first letter.
+    const int minimum = unit ? 1 : kMinimumPrefix;
+    if ((word.text.isEmpty() && !(unit && force)) ||
+        (!force && !PopupShown() && word.text.size() < minimum)) {
         ClosePopup();
         return;
     }
-    const std::vector<const CompletionItem*> found = index().Lookup(word.text);
+    const std::vector<const CompletionItem*> found =
+        unit ? index().LookupUnits(word.text) : index().Lookup(word.text);
+    unitPopup_ = unit;
     // Nothing to offer, or only the word as it is already written.
     if (found.empty() ||
         (found.size() == 1 && found.front()->name.compare(word.text, Qt::CaseInsensitive) == 0)) {
@@ -274,6 +293,16 @@ void EditorAssist::Complete() {
     }
     const QString name = current->text(0);
     QTextCursor cursor = editor_.textCursor();
+    if (unitPopup_) { // a unit symbol is taken as it is written, case and all
+        ClosePopup();
+        completing_ = true;
+        cursor.setPosition(wordStart_, QTextCursor::KeepAnchor);
+        cursor.insertText(name);
+        editor_.setTextCursor(cursor);
+        completing_ = false;
+        UpdateCallTip();
+        return;
+    }
     const QString typed = editor_.document()->toPlainText().mid(wordStart_, cursor.position() - wordStart_);
     // Written as the user writes: a word typed in lower case is completed in lower case.
     const QString written = typed == typed.toLower() ? name.toLower() : name;

@@ -29,7 +29,7 @@ void SaveCompletionSetting(const QString& iniPath, bool enabled);
 class EditorAssist : public QObject {
     Q_OBJECT
 public:
-    // Letters a word needs before the list opens by itself.
+    // Letters a word needs before the list opens by itself (one inside CONVERT's unit texts).
     static constexpr int kMinimumPrefix = 2;
 
     EditorAssist(QPlainTextEdit& editor, std::function<const InterfaceTexts&()> texts,
@@ -68,6 +68,8 @@ private:
     void CaretMoved();
     void UpdatePopup(bool force);
     void UpdateCallTip();
+    // The word before the caret, or the unit typed so far inside CONVERT's unit texts (unit true).
+    TypedWord TypedAtCaret(bool& unit) const;
     void PlaceBelowCaret(QWidget* widget, int xOffset);
 
     QPlainTextEdit& editor_;
@@ -82,6 +84,7 @@ private:
     bool tipActive_ = false;  // "(" was typed; the tip follows the caret while it stays in the call
     bool completing_ = false; // the assist itself edits the text
     int wordStart_ = 0;       // where the completed word begins (document position)
+    bool unitPopup_ = false;  // the list offers units of a CONVERT text
 };
 
 } // namespace quillmox

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -409,6 +410,9 @@ private:
     void ShowResultsAgain();
     void UpdateScaleButton();
     void LoadUserProcedures();
+    // Says once per session that a loaded procedure hides a function added to the library.
+    void AnnounceHiddenFunctions(const ProcedureLoadError& error);
+    QStringList announcedHidden_;
     void CreateSecondaryWindows();
     void CreateEditorAssist();
     void ConnectEditorAssistSetting(); // the program settings dialog's completion check box

@@ -128,11 +128,26 @@ void MainWindow::LoadUserProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
     const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
+    AnnounceHiddenFunctions(error);
     if (!error.failed) return;
     // The same text as the command-line calculator's: each failing procedure with its file line.
     const std::string headline = Utf8ToCp1251(std::string(Texts().Text(TextId::ProcFileError)));
     const QString text = QString::fromStdString(Cp1251ToUtf8(ProcedureLoadErrorText(headline, error)));
     ShowMessageBox(FromUtf8(Texts()[TextId::AttentionCaption]), text, QMessageBox::Question);
+}
+
+void MainWindow::AnnounceHiddenFunctions(const ProcedureLoadError& error) {
+    const MessageSet& messages = *MessagesFor(std::string(Texts().LanguageCode()));
+    QStringList notices;
+    for (const HiddenFunction& hidden : error.hiddenFunctions) {
+        const QString notice = QString::fromStdString(Cp1251ToUtf8(HiddenFunctionNotice(messages, hidden)));
+        if (announcedHidden_.contains(notice)) continue;
+        announcedHidden_ << notice;
+        notices << notice;
+    }
+    if (!notices.isEmpty())
+        ShowMessageBox(FromUtf8(Texts()[TextId::AttentionCaption]), notices.join(QLatin1Char('\n')),
+                       QMessageBox::Information);
 }
 
 void MainWindow::RunCommand() {
