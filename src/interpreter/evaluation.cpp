@@ -72,12 +72,16 @@ bool PlainArithmeticCatching(const std::string& text, TSession& session, RunFail
 }
 
 // Compiles a text; a refusal is written into the outcome.
-bool CompileCatching(Interpreter& interpreter, const std::string& text, EvaluationOutcome& outcome) {
+// refusedLine: the 1-based line a refusal names, 0 when it names none.
+bool CompileCatching(Interpreter& interpreter, const std::string& text, EvaluationOutcome& outcome,
+                     int& refusedLine) {
+    refusedLine = 0;
     try {
         interpreter.Compile(text);
         return true;
     } catch (const ESyntaxError& e) {
         outcome.compileError = CompileErrorText(e.what());
+        refusedLine = e.line();
     } catch (const ERunError& e) {
         outcome.compileError = CompileErrorText(e.what());
     } catch (const std::bad_alloc&) {
@@ -115,13 +119,15 @@ private:
     std::thread thread_;
 };
 
-// The main text's variables sorted by name, each text a copy of its own.
+// The main text's variables the run gave a value, sorted by name, each text a copy of its own.
 std::vector<std::pair<std::string, Value>> DetachedVariables(const TVars& store) {
     std::vector<std::pair<std::string, Value>> list;
     for (int i = 0; i < store.Count(); ++i) {
         const TVariables& record = store.Record(i);
         if (!record.Scope.empty()) continue;
         const Value& value = record.Content;
+        // A name the text mentions but no statement of the run reached holds nothing yet.
+        if (value.isEmpty()) continue;
         list.emplace_back(record.Name, value.isText() ? Value::Text(std::string(value.text())) : value);
     }
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -188,7 +194,8 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
     if (!PlainArithmeticCatching(text_, session_, failure, ran)) {
         interpreter_.NumberEveryLine(index + 1);
         EvaluationOutcome compile;
-        if (!CompileCatching(interpreter_, text_, compile)) {
+        int refusedLine = 0;
+        if (!CompileCatching(interpreter_, text_, compile, refusedLine)) {
             result.compileFailed = true;
             result.compileError = std::move(compile.compileError);
             return result;
@@ -254,6 +261,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
     int index = 0;
     bool started = false;
     const bool live = liveDeadline != nullptr;
+    const bool continues = pane.continuesAfterRefusal();
     const auto waitFromHere = [&] {
         outcome.waitingFrom = index;
         pane.waitForEnterFrom(index);
@@ -263,16 +271,24 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
     const auto evaluate = [&](const std::string& line) {
         if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return waitFromHere();
         const auto& result = evaluator.evaluate(line, index, resultBase, live);
-        // Live, a line that would need Enter to show its effect or its error waits for it, and so
-        // does a line the budget or a newer edit stopped.
-        if (live && (result.waitsForEnter || result.compileFailed ||
+        // Live, a line that would need Enter to show its effect waits for it, and so does a line
+        // the budget or a newer edit stopped; a refused line too, unless the pane marks it in place.
+        if (live && (result.waitsForEnter || (result.compileFailed && !continues) ||
                      (result.runFailed && session.StopRequested.load())))
             return waitFromHere();
         if (result.compileFailed) {
-            outcome.compileFailed = true;
-            outcome.compileError = result.compileError;
-            outcome.compileErrorLine = index;
-            return false;
+            if (!outcome.compileFailed) {
+                outcome.compileFailed = true;
+                outcome.compileError = result.compileError;
+                outcome.compileErrorLine = index;
+            }
+            ++outcome.compileErrors;
+            if (!continues) return false;
+            // Each line stands on its own: the refused one is marked and the next ones still run.
+            pane.reportCompileError(result.compileError, index);
+            pane.appendLine(std::string(), kStyleNormal, index == 0);
+            ++index;
+            return !session.StopRequested.load();
         }
         if (result.runFailed) {
             pane.reportRunError(result.runError, index);
@@ -304,7 +320,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         if (!held.release(evaluate) || !evaluate(line)) break;
     }
     if (!started) return;
-    if (!outcome.compileFailed && !lines.failed() && outcome.waitingFrom < 0) {
+    if ((!outcome.compileFailed || continues) && !lines.failed() && outcome.waitingFrom < 0) {
         if (session.AdatesTotal.count < 2) {
             pane.appendClosingLine();
         } else {
@@ -328,8 +344,13 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     }
     if (lines.failed() || IsBlank(text)) return;
     outcome.evaluated = true;
+    int refusedLine = 0;
     Interpreter interpreter(session, store);
-    if (!CompileCatching(interpreter, text, outcome)) return;
+    if (!CompileCatching(interpreter, text, outcome, refusedLine)) {
+        outcome.compileErrors = 1;
+        outcome.compileErrorLine = refusedLine - 1;
+        return;
+    }
     std::string().swap(text);
     const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     pane.clear();
@@ -365,7 +386,8 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     RegistryGuard guard{session_.procedures().Registry, session_.procedures().Registry.Count()};
     Interpreter interpreter(session_, *store_);
     EvaluationOutcome compile;
-    if (!CompileCatching(interpreter, text, compile)) {
+    int refusedLine = 0;
+    if (!CompileCatching(interpreter, text, compile, refusedLine)) {
         result.compileFailed = true;
         result.compileError = compile.compileError;
         return result;

@@ -1,6 +1,7 @@
 // The main window: creation, its controls and status bar, and the window's own events
 // (show, activation, keys seen before any control, resizing and closing).
 #include "gui/main_window/main_window.h"
+#include "gui/editor/error_marks.h"
 
 #include "gui/editor/editor_assist.h"
 
@@ -176,6 +177,7 @@ void MainWindow::CreateControls() {
     keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
     connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
+    errorMarks_ = new ErrorMarks(editor_);
     // The journal is written a moment after the user stops typing.
     journalTimer_ = new QTimer(this);
     journalTimer_->setSingleShot(true);
@@ -263,7 +265,12 @@ void MainWindow::CreateStatusBar() {
     layout->addWidget(separator());
     layout->addWidget(resultBaseButton_);
     layout->addWidget(separator());
-    layout->addStretch(1);
+    // The first error of the last run, or what just happened (procedures loaded again).
+    statusMessage_ = new QLabel(statusPanel_);
+    statusMessage_->setObjectName(QStringLiteral("StatusMessage"));
+    statusMessage_->setMinimumWidth(0);
+    statusMessage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(statusMessage_, 1);
     layout->addWidget(siteLink_);
 
     connect(decimalsUpButton_, &QToolButton::clicked, this, &MainWindow::IncreaseDecimals);

@@ -62,6 +62,7 @@ class LiveResults;
 struct LiveOutcome;
 class VariablesPanel;
 class ResultInspector;
+class ErrorMarks;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -232,6 +233,14 @@ public:
     // View › Variables.
     VariablesPanel* variablesPanel() const { return variablesPanel_; }
     void ShowVariables(std::vector<std::pair<std::string, Value>> variables);
+    // The marks of refused and failed lines in the editor, and the status bar's message
+    // (main_window_errors.cpp).
+    ErrorMarks* errorMarks() const { return errorMarks_; }
+    QLabel* statusMessage() const { return statusMessage_; }
+    void ShowStatusMessage(const QString& text, bool error);
+    // Marks the errors a run reported (program mode: the refusal's line) and names the first in
+    // the status bar; after Enter or F9 (`moveCaret`) the caret goes to it. False: no error.
+    bool ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret);
     // The popup a click on a result opens.
     ResultInspector* resultInspector() const { return resultInspector_; }
     void InspectResult(int line, QPoint globalPos);
@@ -468,6 +477,8 @@ private:
     VariablesPanel* variablesPanel_ = nullptr;
     ResultInspector* resultInspector_ = nullptr;
     ExtraSettings extraSettings_;
+    ErrorMarks* errorMarks_ = nullptr;
+    QLabel* statusMessage_ = nullptr;
 };
 
 } // namespace quillmox

@@ -6,6 +6,7 @@
 #include "gui/desktop/on_top.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
+#include "gui/editor/error_marks.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/live_results.h"
 #include "gui/main_window/main_window.h"
@@ -35,37 +36,17 @@ namespace quillmox {
 
 namespace {
 constexpr int kMaxButtonDecimals = 18;
-
-// The statement that opens a block only a program can run (FOR, DO WHILE, DO CASE, IF) when a
-// line starts with one, else an empty string.
-QString ProgramOnlyStatement(const QString& line) {
-    const QStringList words = line.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty()) return {};
-    if (words[0] == QLatin1String("FOR") || words[0] == QLatin1String("IF")) return words[0];
-    if (words[0] == QLatin1String("DO") && words.size() > 1 &&
-        (words[1] == QLatin1String("WHILE") || words[1] == QLatin1String("CASE")))
-        return words[0] + QLatin1Char(' ') + words[1];
-    return {};
-}
-
 } // namespace
 
 void MainWindow::RunEvaluation() {
     if (runner_->IsRunning()) return;
     const bool calculator = IsCalculatorMode();
-    if (calculator) {
-        // Blocks of statements belong to program mode; say so instead of a puzzling syntax error.
-        int number = 0;
-        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid();
-             block = block.next(), ++number) {
-            const QString statement = ProgramOnlyStatement(block.text());
-            if (statement.isEmpty()) continue;
-            ShowErrorBox(FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement));
-            return;
-        }
+    // Enter's results replace whatever a run while typing would show; the clock and the random
+    // numbers the live runs hold are taken anew.
+    if (liveResults_) {
+        liveResults_->cancel();
+        liveResults_->renewClock();
     }
-    // Enter's results replace whatever a run while typing would show.
-    if (liveResults_) liveResults_->cancel();
     const std::string text = Utf8ToCp1251(editor_->toPlainText().toStdString());
     RecordedRun pane;
     const bool wasReadOnly = editor_->isReadOnly();
@@ -74,10 +55,18 @@ void MainWindow::RunEvaluation() {
                                 ResultBase, *session_, pane);
     editor_->setReadOnly(wasReadOnly);
     if (lastOutcome_.evaluated && editorAssist_) editorAssist_->SetVariables(lastOutcome_.variableNames);
-    if (pane.touched()) {
+    if (!calculator && lastOutcome_.compileFailed) {
+        // A refused program ran nothing: the output of the run before it goes, its refusal shows.
+        ResultLine refusal;
+        refusal.text = QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError));
+        refusal.hint = refusal.text;
+        refusal.style = kErrorText;
+        refusal.error = true;
+        resultsView_->setLines({refusal});
+    } else if (pane.touched()) {
         std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
-        if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
+        if (calculator && lastOutcome_.evaluated) {
             // Each result remembers the line it was computed from, so an edit shows it stale.
             QTextBlock block = editor_->document()->firstBlock();
             for (ResultLine& line : lines) {
@@ -91,13 +80,13 @@ void MainWindow::RunEvaluation() {
     if (lastOutcome_.evaluated && variablesPanel_) ShowVariables(pane.variables());
     UpdateDecimalsLabel();
     UpdateResultsLayout();
-    if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
+    // Errors are marked where they are and the caret goes to the first; no box takes the typing.
+    const bool failed = ShowRunErrors(pane, lastOutcome_, true);
+    if (calculator && lastOutcome_.evaluated && !failed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
         if (liveResults_) liveResults_->cancel(); // the new line changes no result
     }
-    if (lastOutcome_.compileFailed)
-        ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
 }
 
 void MainWindow::OpenNewLineAfterEvaluation() {
@@ -197,6 +186,8 @@ void MainWindow::EditorColoured() {
 }
 
 void MainWindow::SwapModeTexts() {
+    errorMarks_->clear();
+    ShowStatusMessage({}, false);
     KeptModeText shown;
     shown.text = editor_->toPlainText();
     shown.modified = editor_->document()->isModified();

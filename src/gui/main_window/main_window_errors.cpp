@@ -1,0 +1,62 @@
+// The main window's errors shown in place: the marks of refused and failed lines in the editor and
+// the results view, the first error's message in the status bar, and the caret sent to it.
+#include "gui/app/utf8_text.h"
+
+#include "gui/editor/code_editor.h"
+#include "gui/editor/error_marks.h"
+#include "gui/main_window/main_window.h"
+#include "quillmox/core.h"
+
+#include <QLabel>
+#include <QTextBlock>
+
+namespace quillmox {
+
+namespace {
+
+// The statement that opens a block only a program can run (FOR, DO WHILE, DO CASE, IF) when a
+// line starts with one, else an empty string.
+QString ProgramOnlyStatement(const QString& line) {
+    const QStringList words = line.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return {};
+    if (words[0] == QLatin1String("FOR") || words[0] == QLatin1String("IF")) return words[0];
+    if (words[0] == QLatin1String("DO") && words.size() > 1 &&
+        (words[1] == QLatin1String("WHILE") || words[1] == QLatin1String("CASE")))
+        return words[0] + QLatin1Char(' ') + words[1];
+    return {};
+}
+
+} // namespace
+
+void MainWindow::ShowStatusMessage(const QString& text, bool error) {
+    statusMessage_->setText(text);
+    statusMessage_->setToolTip(text);
+    statusMessage_->setProperty("error", error);
+    statusMessage_->setStyleSheet(error ? QStringLiteral("color: #b00000;") : QString());
+}
+
+bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret) {
+    std::vector<LineError> errors;
+    const bool calculator = IsCalculatorMode();
+    for (const RecordedRun::RunError& error : run.errors()) {
+        QString message = QString::fromStdString(Cp1251ToUtf8(error.text));
+        if (calculator && error.editorLine >= 0) {
+            // A block statement is refused with a puzzling syntax error; say what it needs instead.
+            const QTextBlock block = editor_->document()->findBlockByNumber(error.editorLine);
+            const QString statement = ProgramOnlyStatement(block.text());
+            if (!statement.isEmpty())
+                message = FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(error.editorLine + 1).arg(statement);
+        }
+        errors.push_back({error.editorLine, -1, message});
+    }
+    // Program mode: a refused program shows nothing but its refusal, at its line where it has one.
+    if (!calculator && outcome.compileFailed)
+        errors.push_back({outcome.compileErrorLine, -1, QString::fromStdString(Cp1251ToUtf8(outcome.compileError))});
+    const QString first = errors.empty() ? QString() : errors.front().message;
+    errorMarks_->setErrors(errors); // keeps those with a line of the editor
+    ShowStatusMessage(first, !first.isEmpty());
+    if (moveCaret) errorMarks_->moveCaretToFirst();
+    return !first.isEmpty();
+}
+
+} // namespace quillmox
