@@ -35,11 +35,14 @@ QString Flags(bool tray, bool floatWin) {
 }
 
 // How the window is sent away.
-enum class Leave { Close, Minimise, Escape };
+enum class Leave { Close, Minimise, Escape, Exit };
 
 void SendAway(MainWindow& f, Leave how) {
     switch (how) {
     case Leave::Close:
+        f.close(); // the close box
+        break;
+    case Leave::Exit:
         f.action(ActionId::Exit)->trigger();
         break;
     case Leave::Minimise:
@@ -87,6 +90,11 @@ private slots:
             row("neither") << false << false << true << how
                            << (how == Leave::Minimise ? Place::Minimised : Place::Ended) << false << 0;
         }
+        // File › Exit ends the program whatever the settings and the desktop.
+        const bool flags[][3] = {{true, true, false}, {true, false, true}, {true, false, false}, {false, true, false}};
+        for (const auto& [tray, floatWin, trayOnDesktop] : flags)
+            QTest::addRow("exit, tray %d floating %d host %d", tray, floatWin, trayOnDesktop)
+                << tray << floatWin << trayOnDesktop << Leave::Exit << Place::Ended << false << 0;
     }
     void windowGoesWhereTrayAndFloatWinSay() {
         QFETCH(bool, tray);

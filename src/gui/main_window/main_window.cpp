@@ -406,6 +406,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // After the splitter's own layout has run for the new size.
         QTimer::singleShot(0, this, &MainWindow::KeepPaneShares);
     }
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        const Qt::WindowType type = static_cast<QWidget*>(watched)->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip) popupClosed_.start();
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The completion list and the call tip answer their keys first (Esc closes only them).
@@ -431,6 +435,8 @@ bool MainWindow::EscapeMayHide(QObject* watched, QKeyEvent* event) {
     }
     if (event->modifiers() != Qt::NoModifier || escapeTakenElsewhere_) return false;
     if (QApplication::focusWidget() != editor_ || QApplication::activePopupWidget()) return false;
+    // The Escape that closed a list a moment ago, or one typed twice in haste, keeps the window.
+    if (popupClosed_.isValid() && popupClosed_.elapsed() < kEscapeAfterPopupMilliseconds) return false;
     // A completion list, call tip or hint still open takes the key first.
     for (const QWidget* top : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = top->windowType();

@@ -16,6 +16,7 @@
 #include "settings/config.h"
 #include "settings/interface_texts.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -369,6 +370,7 @@ private:
     // another window, menu or popup in the same delivery.
     bool EscapeMayHide(QObject* watched, QKeyEvent* event);
     bool escapeTakenElsewhere_ = false;
+    QElapsedTimer popupClosed_; // since a popup, list or tip last closed
     bool EditorKeyDown(QKeyEvent* event);
     void OpenNewLineAfterEvaluation();
     void SetTitle(const QString& part1, const QString& part2);

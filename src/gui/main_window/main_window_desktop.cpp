@@ -233,11 +233,11 @@ bool MainWindow::CloseSteps() {
     WriteAutorun(Settings.Autorun);
     SaveConfig();
     if (Settings.NumLockOff) SetLockKey(1, false);
-    if (Settings.Tray || Settings.FloatWin) {
-        HideToTray();
-        return true;
-    }
-    return false;
+    const CloseOutcome outcome = DecideClose(CloseRequest::CloseBox, trayIcon_ && trayIcon_->Available(),
+                                             Settings.Tray, Settings.FloatWin);
+    if (outcome == CloseOutcome::End) return false;
+    HideToTray(); // hidden, or minimised where nothing could bring it back
+    return true;
 }
 
 void MainWindow::EndProgram() {

@@ -121,7 +121,10 @@ void MainWindow::RunCommand() {
 }
 
 void MainWindow::ExitCommand() {
-    close();
+    // Exit ends the program whatever Tray and FloatWin say: hiding is what the close box is for.
+    if (runner_->IsRunning()) return;
+    WriteAutorun(Settings.Autorun);
+    TrayExit();
 }
 
 void MainWindow::Undo() {
