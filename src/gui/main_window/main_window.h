@@ -36,6 +36,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTimer;
+class QFileSystemWatcher;
 
 namespace quillmox {
 
@@ -239,6 +240,10 @@ public:
     ErrorMarks* errorMarks() const { return errorMarks_; }
     QLabel* statusMessage() const { return statusMessage_; }
     void ShowStatusMessage(const QString& text, bool error);
+    // Proc.prg of the program folder, watched: a change on disk loads the procedures again and
+    // says so in the status bar (main_window_procedures.cpp).
+    QString ProceduresFile() const;
+    void ReloadProcedures();
     // Marks the errors a run reported (program mode: the refusal's line) and names the first in
     // the status bar; after Enter or F9 (`moveCaret`) the caret goes to it. False: no error.
     bool ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret);
@@ -481,6 +486,12 @@ private:
     ExtraSettings extraSettings_;
     ErrorMarks* errorMarks_ = nullptr;
     QLabel* statusMessage_ = nullptr;
+    void WatchProcedures();
+    void ProceduresFileChanged();
+    bool ShowsProceduresFile() const; // the editor holds Proc.prg
+    QFileSystemWatcher* proceduresWatcher_ = nullptr;
+    QTimer* proceduresSettle_ = nullptr;
+    qint64 proceduresStamp_ = -1; // time and size of the Proc.prg last loaded
 };
 
 } // namespace quillmox

@@ -104,6 +104,7 @@ void MainWindow::LoadUserProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
     const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
+    WatchProcedures(); // from now on a change of the file loads it again
     if (!error.failed) return;
     // The same text as the command-line calculator's: each failing procedure with its file line.
     const std::string headline = Utf8ToCp1251(std::string(Texts().Text(TextId::ProcFileError)));
