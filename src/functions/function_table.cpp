@@ -254,7 +254,7 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
     {"BEEP", "", "", "", "Звуковой сигнал", "Play sound file *.wav", "", 4, 0, 0, 1, ComputeBeep,
      kSideEffects},
     // 75
-    {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "To display a simple message box with an OK button", "",
+    {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "Displays a simple message box with an OK button", "",
      4, 0, 1, 1, ComputeShowMessage, kSideEffects},
     // 76
     {"MEMORY", "", "", "", "Объем оперативной памяти в килобайтах",
@@ -400,10 +400,10 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Returns the number of parameters passed to the running procedure", "", 4, 0, 0, 0, ComputeParameters},
     // 121
     {"ADATES", "", "", "", "Количество лет, месяцев, дней между двумя датами",
-     "Amount of years, months, days between two dates", "", 3, 0, 2, 2, ComputeAdates, kSideEffects},
+     "Number of years, months and days between two dates", "", 3, 0, 2, 2, ComputeAdates, kSideEffects},
     // 122
     {"HEX", "", "", "", "Перевести шестнадцатеричное число в десятичную систему",
-     "To decimalize a sexadecimal number", "", 1, 0, 1, 1, ComputeHex},
+     "Converts a hexadecimal number into a decimal number", "", 1, 0, 1, 1, ComputeHex},
     // 123
     {"BIN", "", "", "", "Перевести двоичное число в десятичную систему",
      "Converts a binary number into a decimal number", "", 1, 0, 1, 1, ComputeBin},

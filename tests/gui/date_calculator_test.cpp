@@ -128,7 +128,7 @@ private slots:
                  DateCalculatorText(QStringLiteral("01.01.2000"), today, "rus").text);
         QCOMPARE(w.date->ResultStyle(), 3);
         QVERIFY(w.date->differenceLabel->font().italic());
-        QCOMPARE(w.date->okButton->text(), QStringLiteral("Ok"));
+        QCOMPARE(w.date->okButton->text(), QStringLiteral("OK"));
         QCOMPARE(w.date->exitButton->text(), QString::fromUtf8("Выход"));
     }
 

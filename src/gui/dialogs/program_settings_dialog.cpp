@@ -207,7 +207,7 @@ void ProgramSettingsDialog::SetTexts() {
     resultsGroup->setTitle(text(TextId::SettingsResultsGroup));
     liveResultsCheck->setText(text(TextId::SettingsLiveResults));
     okButton->setText(FromUtf8(t[TextId::OkText]));
-    exitButton->setText(FromUtf8(t[TextId::ExitText]));
+    exitButton->setText(FromUtf8(t[TextId::DialogCancelButton]));
     defaultsButton->setText(FromUtf8(t[TextId::DefaultsText]));
     for (QCheckBox* box : {autostartCheck, calculatorModeCheck, floatingWindowCheck, trayCheck,
                            numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck,
