@@ -323,7 +323,8 @@ public:
     bool OpenProgramFile(const QString& path);
     // The question about unsaved changes of the current file; true when the caller may go on
     // (saved, or the changes are to be dropped), false when the user cancelled or saving failed.
-    bool AskToSaveChanges();
+    // A program without a file is asked about only `evenUnnamed` (New would drop it).
+    bool AskToSaveChanges(bool evenUnnamed = false);
     // Printing.
     void Print();
     void ShowPrintPreview();

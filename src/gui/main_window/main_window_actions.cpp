@@ -7,6 +7,7 @@
 #include "quillmox/core.h"
 
 #include <QAction>
+#include <QTextBlock>
 #include <QActionGroup>
 #include <QDir>
 #include <QMenu>
@@ -187,7 +188,12 @@ void MainWindow::CreateMenus() {
                                 },
                                 [this] { return ResultBase; },
                                 [this](const QString& text) {
-                                    if (!editor_->isReadOnly()) editor_->insertPlainText(text);
+                                    if (editor_->isReadOnly()) return;
+                                    const QTextCursor caret = editor_->textCursor();
+                                    const QString line = caret.block().text();
+                                    const int at = caret.selectionStart() - caret.block().position();
+                                    const int end = caret.selectionEnd() - caret.block().position();
+                                    editor_->insertPlainText(ValueToInsert(line.left(at), line.mid(end), text));
                                 },
                                 textStyles_.textColor(kStyleNumber),
                                 QDir(ProgramDir).filePath(QStringLiteral("Quillmox.ini"))};

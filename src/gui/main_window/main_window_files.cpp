@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace quillmox {
 
@@ -27,11 +29,21 @@ const QString kFilter = QStringLiteral("FoxPro (*.prg)");
 QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
     if (questionHandler_) return questionHandler_(text);
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(FromUtf8(Texts()[TextId::SaveButton]));
+    box.button(QMessageBox::Discard)->setText(FromUtf8(Texts()[TextId::DontSaveButton]));
+    box.button(QMessageBox::Cancel)->setText(FromUtf8(Texts()[TextId::CancelButton]));
     // Enter must never save over a file or drop changes by accident.
     box.setDefaultButton(QMessageBox::Cancel);
     WidenForTitle(box);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return QMessageBox::Yes;
+    case QMessageBox::Discard:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Cancel;
+    }
 }
 
 QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
@@ -54,13 +66,17 @@ void MainWindow::ReportFileError(bool writing, const QString& path, const QStrin
     ShowErrorBox(text.arg(QDir::toNativeSeparators(path), reason));
 }
 
-bool MainWindow::AskToSaveChanges() {
+bool MainWindow::AskToSaveChanges(bool evenUnnamed) {
     // A changed program kept aside while the calculator is shown is asked about in its own mode.
     if (editorHoldsCalculator_ && otherModeText_.modified && !otherModeText_.currentFile.isEmpty())
         SwitchToProgramMode();
-    if (!TextChanged || CurrentFile.isEmpty()) return true;
-    // The question is Russian in both interface languages.
-    switch (AskQuestion(FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile))) {
+    if (!TextChanged) return true;
+    // A program without a file lives on in the journal; only what would drop it asks about it.
+    const bool unnamed = CurrentFile.isEmpty();
+    if (unnamed && (!evenUnnamed || IsCalculatorMode())) return true;
+    const QString question = unnamed ? FromUtf8(Texts()[TextId::SaveNewProgramQuestion])
+                                     : FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile);
+    switch (AskQuestion(question)) {
     case QMessageBox::Yes:
         return SaveFile();
     case QMessageBox::No:
@@ -72,8 +88,9 @@ bool MainWindow::AskToSaveChanges() {
 
 void MainWindow::NewFile() {
     if (!isVisible()) return;
-    // A program whose file cannot be written is not thrown away.
-    if (!IsCalculatorMode() && !SaveFile()) return;
+    // A changed program is saved, dropped or kept as the user answers; one whose file cannot be
+    // written is not thrown away.
+    if (!IsCalculatorMode() && !AskToSaveChanges(true)) return;
     const bool wasProcFile = CurrentFileName == kProcFileName;
     if (ProcFileMode) {
         // Leaving the saved procedures file: back to the calculator and its text; program mode
