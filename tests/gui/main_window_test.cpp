@@ -8,6 +8,7 @@
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/window_layout.h"
 #include "main_window_fixture.h"
 #include "quillmox/core.h"
 
@@ -17,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -417,7 +420,9 @@ private slots:
         // The sound settings apply, the bad ones keep their defaults; the file is kept as it was.
         QCOMPARE(w.form->Decimals(), 3);
         QCOMPARE(w.form->Settings.VisibleFloatWin, ConfigModel().VisibleFloatWin);
-        QVERIFY(w.form->width() >= 200);
+        // A damaged size gives the first start's size and place, not a small window in the corner.
+        const QRect first = FirstStartBounds(QGuiApplication::primaryScreen()->availableGeometry());
+        QCOMPARE(w.form->size(), first.size());
         QFile kept(w.configFile() + QStringLiteral(".bad"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), damaged);
