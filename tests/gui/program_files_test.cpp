@@ -308,6 +308,27 @@ private slots:
         QVERIFY(!w.form->TextChanged);
     }
 
+    void theJournalBringsTheModeBackAfterAKill() {
+        Window w;
+        w.form.reset();
+        w.write(QStringLiteral("Config.si"), test::PropertyConfig(QStringLiteral("CalcMode=false;")).toUtf8());
+        w.MainWindowFixture::open();
+        QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.type(QStringLiteral("? 5"));
+        QTRY_VERIFY(ReadBytes(w.form->JournalFile()).contains("? 5"));
+        w.form.reset(); // killed: Config.si still says calculator mode
+        w.MainWindowFixture::open();
+        QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 5"));
+        // Back in calculator mode, a kill right after the switch starts in calculator mode.
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        QTRY_VERIFY(!ReadBytes(w.form->JournalFile()).contains("\"programShown\":true"));
+        w.form.reset();
+        w.MainWindowFixture::open();
+        QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
+    }
+
     void switchingModesKeepsEachModesText() {
         Window w;
         w.type(QStringLiteral("1+2"));

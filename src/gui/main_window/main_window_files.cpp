@@ -239,6 +239,7 @@ void MainWindow::WriteJournal() {
         entry.programFile = CurrentFile;
         entry.programModified = editor_->document()->isModified();
     }
+    entry.programShown = !editorHoldsCalculator_;
     if (!TextJournal(JournalFile()).Write(entry)) qWarning("The journal of the editor could not be written");
 }
 
@@ -264,6 +265,9 @@ void MainWindow::RestoreJournal() {
         if (readable && !entry->programModified) program.text = text;
         if (!readable) program.modified = true;
     }
+    // The mode the journal was written in, unless the settings ask for the calculator at every start.
+    if (!Settings.CalcMode)
+        action(entry->programShown ? ActionId::ProgramMode : ActionId::CalculatorMode)->setChecked(true);
     const bool calculatorShown = IsCalculatorMode();
     otherModeText_ = calculatorShown ? std::move(calculator) : std::move(program);
     SwapModeTexts();

@@ -224,6 +224,7 @@ void MainWindow::SwitchToCalculatorMode() {
     UpdateResultsLayout();
     titlePart2_.clear();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    if (journalTimer_) journalTimer_->start(); // a kill before the next edit keeps the mode
 }
 
 void MainWindow::SwitchToProgramMode() {
@@ -231,6 +232,7 @@ void MainWindow::SwitchToProgramMode() {
     if (editorHoldsCalculator_) SwapModeTexts();
     SetTitle(ModeTitle() + QLatin1Char(' '), titlePart2_);
     UpdateResultsLayout();
+    if (journalTimer_) journalTimer_->start(); // a kill before the next edit keeps the mode
 }
 
 void MainWindow::SwitchToEnglish() {
