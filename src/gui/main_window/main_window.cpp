@@ -352,6 +352,7 @@ void MainWindow::WindowActivated() {
     if (Settings.FullScreen) setWindowState(windowState() | Qt::WindowMaximized);
     ProcFileMode = false;
     ApplyLanguage();
+    CheckProgramFolderWritable();
     LoadUserProcedures();
     // Base 10 evaluates the calculator's lines; a program (perhaps one the journal restored) never
     // runs by itself at start.

@@ -240,6 +240,8 @@ public:
     ErrorMarks* errorMarks() const { return errorMarks_; }
     QLabel* statusMessage() const { return statusMessage_; }
     void ShowStatusMessage(const QString& text, bool error);
+    // Warns once, in the status bar, when the program folder cannot be written.
+    void CheckProgramFolderWritable();
     // Proc.prg of the program folder, watched: a change on disk loads the procedures again and
     // says so in the status bar (main_window_procedures.cpp).
     QString ProceduresFile() const;
@@ -487,6 +489,7 @@ private:
     ExtraSettings extraSettings_;
     ErrorMarks* errorMarks_ = nullptr;
     QLabel* statusMessage_ = nullptr;
+    QString lastingWarning_; // shown whenever no error is
     void WatchProcedures();
     void ProceduresFileChanged();
     bool ShowsProceduresFile() const; // the editor holds Proc.prg

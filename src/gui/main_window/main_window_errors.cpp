@@ -7,7 +7,9 @@
 #include "gui/main_window/main_window.h"
 #include "quillmox/core.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QTemporaryFile>
 #include <QTextBlock>
 
 namespace quillmox {
@@ -35,6 +37,15 @@ void MainWindow::ShowStatusMessage(const QString& text, bool error) {
     statusMessage_->setStyleSheet(error ? QStringLiteral("color: #b00000;") : QString());
 }
 
+void MainWindow::CheckProgramFolderWritable() {
+    if (!lastingWarning_.isEmpty()) return;
+    QTemporaryFile probe(QDir(ProgramDir).filePath(QStringLiteral("Quillmox.XXXXXX.probe")));
+    if (probe.open()) return;
+    // Said once, in the window and without a box: the journal and the settings are simply not kept.
+    lastingWarning_ = FromUtf8(Texts()[TextId::ProgramFolderReadOnly]).arg(QDir::toNativeSeparators(ProgramDir));
+    ShowStatusMessage(lastingWarning_, true);
+}
+
 bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret) {
     std::vector<LineError> errors;
     const bool calculator = IsCalculatorMode();
@@ -54,7 +65,11 @@ bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& 
         errors.push_back({outcome.compileErrorLine, -1, QString::fromStdString(Cp1251ToUtf8(outcome.compileError))});
     const QString first = errors.empty() ? QString() : errors.front().message;
     errorMarks_->setErrors(errors); // keeps those with a line of the editor
-    ShowStatusMessage(first, !first.isEmpty());
+    // With no error, a lasting warning (a folder that cannot be written) shows again.
+    if (first.isEmpty())
+        ShowStatusMessage(lastingWarning_, !lastingWarning_.isEmpty());
+    else
+        ShowStatusMessage(first, true);
     if (moveCaret) errorMarks_->moveCaretToFirst();
     return !first.isEmpty();
 }

@@ -240,7 +240,7 @@ void MainWindow::WriteJournal() {
         entry.programModified = editor_->document()->isModified();
     }
     entry.programShown = !editorHoldsCalculator_;
-    if (!TextJournal(JournalFile()).Write(entry)) qWarning("The journal of the editor could not be written");
+    if (!TextJournal(JournalFile()).Write(entry)) CheckProgramFolderWritable();
 }
 
 void MainWindow::RestoreJournal() {
