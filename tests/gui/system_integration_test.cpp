@@ -137,6 +137,25 @@ private slots:
         if (how != Leave::Minimise) QVERIFY(QFile::exists(w.configFile())); // closing always saves
     }
 
+    void missingHotKeyIsSaidOnceEverInTheInterfaceLanguage() {
+        SystemWindow w(QStringLiteral("Language=1;"));
+        MainWindow& f = *w.form;
+        QTRY_VERIFY(f.FirstActivationDone);
+        f.action(ActionId::English)->trigger();
+        f.ReportNoHotKeyOnce();
+        f.ReportNoHotKeyOnce();
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(QStringLiteral("This session offers no global hot key")),
+                 qPrintable(w.messages[0]));
+        QFile ini(w.path(QStringLiteral("Quillmox.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("NoHotKeyReported=true"));
+        // The next start says nothing again.
+        w.reopen();
+        w.form->ReportNoHotKeyOnce();
+        QCOMPARE(w.messages.size(), 1);
+    }
+
     void missingTrayIsReportedOnlyOnce() {
         SystemWindow w(Flags(true, false), {}, false);
         MainWindow& f = *w.form;

@@ -199,6 +199,8 @@ public:
     // The global hot key was pressed.
     void HotKeyPressed(int id);
     bool HotKeyRegistered() const;
+    // Says that this desktop gives no global hot key, once ever (remembered in Quillmox.ini).
+    void ReportNoHotKeyOnce();
     // The program has ended (by a close with Tray and FloatWin off, or by the tray's Exit).
     bool ProgramEnded() const { return programEnded_; }
 
