@@ -138,7 +138,7 @@ private slots:
     }
 
     void missingHotKeyIsSaidOnceEverInTheInterfaceLanguage() {
-        SystemWindow w(QStringLiteral("Language=1;"));
+        SystemWindow w;
         MainWindow& f = *w.form;
         QTRY_VERIFY(f.FirstActivationDone);
         f.action(ActionId::English)->trigger();

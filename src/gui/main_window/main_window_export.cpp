@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+
+#include "gui/app/last_folders.h"
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
@@ -119,14 +121,16 @@ void MainWindow::Export(SheetFormat format) {
     const QString extension = SheetExtension(format);
     QString base =
         CurrentFile.isEmpty() ? QStringLiteral("quillmox") : QFileInfo(CurrentFile).completeBaseName();
-    const QString suggested =
-        QFileInfo(QDir(ProgramDir.isEmpty() ? QDir::homePath() : ProgramDir), base).absoluteFilePath() +
-        QLatin1Char('.') + extension;
+    // The folder of the last export, else Documents; never the program folder.
+    const QString ini = ExtraSettingsPath(ProgramDir);
+    const QString suggested = QFileInfo(QDir(StartFolder(ini, FileKind::Export)), base).absoluteFilePath() +
+                              QLatin1Char('.') + extension;
     const QString path =
         exportFileHandler_
             ? exportFileHandler_(suggested)
             : QFileDialog::getSaveFileName(this, QString(), suggested, QStringLiteral("*.%1").arg(extension));
     if (path.isEmpty()) return;
+    RememberFolder(ini, FileKind::Export, path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ExportContents(format)) < 0 || !file.commit())
         ReportFileError(true, path, file.errorString());

@@ -3,6 +3,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/window_layout.h"
 
+#include "gui/app/last_folders.h"
 #include "gui/app/program_files.h"
 #include "gui/app/text_journal.h"
 #include "gui/app/utf8_text.h"
@@ -47,7 +48,12 @@ QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
 }
 
 QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
-    if (fileDialogHandler_) return fileDialogHandler_(save, start);
+    const QString ini = ExtraSettingsPath(ProgramDir);
+    if (fileDialogHandler_) {
+        const QString chosen = fileDialogHandler_(save, start.isEmpty() ? StartFolder(ini, FileKind::Program) : start);
+        RememberFolder(ini, FileKind::Program, chosen);
+        return chosen;
+    }
     QFileDialog dialog(this);
     dialog.setNameFilter(kFilter);
     dialog.setDefaultSuffix(QStringLiteral("prg"));
@@ -55,9 +61,10 @@ QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     const QFileInfo info(start);
-    dialog.setDirectory(start.isEmpty() ? ProgramDir : info.absolutePath());
+    dialog.setDirectory(start.isEmpty() ? StartFolder(ini, FileKind::Program) : info.absolutePath());
     if (!start.isEmpty()) dialog.selectFile(info.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    RememberFolder(ini, FileKind::Program, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
