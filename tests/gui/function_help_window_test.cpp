@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -314,6 +315,23 @@ private slots:
             w.form->functionHelp()->hide();
             emit page->browser->anchorClicked(QUrl(QStringLiteral("qmx:functions")));
             QTRY_VERIFY(w.form->functionHelp()->isVisible());
+        }
+        // Every feature of the window has its place in both manuals, each in its own language.
+        const std::pair<ActionId, QStringList> features[] = {
+            {ActionId::English,
+             {"Graph", "Export", "View › Variables", "inspector", "hexadecimal", "Proc.prg", "File › Exit",
+              "Results while typing", "Errors"}},
+            {ActionId::Russian,
+             {"Графики", "Экспорт", "Вид › Переменные", "инспектор", "шестнадцатеричной", "Proc.prg",
+              "Файл › Выход", "Результаты при наборе", "Ошибки"}}};
+        for (const auto& [language, words] : features) {
+            w.form->action(language)->trigger();
+            help->trigger();
+            const QString text = w.form->helpPage()->browser->toPlainText();
+            for (const QString& word : words)
+                QVERIFY2(text.contains(word), qPrintable(word));
+            const bool cyrillic = text.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")));
+            QCOMPARE(cyrillic, language == ActionId::Russian);
         }
         // The manuals differ by language.
         QVERIFY(HelpPage::ManualResource(InterfaceLanguage::Russian) !=
