@@ -127,7 +127,7 @@ private slots:
     void programModeRefusalClearsTheOldOutputAndVariables() {
         Window w;
         w.form->action(ActionId::ProgramMode)->trigger();
-        w.form->action(QStringLiteral("ViewVariables"))->trigger();
+        w.form->variablesPanel()->toggleViewAction()->trigger();
         w.setText(QStringLiteral("x = 2\n? x * 3"));
         QTest::keyClick(w.form.get(), Qt::Key_F9);
         QCOMPARE(w.results().lineText(0), QStringLiteral(" 6"));

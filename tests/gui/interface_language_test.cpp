@@ -8,6 +8,7 @@
 #include "gui/editor/code_editor.h"
 #include "gui/editor/find_replace.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/variables_panel.h"
 #include "gui/printing/print_preview.h"
 #include "main_window_fixture.h"
 
@@ -77,7 +78,7 @@ QStringList EveryWindowText(test::MainWindowFixture& w) {
     f.functionHelp()->Execute();
     f.printPreview()->Execute();
     f.programSettings()->Execute();
-    f.action(QStringLiteral("ViewVariables"))->trigger();
+    f.variablesPanel()->toggleViewAction()->trigger();
     QStringList texts;
     for (QWidget* top : QApplication::topLevelWidgets())
         CollectTexts(top, texts);

@@ -402,6 +402,8 @@ private:
     void CreateEditorAssist();
     void ConnectEditorAssistSetting(); // the program settings dialog's completion check box
     void AddExportCommands(); // Copy with results in Edit, the Export submenu in File
+    // The texts of the commands added to the menus outside the action table (Export, Graph).
+    void ApplyLanguageToAddedCommands();
     void Export(SheetFormat format);
     // The rows of the calculator sheet (of the selected lines when `selectionOnly`), numbers
     // without grouping when `plainNumbers`.

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 
+#include "gui/graph/graph_texts.h"
+
 #include "gui/app/last_folders.h"
 #include <QFileInfo>
 #include <QMenu>
@@ -45,10 +47,16 @@ void MainWindow::AddExportCommands() {
                              action(ActionId::ExportHtml), action(ActionId::ExportText)});
     fileMenu_->insertMenu(action(ActionId::PrintPreview), exportMenu_);
     fileMenu_->insertSeparator(action(ActionId::PrintPreview));
-    // The submenu's title follows the language each time the File menu opens.
-    const auto setTitle = [this] { exportMenu_->setTitle(FromUtf8(Texts()[TextId::FileExportCaption])); };
-    setTitle();
-    connect(fileMenu_, &QMenu::aboutToShow, this, setTitle);
+    ApplyLanguageToAddedCommands();
+}
+
+void MainWindow::ApplyLanguageToAddedCommands() {
+    // Read by screen readers and the tests as they are, not only when their menu opens.
+    if (exportMenu_) exportMenu_->setTitle(FromUtf8(Texts()[TextId::FileExportCaption]));
+    if (auto* graph = findChild<QAction*>(QStringLiteral("ViewGraph")))
+        graph->setText(GraphTextOf(GraphText::MenuGraph, action(ActionId::English)->isChecked()
+                                                             ? InterfaceLanguage::English
+                                                             : InterfaceLanguage::Russian));
 }
 
 std::vector<PrintRow> MainWindow::SheetRows(bool selectionOnly, bool plainNumbers) const {

@@ -246,6 +246,7 @@ void MainWindow::ApplyLanguage() {
     if (variablesPanel_) variablesPanel_->setTexts(t);
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
+    ApplyLanguageToAddedCommands();
 }
 
 void MainWindow::ShowButtonPanel() {
