@@ -186,13 +186,15 @@ private slots:
         QVERIFY(w.messages.isEmpty()); // no box per failing line
     }
 
-    void compileErrorShowsOneBoxAndKeepsEarlierResults() {
+    void compileErrorIsMarkedInPlaceAndKeepsEveryOtherResult() {
         Window w;
         w.setText(QStringLiteral("1+1\n2+\n3"));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QCOMPARE(w.messages.size(), 1);
-        QVERIFY(w.messages[0].endsWith(QLatin1Char('.')));
+        QVERIFY(w.messages.isEmpty()); // no box takes what is typed next
+        QVERIFY(w.resultsView().isError(1));
+        QVERIFY(w.resultsView().lineText(1).endsWith(QLatin1Char('.')));
         QCOMPARE(w.resultsView().lineText(0), QStringLiteral("2"));
+        QCOMPARE(w.resultsView().lineText(2), QStringLiteral("3"));
         QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+1\n2+\n3")); // no new line after a refusal
     }
 
@@ -372,11 +374,12 @@ private slots:
             w.messages.clear();
             w.setText(text);
             QTest::keyClick(&w.editor(), Qt::Key_Return);
-            QCOMPARE(w.messages.size(), 1);
-            QVERIFY2(w.messages[0].startsWith(inEnglish ? english : russian), qPrintable(w.messages[0]));
-            QVERIFY(w.messages[0].contains(inEnglish ? QStringLiteral("program mode")
-                                                     : QString::fromUtf8("режиме программы")));
-            QCOMPARE(w.editor().toPlainText(), text); // nothing was run, no line added
+            // Said in the status bar and on the line, never in a box.
+            QVERIFY(w.messages.isEmpty());
+            const QString said = w.form->statusMessage()->text();
+            QVERIFY2(said.startsWith(inEnglish ? english : russian), qPrintable(said));
+            QVERIFY(said.contains(inEnglish ? QStringLiteral("program mode") : QString::fromUtf8("режиме программы")));
+            QCOMPARE(w.editor().toPlainText(), text); // no line added after an error
         }
         // IIF and names that merely begin like a statement are calculated.
         w.messages.clear();

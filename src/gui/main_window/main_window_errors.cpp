@@ -12,6 +12,8 @@
 #include <QTemporaryFile>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace quillmox {
 
 namespace {
@@ -59,6 +61,19 @@ bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& 
                 message = FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(error.editorLine + 1).arg(statement);
         }
         errors.push_back({error.editorLine, -1, message});
+    }
+    // A block statement line says it needs program mode even where the line itself compiled.
+    if (calculator && run.touched()) {
+        int number = 0;
+        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid(); block = block.next(), ++number) {
+            const QString statement = ProgramOnlyStatement(block.text());
+            const bool reported = std::any_of(errors.begin(), errors.end(),
+                                              [number](const LineError& e) { return e.line == number; });
+            if (!statement.isEmpty() && !reported)
+                errors.push_back({number, -1, FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement)});
+        }
+        std::stable_sort(errors.begin(), errors.end(),
+                         [](const LineError& a, const LineError& b) { return a.line < b.line; });
     }
     // Program mode: a refused program shows nothing but its refusal, at its line where it has one.
     if (!calculator && outcome.compileFailed)
