@@ -2,6 +2,7 @@
 // view, its message goes to the status bar and the line's tooltip, no box takes what is typed
 // next, and the lines after it still compute. Also Proc.prg followed on disk, volatile functions
 // held while typing, and a program folder that cannot be written.
+#include "gui/dialogs/program_settings_dialog.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/error_marks.h"
 #include "gui/main_window/main_window.h"
@@ -194,6 +195,35 @@ private slots:
             QTRY_VERIFY(!w.results().isStale(1));
             QCOMPARE(w.results().lineText(0), first); // typing elsewhere re-rolls nothing
         }
+    }
+
+    // Pictures of the window for the documentation, taken when QUILLMOX_SCREENSHOTS names a folder
+    // (run under Xvfb with QT_QPA_PLATFORM=xcb).
+    void screenshots() {
+        const QString folder = qEnvironmentVariable("QUILLMOX_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("QUILLMOX_SCREENSHOTS names no folder");
+        Window w;
+        w.form->resize(760, 460);
+        w.form->action(ActionId::English)->trigger();
+        w.setText(QStringLiteral("price = 120\nprice * 1.2 +\nprice * 3\nprice / (price - 120)\nSQRT(price) > 10\n"
+                                 "'total: ' + STR(price * 4, 6)"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        QTest::qWait(200);
+        QVERIFY(w.form->grab().save(folder + QStringLiteral("/error-in-place-calculator.png")));
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.setText(QStringLiteral("total = 0\nFOR i = 1 TO 5\n  total = total + i *\nENDFOR\n? total"));
+        QTest::keyClick(w.form.get(), Qt::Key_F9);
+        QTest::qWait(200);
+        QVERIFY(w.form->grab().save(folder + QStringLiteral("/error-in-place-program.png")));
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        w.setText(QStringLiteral("rate = 0.07\n1500 * (1 + rate) ^ 10\nDATE() + 30\n100 > 99\nHEX('FF')"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
+        w.form->variablesPanel()->toggleViewAction()->trigger();
+        QTest::qWait(200);
+        QVERIFY(w.form->grab().save(folder + QStringLiteral("/english-interface.png")));
+        w.form->programSettings()->Execute();
+        QTest::qWait(200);
+        QVERIFY(w.form->programSettings()->grab().save(folder + QStringLiteral("/english-preferences.png")));
     }
 
     void unwritableProgramFolderIsSaidOnceInTheWindow() {
