@@ -241,7 +241,7 @@ private slots:
         w.form->action(ActionId::English)->trigger();
         w.open();
         QVERIFY(w.plain().contains(QStringLiteral("Returns the sine of an angle given in radians")));
-        QVERIFY(w.help->ClickLink(QStringLiteral("String operators")));
+        QVERIFY(w.help->ClickLink(QStringLiteral("String functions")));
         QVERIFY(w.help->Groups()[1].Expanded);
     }
 

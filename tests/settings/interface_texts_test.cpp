@@ -94,7 +94,7 @@ TEST(InterfaceTexts, ButtonHintsByButtonText) {
     EXPECT_EQ(English().ButtonHint("/"), "Operator \"division\"");
     EXPECT_EQ(Russian().ButtonHint("/"), "Операция \"разделить\"");
     EXPECT_EQ(Russian().ButtonHint("Xor"), "Логическое исключающее \"ИЛИ\"");
-    EXPECT_EQ(English().ButtonHint("!"), "Operation factorial\n\rSyntax Factor(x)");
+    EXPECT_EQ(English().ButtonHint("!"), "Factorial\n\rSyntax Factor(x)");
     for (const char* digit : {"0", "5", "9", "Sqrt()", ""})
         EXPECT_TRUE(English().ButtonHint(digit).empty());
     std::set<std::string_view> buttons;
