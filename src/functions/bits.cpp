@@ -4,10 +4,10 @@
 #include "base/codepage.h"
 #include "base/errors.h"
 
-#include <string_view>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quillmox {
 namespace {

@@ -1,8 +1,8 @@
 // The 125 rows of the built-in function table, the name lookup and the dispatch by row.
 #include "functions/function_table.h"
 
-#include "functions/computations.h"
 #include "base/errors.h"
+#include "functions/computations.h"
 
 namespace quillmox {
 namespace {
@@ -254,8 +254,8 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
     {"BEEP", "", "", "", "Звуковой сигнал", "Play sound file *.wav", "", 4, 0, 0, 1, ComputeBeep,
      kSideEffects},
     // 75
-    {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "Displays a simple message box with an OK button", "",
-     4, 0, 1, 1, ComputeShowMessage, kSideEffects},
+    {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "Displays a simple message box with an OK button", "", 4,
+     0, 1, 1, ComputeShowMessage, kSideEffects},
     // 76
     {"MEMORY", "", "", "", "Объем оперативной памяти в килобайтах",
      "Returns the amount of physical memory in kilobytes", "", 4, 0, 0, 1, ComputeMemory},
@@ -411,7 +411,6 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
     {"OCT", "", "", "", "Перевести восьмеричное число в десятичную систему",
      "Converts an octal number into a decimal number", "", 1, 0, 1, 1, ComputeOct},
 }};
-
 
 } // namespace
 

@@ -174,8 +174,8 @@ private:
     LineByLineCalculator::LineResult result_;
 };
 
-const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const std::string& rawLine,
-                                                                          int index, int resultBase, bool live) {
+const LineByLineCalculator::LineResult&
+CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int resultBase, bool live) {
     LineByLineCalculator::LineResult& result = result_;
     // What a long line made the storage grow to is given back rather than kept for short lines.
     if (text_.capacity() > kKeptTextSize) std::string().swap(text_);

@@ -98,7 +98,7 @@ struct EvaluationOutcome {
     // The variables of the main text after the run (upper-case names, cp1251), in the order they
     // were made: what the editor offers to complete.
     std::vector<std::string> variableNames;
-    int waitingFrom = -1;       // live runs: the first editor line left for Enter, -1 when none
+    int waitingFrom = -1; // live runs: the first editor line left for Enter, -1 when none
 };
 
 // Evaluates the editor text (cp1251): resets the ADATES total, runs every line (calculator

@@ -1,6 +1,5 @@
 // The date calculator: the difference and error texts, the ADATES expression, the placement, and
 // the window computing while the user types and writing its question into the main editor.
-#include "quillmox/core.h"
 #include "functions/dates.h"
 #include "gui/dialogs/date_calculation.h"
 #include "gui/dialogs/date_calculator.h"
@@ -9,6 +8,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/results_view.h"
 #include "main_window_fixture.h"
+#include "quillmox/core.h"
 
 #include <QCalendarWidget>
 #include <QDate>

@@ -223,10 +223,14 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("caret");
-        QTest::newRow("opening bracket") << "(" << "substr()" << 7;
-        QTest::newRow("opening bracket and an argument") << "('ab'" << "substr('ab')" << 11;
-        QTest::newRow("closing bracket at once") << ")" << "substr()" << 8;
-        QTest::newRow("argument, then closing bracket") << "1)" << "substr(1))" << 10;
+        QTest::newRow("opening bracket") << "("
+                                         << "substr()" << 7;
+        QTest::newRow("opening bracket and an argument") << "('ab'"
+                                                         << "substr('ab')" << 11;
+        QTest::newRow("closing bracket at once") << ")"
+                                                 << "substr()" << 8;
+        QTest::newRow("argument, then closing bracket") << "1)"
+                                                        << "substr(1))" << 10;
     }
     void bracketTypedAfterACompletionIsNotDoubled() {
         QFETCH(QString, after);

@@ -58,7 +58,8 @@ private slots:
         QTest::newRow("refused first line") << "SIN()\n2^3" << QStringList{"!", "8", ""};
         QTest::newRow("a variable the failed line should have set")
             << "x = 1/0\nx + 1\n4" << QStringList{"!", "!", "4", ""};
-        QTest::newRow("a variable set before the refusal") << "y = 2\n)\ny * 5" << QStringList{"2", "!", "10", ""};
+        QTest::newRow("a variable set before the refusal")
+            << "y = 2\n)\ny * 5" << QStringList{"2", "!", "10", ""};
     }
     void everyLineStandsOnItsOwnAfterEnter() {
         QFETCH(QString, text);
@@ -205,8 +206,9 @@ private slots:
         Window w;
         w.form->resize(760, 460);
         w.form->action(ActionId::English)->trigger();
-        w.setText(QStringLiteral("price = 120\nprice * 1.2 +\nprice * 3\nprice / (price - 120)\nSQRT(price) > 10\n"
-                                 "'total: ' + STR(price * 4, 6)"));
+        w.setText(
+            QStringLiteral("price = 120\nprice * 1.2 +\nprice * 3\nprice / (price - 120)\nSQRT(price) > 10\n"
+                           "'total: ' + STR(price * 4, 6)"));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
         QTest::qWait(200);
         QVERIFY(w.form->grab().save(folder + QStringLiteral("/error-in-place-calculator.png")));

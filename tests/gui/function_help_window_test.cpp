@@ -1,19 +1,19 @@
 // The function help window: the rows of its groups, the insertion texts of its links, and the
 // window itself opening groups and inserting calls and statements into the main editor.
-#include "quillmox/core.h"
 #include "gui/dialogs/function_help_entries.h"
 #include "gui/dialogs/function_help_window.h"
 #include "gui/dialogs/help_page.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"
 #include "main_window_fixture.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 

@@ -32,8 +32,8 @@ namespace {
 
 // Every text a user can see or hear of a widget and its children, each with where it was found.
 void CollectTexts(QWidget* widget, QStringList& texts) {
-    const QString where = widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() +
-                          QStringLiteral(": ");
+    const QString where =
+        widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() + QStringLiteral(": ");
     const auto add = [&](const QString& text) {
         if (!text.isEmpty()) texts << where + text;
     };
@@ -131,7 +131,8 @@ private slots:
         f.AskToSaveChanges();
         texts << w.questions;
         // The export files of the calculator sheet.
-        for (SheetFormat format : {SheetFormat::Markdown, SheetFormat::Csv, SheetFormat::Html, SheetFormat::Text})
+        for (SheetFormat format :
+             {SheetFormat::Markdown, SheetFormat::Csv, SheetFormat::Html, SheetFormat::Text})
             texts << QStringLiteral("export: ") + QString::fromUtf8(f.ExportContents(format));
         QVERIFY(texts.size() > 200);
         const QStringList wrong = Offending(texts, english ? kCyrillic : kEnglishWords);

@@ -153,7 +153,8 @@ private slots:
                                                     "Increase the number of decimal places",
                                                     "&Language English",
                                                     "L&anguage Russian"};
-        QTest::newRow("about box") << QStringLiteral("about box") << QStringList{"About the program", "Close"};
+        QTest::newRow("about box") << QStringLiteral("about box")
+                                   << QStringList{"About the program", "Close"};
         QTest::newRow("date calculator")
             << QStringLiteral("date calculator")
             << QStringList{"Number of years, months and days between two dates", "Exit"};

@@ -19,11 +19,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -378,7 +378,8 @@ private slots:
             QVERIFY(w.messages.isEmpty());
             const QString said = w.form->statusMessage()->text();
             QVERIFY2(said.startsWith(inEnglish ? english : russian), qPrintable(said));
-            QVERIFY(said.contains(inEnglish ? QStringLiteral("program mode") : QString::fromUtf8("режиме программы")));
+            QVERIFY(said.contains(inEnglish ? QStringLiteral("program mode")
+                                            : QString::fromUtf8("режиме программы")));
             QCOMPARE(w.editor().toPlainText(), text); // no line added after an error
         }
         // IIF and names that merely begin like a statement are calculated.

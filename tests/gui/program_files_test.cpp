@@ -1,12 +1,12 @@
 // Program files: encodings and line breaks kept on a round trip, RelativeName, and the main
 // window's New, Open, Save, Save as, Proc.prg editing and the question on closing, with failures
 // reported and nothing lost.
-#include "quillmox/core.h"
 #include "gui/app/program_files.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/results_view.h"
 #include "main_window_fixture.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QApplication>
@@ -311,7 +311,8 @@ private slots:
     void theJournalBringsTheModeBackAfterAKill() {
         Window w;
         w.form.reset();
-        w.write(QStringLiteral("Config.si"), test::PropertyConfig(QStringLiteral("CalcMode=false;")).toUtf8());
+        w.write(QStringLiteral("Config.si"),
+                test::PropertyConfig(QStringLiteral("CalcMode=false;")).toUtf8());
         w.MainWindowFixture::open();
         QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
         w.form->action(ActionId::ProgramMode)->trigger();

@@ -91,7 +91,8 @@ private slots:
                            << (how == Leave::Minimise ? Place::Minimised : Place::Ended) << false << 0;
         }
         // File › Exit ends the program whatever the settings and the desktop.
-        const bool flags[][3] = {{true, true, false}, {true, false, true}, {true, false, false}, {false, true, false}};
+        const bool flags[][3] = {
+            {true, true, false}, {true, false, true}, {true, false, false}, {false, true, false}};
         for (const auto& [tray, floatWin, trayOnDesktop] : flags)
             QTest::addRow("exit, tray %d floating %d host %d", tray, floatWin, trayOnDesktop)
                 << tray << floatWin << trayOnDesktop << Leave::Exit << Place::Ended << false << 0;

@@ -109,8 +109,9 @@ QString WaitForWindowNamed(const QString& name, int milliseconds) {
 
 // The ids of the mapped windows whose name matches a pattern.
 QStringList VisibleWindowsNamed(const QString& pattern) {
-    const QString ids = RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                            QStringLiteral("--name"), pattern});
+    const QString ids =
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), pattern});
     return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

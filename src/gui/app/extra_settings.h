@@ -7,7 +7,7 @@
 namespace quillmox {
 
 struct ExtraSettings {
-    bool liveResults = true; // results shown while typing
+    bool liveResults = true;       // results shown while typing
     bool noHotKeyReported = false; // the user was told this desktop gives no global hot key
 };
 

@@ -39,7 +39,8 @@ bool InstanceChannel::Listen(const QString& name) {
     return server_->listen(name);
 }
 
-bool AskRunningProgramToActivate(const QString& name, const QString& activationToken, int timeoutMilliseconds) {
+bool AskRunningProgramToActivate(const QString& name, const QString& activationToken,
+                                 int timeoutMilliseconds) {
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMilliseconds)) return false;

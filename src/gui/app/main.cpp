@@ -39,11 +39,12 @@ int main(int argc, char* argv[]) {
     quillmox::MainWindow window(app.arguments().mid(1));
     quillmox::InstanceChannel channel;
     if (instance.Held()) channel.Listen(channelName);
-    QObject::connect(&channel, &quillmox::InstanceChannel::Activate, &window, [&window](const QString& token) {
-        // Wayland lets a window take the focus only with the token the starter was given.
-        if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-        window.ShowMainWindow();
-    });
+    QObject::connect(&channel, &quillmox::InstanceChannel::Activate, &window,
+                     [&window](const QString& token) {
+                         // Wayland lets a window take the focus only with the token the starter was given.
+                         if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+                         window.ShowMainWindow();
+                     });
     window.StartUp();
     return app.exec();
 }

@@ -75,15 +75,16 @@ QString PortalTrigger(const HotKeyChord& chord) {
 bool PortalHotKey::Offered() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kService)) return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kShortcuts << QStringLiteral("version");
     const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 bool PortalHotKey::AwaitResponse(const QString& path, const char* slot) {
-    return QDBusConnection::sessionBus().connect(kService, path, kRequest, QStringLiteral("Response"), this, slot);
+    return QDBusConnection::sessionBus().connect(kService, path, kRequest, QStringLiteral("Response"), this,
+                                                 slot);
 }
 
 HotKeyResult PortalHotKey::Register(const HotKeyChord& chord) {
@@ -94,13 +95,15 @@ HotKeyResult PortalHotKey::Register(const HotKeyChord& chord) {
     chord_ = chord;
     const QString token = NewToken();
     AwaitResponse(RequestPath(token), SLOT(SessionCreated(uint, QVariantMap)));
-    QDBusMessage create = QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("CreateSession"));
+    QDBusMessage create =
+        QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("CreateSession"));
     create << QVariantMap{{QStringLiteral("handle_token"), token},
                           {QStringLiteral("session_handle_token"), NewToken()}};
     const QDBusMessage reply = QDBusConnection::sessionBus().call(create, QDBus::Block, 2000);
     if (reply.type() != QDBusMessage::ReplyMessage) return HotKeyResult::Unsupported;
-    QDBusConnection::sessionBus().connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
-                                          SLOT(ShortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    QDBusConnection::sessionBus().connect(
+        kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
+        SLOT(ShortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     registered_ = true; // the binding follows once the session is there
     return HotKeyResult::Registered;
 }
@@ -113,11 +116,11 @@ void PortalHotKey::SessionCreated(uint response, const QVariantMap& results) {
     session_ = results.value(QStringLiteral("session_handle")).toString();
     const QString token = NewToken();
     AwaitResponse(RequestPath(token), SLOT(ShortcutsBound(uint, QVariantMap)));
-    const QList<PortalShortcut> shortcuts{
-        {kShortcutId,
-         {{QStringLiteral("description"), QStringLiteral("Quillmox")},
-          {QStringLiteral("preferred_trigger"), PortalTrigger(chord_)}}}};
-    QDBusMessage bind = QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("BindShortcuts"));
+    const QList<PortalShortcut> shortcuts{{kShortcutId,
+                                           {{QStringLiteral("description"), QStringLiteral("Quillmox")},
+                                            {QStringLiteral("preferred_trigger"), PortalTrigger(chord_)}}}};
+    QDBusMessage bind =
+        QDBusMessage::createMethodCall(kService, kPath, kShortcuts, QStringLiteral("BindShortcuts"));
     bind << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     QDBusConnection::sessionBus().asyncCall(bind);
@@ -134,12 +137,12 @@ void PortalHotKey::ShortcutActivated(const QDBusObjectPath& session, const QStri
 
 void PortalHotKey::Unregister() {
     if (!session_.isEmpty()) {
-        QDBusMessage close = QDBusMessage::createMethodCall(kService, session_,
-                                                            QStringLiteral("org.freedesktop.portal.Session"),
-                                                            QStringLiteral("Close"));
+        QDBusMessage close = QDBusMessage::createMethodCall(
+            kService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));
         QDBusConnection::sessionBus().asyncCall(close);
-        QDBusConnection::sessionBus().disconnect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
-                                                 SLOT(ShortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        QDBusConnection::sessionBus().disconnect(
+            kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
+            SLOT(ShortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
     session_.clear();
     registered_ = false;

@@ -16,7 +16,7 @@ HidingPlan PlanHiding(bool trayAvailable, bool trayOption, bool floatingOption) 
 CloseOutcome DecideClose(CloseRequest request, bool trayAvailable, bool trayOption, bool floatingOption) {
     if (request == CloseRequest::Exit || (!trayOption && !floatingOption)) return CloseOutcome::End;
     return PlanHiding(trayAvailable, trayOption, floatingOption).hide ? CloseOutcome::Hide
-                                                                       : CloseOutcome::Minimise;
+                                                                      : CloseOutcome::Minimise;
 }
 
 namespace {

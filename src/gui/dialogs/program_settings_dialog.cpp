@@ -210,8 +210,7 @@ void ProgramSettingsDialog::SetTexts() {
     exitButton->setText(FromUtf8(t[TextId::DialogCancelButton]));
     defaultsButton->setText(FromUtf8(t[TextId::DefaultsText]));
     for (QCheckBox* box : {autostartCheck, calculatorModeCheck, floatingWindowCheck, trayCheck,
-                           numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck,
-                           liveResultsCheck})
+                           numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck, liveResultsCheck})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text()) + 20);
 }
 

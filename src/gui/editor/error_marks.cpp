@@ -37,9 +37,8 @@ void ErrorMarks::setErrors(std::vector<LineError> errors) {
     for (LineError& error : errors)
         if (error.column < 0)
             error.column = ErrorColumn(document->findBlockByNumber(error.line).text(), error.message);
-    std::stable_sort(errors.begin(), errors.end(), [](const LineError& a, const LineError& b) {
-        return a.line < b.line;
-    });
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const LineError& a, const LineError& b) { return a.line < b.line; });
     errors_ = std::move(errors);
     underline();
 }

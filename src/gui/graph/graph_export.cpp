@@ -3,11 +3,11 @@
 
 #include <QFileInfo>
 #include <QGraphicsView>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QImage>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSvgGenerator>
 #include <QWidget>
@@ -69,7 +69,8 @@ bool ExportGraph(QWidget* view, const QString& path, GraphFileFormat format) {
         QPainter painter;
         if (!painter.begin(&writer)) return false;
         if (auto* graphics = qobject_cast<QGraphicsView*>(view)) {
-            graphics->render(&painter, QRectF(QPointF(0, 0), QSizeF(view->size())), graphics->viewport()->rect());
+            graphics->render(&painter, QRectF(QPointF(0, 0), QSizeF(view->size())),
+                             graphics->viewport()->rect());
             // Labels and tips the view lays over its scene.
             for (QWidget* child : view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
                 if (child->isVisible() && child != graphics->viewport() && child->parentWidget() == view)

@@ -42,7 +42,8 @@ public:
             if (const QScreen* screen = owner_->screen()) {
                 window_->adjustSize();
                 const QSize size = window_->frameGeometry().size().expandedTo(window_->sizeHint());
-                window_->move(PlaceBeside(owner_->frameGeometry(), size, screen->availableGeometry()).topLeft());
+                window_->move(
+                    PlaceBeside(owner_->frameGeometry(), size, screen->availableGeometry()).topLeft());
             }
         }
         window_->setLanguage(language_());
@@ -69,10 +70,13 @@ private:
 } // namespace
 
 QString ValueToInsert(const QString& before, const QString& after, const QString& value) {
-    const auto joins = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); };
+    const auto joins = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
+    };
     const bool blankBefore = !before.isEmpty() && (joins(before.back()) || before.back() == QLatin1Char(')'));
     const bool blankAfter = !after.isEmpty() && joins(after.front());
-    return (blankBefore ? QStringLiteral(" ") : QString()) + value + (blankAfter ? QStringLiteral(" ") : QString());
+    return (blankBefore ? QStringLiteral(" ") : QString()) + value +
+           (blankAfter ? QStringLiteral(" ") : QString());
 }
 
 QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& area) {

@@ -1,12 +1,12 @@
 // The graph window: controls, the worker thread and what the user sees of a computation.
 #include "gui/graph/graph_window.h"
 
-#include "quillmox/core.h"
 #include "gui/graph/graph_chart.h"
 #include "gui/graph/graph_export.h"
 #include "gui/graph/graph_settings.h"
 #include "gui/graph/graph_view.h"
 #include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

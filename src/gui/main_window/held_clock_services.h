@@ -42,7 +42,9 @@ public:
     std::size_t writeFile(int handle, const char* data, std::size_t size) override {
         return services_.writeFile(handle, data, size);
     }
-    std::int64_t seekFile(int handle, std::int64_t offset) override { return services_.seekFile(handle, offset); }
+    std::int64_t seekFile(int handle, std::int64_t offset) override {
+        return services_.seekFile(handle, offset);
+    }
     bool closeFile(int handle) override { return services_.closeFile(handle); }
 
 private:

@@ -5,7 +5,6 @@
 
 #include "gui/editor/editor_assist.h"
 
-#include "quillmox/core.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/app/program_dir.h"
@@ -15,6 +14,7 @@
 #include "gui/main_window/site_link.h"
 #include "gui/main_window/window_layout.h"
 #include "gui/printing/print_document.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QApplication>

@@ -401,7 +401,7 @@ private:
     void CreateSecondaryWindows();
     void CreateEditorAssist();
     void ConnectEditorAssistSetting(); // the program settings dialog's completion check box
-    void AddExportCommands(); // Copy with results in Edit, the Export submenu in File
+    void AddExportCommands();          // Copy with results in Edit, the Export submenu in File
     // The texts of the commands added to the menus outside the action table (Export, Graph).
     void ApplyLanguageToAddedCommands();
     void Export(SheetFormat format);

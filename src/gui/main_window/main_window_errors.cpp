@@ -44,7 +44,8 @@ void MainWindow::CheckProgramFolderWritable() {
     QTemporaryFile probe(QDir(ProgramDir).filePath(QStringLiteral("Quillmox.XXXXXX.probe")));
     if (probe.open()) return;
     // Said once, in the window and without a box: the journal and the settings are simply not kept.
-    lastingWarning_ = FromUtf8(Texts()[TextId::ProgramFolderReadOnly]).arg(QDir::toNativeSeparators(ProgramDir));
+    lastingWarning_ =
+        FromUtf8(Texts()[TextId::ProgramFolderReadOnly]).arg(QDir::toNativeSeparators(ProgramDir));
     ShowStatusMessage(lastingWarning_, true);
 }
 
@@ -58,26 +59,31 @@ bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& 
             const QTextBlock block = editor_->document()->findBlockByNumber(error.editorLine);
             const QString statement = ProgramOnlyStatement(block.text());
             if (!statement.isEmpty())
-                message = FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(error.editorLine + 1).arg(statement);
+                message =
+                    FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(error.editorLine + 1).arg(statement);
         }
         errors.push_back({error.editorLine, -1, message});
     }
     // A block statement line says it needs program mode even where the line itself compiled.
     if (calculator && run.touched()) {
         int number = 0;
-        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid(); block = block.next(), ++number) {
+        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid();
+             block = block.next(), ++number) {
             const QString statement = ProgramOnlyStatement(block.text());
             const bool reported = std::any_of(errors.begin(), errors.end(),
                                               [number](const LineError& e) { return e.line == number; });
             if (!statement.isEmpty() && !reported)
-                errors.push_back({number, -1, FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement)});
+                errors.push_back(
+                    {number, -1,
+                     FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement)});
         }
         std::stable_sort(errors.begin(), errors.end(),
                          [](const LineError& a, const LineError& b) { return a.line < b.line; });
     }
     // Program mode: a refused program shows nothing but its refusal, at its line where it has one.
     if (!calculator && outcome.compileFailed)
-        errors.push_back({outcome.compileErrorLine, -1, QString::fromStdString(Cp1251ToUtf8(outcome.compileError))});
+        errors.push_back(
+            {outcome.compileErrorLine, -1, QString::fromStdString(Cp1251ToUtf8(outcome.compileError))});
     const QString first = errors.empty() ? QString() : errors.front().message;
     errorMarks_->setErrors(errors); // keeps those with a line of the editor
     // With no error, a lasting warning (a folder that cannot be written) shows again.

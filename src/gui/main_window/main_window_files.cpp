@@ -50,7 +50,8 @@ QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
 QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
     const QString ini = ExtraSettingsPath(ProgramDir);
     if (fileDialogHandler_) {
-        const QString chosen = fileDialogHandler_(save, start.isEmpty() ? StartFolder(ini, FileKind::Program) : start);
+        const QString chosen =
+            fileDialogHandler_(save, start.isEmpty() ? StartFolder(ini, FileKind::Program) : start);
         RememberFolder(ini, FileKind::Program, chosen);
         return chosen;
     }

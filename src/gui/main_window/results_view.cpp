@@ -330,7 +330,8 @@ void ResultsView::paintEvent(QPaintEvent*) {
             painter.fillRect(place.rect, palette().color(QPalette::Inactive, QPalette::Highlight));
         painter.setFont(styles_.font(line.style));
         painter.setPen(isStale(place.index) || line.waiting ? staleColour : styles_.textColor(line.style));
-        painter.drawText(QPointF(place.rect.left(), place.baseline), line.error ? kErrorMark + line.text : line.text);
+        painter.drawText(QPointF(place.rect.left(), place.baseline),
+                         line.error ? kErrorMark + line.text : line.text);
     }
 }
 
