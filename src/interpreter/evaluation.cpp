@@ -119,15 +119,13 @@ private:
     std::thread thread_;
 };
 
-// The main text's variables the run gave a value, sorted by name, each text a copy of its own.
+// The main text's variables sorted by name, each text a copy of its own.
 std::vector<std::pair<std::string, Value>> DetachedVariables(const TVars& store) {
     std::vector<std::pair<std::string, Value>> list;
     for (int i = 0; i < store.Count(); ++i) {
         const TVariables& record = store.Record(i);
         if (!record.Scope.empty()) continue;
         const Value& value = record.Content;
-        // A name the text mentions but no statement of the run reached holds nothing yet.
-        if (value.isEmpty()) continue;
         list.emplace_back(record.Name, value.isText() ? Value::Text(std::string(value.text())) : value);
     }
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -153,7 +151,7 @@ void CalculatorText(const std::string& line, std::string& text) {
 class CalculatorLineEvaluator {
 public:
     CalculatorLineEvaluator(TSession& session, TVars& store)
-        : session_(session), interpreter_(session, store) {}
+        : session_(session), store_(store), interpreter_(session, store) {}
 
     // Compiles and runs one calculator line as editor line `index` (0-based). The result stays
     // valid until the next call.
@@ -167,7 +165,11 @@ public:
 private:
     static constexpr std::size_t kKeptTextSize = 4096;
 
+    // A failed or refused line leaves no variable it made without a value.
+    void forgetUnsetVariables(int countBefore);
+
     TSession& session_;
+    TVars& store_;
     Interpreter interpreter_;
     ExecFrame frame_;
     std::string text_; // the line without blanks around it and a closing "="
@@ -189,6 +191,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
     result.text.clear();
     result.style = kStyleNormal;
     CalculatorText(rawLine, text_);
+    const int variablesBefore = store_.Count();
     RunFailure failure;
     bool ran = false;
     if (!PlainArithmeticCatching(text_, session_, failure, ran)) {
@@ -198,6 +201,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
         if (!CompileCatching(interpreter_, text_, compile, refusedLine)) {
             result.compileFailed = true;
             result.compileError = std::move(compile.compileError);
+            forgetUnsetVariables(variablesBefore);
             return result;
         }
         if (live && !FirstSideEffect(interpreter_.Operations(), session_.procedures().Loaded, true).empty()) {
@@ -213,6 +217,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
         // line's number beside it. LastResult itself stays for the lines after it.
         result.runFailed = true;
         result.runError = RunErrorText(failure.className, failure.message);
+        forgetUnsetVariables(variablesBefore);
         return result;
     }
     try {
@@ -227,6 +232,13 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
         std::string().swap(result.text);
     }
     return result;
+}
+
+void CalculatorLineEvaluator::forgetUnsetVariables(int countBefore) {
+    // A calculator line assigns last, so a line that failed set none of the names it made.
+    for (int i = countBefore; i < store_.Count(); ++i)
+        if (!store_.Record(i).Scope.empty()) return;
+    store_.Truncate(countBefore);
 }
 
 namespace {
@@ -459,7 +471,11 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
         RunProgram(lines, session, store, pane, outcome);
     for (int i = 0; i < store.Count(); ++i)
         if (store.Record(i).Scope.empty()) outcome.variableNames.push_back(store.Record(i).Name);
-    if (outcome.evaluated && pane.wantsVariables()) pane.takeVariables(DetachedVariables(store));
+    // A refused program ran nothing: the names its text made hold no value of its own.
+    if (outcome.evaluated && pane.wantsVariables())
+        pane.takeVariables(outcome.compileFailed && mode == EvaluationMode::Program
+                               ? std::vector<std::pair<std::string, Value>>()
+                               : DetachedVariables(store));
     return outcome;
 }
 

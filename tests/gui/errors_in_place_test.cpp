@@ -143,9 +143,10 @@ private slots:
         QCOMPARE(w.form->variablesPanel()->rowCount(), 0);
         QCOMPARE(w.editor().textCursor().blockNumber(), 1);
         QVERIFY(w.messages.isEmpty());
-        // A run that fails part way: only what it set before the failure is listed.
-        w.setText(QStringLiteral("a = 1\nb = 1/0\nc = 2"));
-        QTest::keyClick(w.form.get(), Qt::Key_F9);
+        // Calculator lines that failed leave no name behind either.
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        w.setText(QStringLiteral("a = 1\nb = 1/0\nc = 2 +"));
+        QTest::keyClick(&w.editor(), Qt::Key_Return);
         QCOMPARE(w.form->variablesPanel()->rowCount(), 1);
         QCOMPARE(w.form->variablesPanel()->row(0).value(0), QStringLiteral("A"));
     }

@@ -8,20 +8,32 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmox {
 
 int ErrorColumn(const QString& lineText, const QString& message) {
     static const QRegularExpression quoted(QStringLiteral("[\"'«]([^\"'»]+)[\"'»]"));
     for (auto match = quoted.globalMatch(message); match.hasNext();) {
-        const int at = lineText.indexOf(match.next().captured(1), 0, Qt::CaseInsensitive);
+        const int at = int(lineText.indexOf(match.next().captured(1), 0, Qt::CaseInsensitive));
         if (at >= 0) return at;
     }
-    int column = 0;
-    while (column < lineText.size() && lineText[column].isSpace())
-        ++column;
-    return column < lineText.size() ? column : 0;
+    return -1;
 }
+
+namespace {
+
+// The first and one past the last character of a line's text, blanks around it left out.
+std::pair<int, int> TextSpan(const QString& line) {
+    int from = 0, to = int(line.size());
+    while (from < to && line[from].isSpace())
+        ++from;
+    while (to > from && line[to - 1].isSpace())
+        --to;
+    return {from, to};
+}
+
+} // namespace
 
 ErrorMarks::ErrorMarks(QPlainTextEdit* editor) : QObject(editor), editor_(editor) {
     editor_->viewport()->installEventFilter(this);
@@ -47,17 +59,15 @@ void ErrorMarks::underline() {
     QList<QTextEdit::ExtraSelection> selections;
     for (const LineError& error : errors_) {
         const QTextBlock block = editor_->document()->findBlockByNumber(error.line);
+        const auto [start, end] = TextSpan(block.text());
+        // From the place the message names (else the line's first character) to the end of its
+        // text, at least one character where the line has any.
+        const int from = error.column >= 0 ? std::min(error.column, end) : start;
+        const int to = std::max(end, std::min(from + 1, int(block.text().size())));
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(block);
-        const int length = block.text().size();
-        const int from = std::min(error.column, length);
-        // From the place the error points at to the end of the line's text, at least one character.
-        int to = length;
-        while (to > from && block.text()[to - 1].isSpace())
-            --to;
         mark.cursor.setPosition(block.position() + from);
-        mark.cursor.setPosition(block.position() + std::max(to, std::min(from + 1, length)),
-                                QTextCursor::KeepAnchor);
+        mark.cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
         mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         mark.format.setUnderlineColor(Qt::red);
         mark.format.setToolTip(error.message);
@@ -76,8 +86,10 @@ bool ErrorMarks::moveCaretToFirst() {
     if (errors_.empty()) return false;
     const QTextBlock block = editor_->document()->findBlockByNumber(errors_.front().line);
     if (!block.isValid()) return false;
+    // At the place the message names, else after the line's text, where an unfinished line goes on.
+    const int column = errors_.front().column >= 0 ? errors_.front().column : TextSpan(block.text()).second;
     QTextCursor cursor(block);
-    cursor.setPosition(block.position() + std::min(errors_.front().column, block.length() - 1));
+    cursor.setPosition(block.position() + std::min(column, block.length() - 1));
     editor_->setTextCursor(cursor);
     editor_->ensureCursorVisible();
     return true;

@@ -11,15 +11,16 @@ class QPlainTextEdit;
 
 namespace quillmox {
 
-// One refused or failed line of the editor (0-based line and column).
+// One refused or failed line of the editor (0-based line; column -1 where the message names no
+// place in it).
 struct LineError {
     int line = 0;
-    int column = 0;
+    int column = -1;
     QString message;
 };
 
 // The column a message points at in its line: the first name the message quotes ("SIN") where
-// the line holds it, else the line's first character that is not blank.
+// the line holds it, else -1.
 int ErrorColumn(const QString& lineText, const QString& message);
 
 class ErrorMarks : public QObject {
@@ -28,7 +29,8 @@ public:
     explicit ErrorMarks(QPlainTextEdit* editor);
 
     // Marks these lines (each placed at ErrorColumn of its message when column < 0), replacing the
-    // marks shown before; lines beyond the text are left out.
+    // marks shown before; lines beyond the text are left out. The underline runs from the place
+    // to the end of the line's text; the caret goes to the place, or after the text without one.
     void setErrors(std::vector<LineError> errors);
     void clear() { setErrors({}); }
     const std::vector<LineError>& errors() const { return errors_; }
