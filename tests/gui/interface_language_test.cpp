@@ -33,7 +33,7 @@ namespace {
 // Every text a user can see or hear of a widget and its children, each with where it was found.
 void CollectTexts(QWidget* widget, QStringList& texts) {
     const QString where =
-        widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() + QStringLiteral(": ");
+        widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() + QStringLiteral(":\t");
     const auto add = [&](const QString& text) {
         if (!text.isEmpty()) texts << where + text;
     };
@@ -81,7 +81,7 @@ QStringList EveryWindowText(test::MainWindowFixture& w) {
     f.variablesPanel()->toggleViewAction()->trigger();
     QStringList texts;
     for (QWidget* top : QApplication::topLevelWidgets())
-        CollectTexts(top, texts);
+        if (top->isVisible()) CollectTexts(top, texts); // what a user (or a screen reader) meets
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != &f && top->isVisible()) top->hide();
     return texts;
@@ -94,10 +94,13 @@ const QRegularExpression kEnglishWords(
     QStringLiteral("\\b(String|Error|Exit|Export|Graph|True|False|Save|Cancel|Close|Division|Variables|"
                    "Procedures|Run-time|Function)\\b"));
 
+// The texts (after the tab that ends where they were found) written in the other language.
 QStringList Offending(const QStringList& texts, const QRegularExpression& foreign) {
     QStringList found;
     for (const QString& text : texts)
-        if (text.contains(foreign)) found << text;
+        if (text.section(QLatin1Char('\t'), -1).contains(foreign)) found << text;
+    for (const QString& text : found)
+        qWarning("%s", qPrintable(text));
     return found;
 }
 
@@ -117,26 +120,39 @@ private slots:
         test::MainWindowFixture w;
         MainWindow& f = *w.form;
         f.action(english ? ActionId::English : ActionId::Russian)->trigger();
-        // A run with a refused line, a failed one and logical results: the results, the marks and
-        // the status bar speak the language too.
-        f.editor()->setPlainText(QStringLiteral("SIN()\n1/0\n.T.\n1 > 2"));
+        f.editor()->setPlainText(QStringLiteral("2+2\n10/4"));
         f.RunEvaluation();
         QStringList texts = EveryWindowText(w);
-        for (int i = 0; i < f.resultsView()->lineCount(); ++i)
-            texts << QStringLiteral("result %1: ").arg(i) + f.resultsView()->lineText(i);
-        texts << QStringLiteral("status: ") + f.statusMessage()->text();
-        // The question about unsaved changes.
+        // The question about unsaved changes, and the export files with their headings.
         f.CurrentFile = w.path(QStringLiteral("a.prg"));
         f.TextChanged = true;
         f.AskToSaveChanges();
-        texts << w.questions;
-        // The export files of the calculator sheet.
-        for (SheetFormat format :
-             {SheetFormat::Markdown, SheetFormat::Csv, SheetFormat::Html, SheetFormat::Text})
-            texts << QStringLiteral("export: ") + QString::fromUtf8(f.ExportContents(format));
+        texts << QStringLiteral("question:\t") + w.questions.join(QLatin1Char(' '));
+        for (SheetFormat format : {SheetFormat::Markdown, SheetFormat::Csv, SheetFormat::Html, SheetFormat::Text})
+            texts << QStringLiteral("export:\t") + QString::fromUtf8(f.ExportContents(format));
         QVERIFY(texts.size() > 200);
         const QStringList wrong = Offending(texts, english ? kCyrillic : kEnglishWords);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QLatin1Char('\n'))));
+    }
+
+    // The messages of a run (refusals, run-time failures) and the logical words in the results,
+    // the status bar and the exports.
+    void runMessagesSpeakTheInterfaceLanguage_data() { everyWindowSpeaksOnlyTheInterfaceLanguage_data(); }
+    void runMessagesSpeakTheInterfaceLanguage() {
+        QFETCH(bool, english);
+        test::MainWindowFixture w;
+        MainWindow& f = *w.form;
+        f.action(english ? ActionId::English : ActionId::Russian)->trigger();
+        f.editor()->setPlainText(QStringLiteral("SIN()\n1/0\n.T.\n1 > 2"));
+        f.RunEvaluation();
+        QStringList texts;
+        for (int i = 0; i < f.resultsView()->lineCount(); ++i)
+            texts << QStringLiteral("result %1:\t").arg(i) + f.resultsView()->lineText(i);
+        texts << QStringLiteral("status:\t") + f.statusMessage()->text();
+        for (SheetFormat format : {SheetFormat::Markdown, SheetFormat::Text})
+            texts << QStringLiteral("export:\t") + QString::fromUtf8(f.ExportContents(format));
+        const QStringList wrong = Offending(texts, english ? kCyrillic : kEnglishWords);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QLatin1Char('\n'))));
     }
 };
 

@@ -47,10 +47,8 @@ struct MainWindowFixture {
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
         // Documents, where file dialogs start, lies in the test's folder too.
-        QDir(home.path()).mkpath(QStringLiteral("config"));
+        qputenv("HOME", home.path().toLocal8Bit());
         QDir(home.path()).mkpath(QStringLiteral("Documents"));
-        write(QStringLiteral("config/user-dirs.dirs"),
-              "XDG_DOCUMENTS_DIR=\"" + home.filePath(QStringLiteral("Documents")).toUtf8() + "\"\n");
         if (!options.config.isEmpty()) write(QStringLiteral("Config.si"), options.config.toUtf8());
         if (!options.procedures.isEmpty()) write(QStringLiteral("Proc.prg"), options.procedures);
         open(options.arguments, options.start);

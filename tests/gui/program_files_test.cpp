@@ -537,6 +537,7 @@ private slots:
             w.form->action(ActionId::ProgramMode)->trigger();
         }
         w.type(QStringLiteral("? 2"));
+        w.dialogs.clear(); // the one that opened the file
         w.answer = QMessageBox::StandardButton(answer);
         QTest::keyClick(&w.editor(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(w.questions.size(), 1);

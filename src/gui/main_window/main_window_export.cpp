@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include "gui/graph/graph_texts.h"
@@ -17,6 +19,9 @@
 #include <QMenu>
 #include <QSaveFile>
 #include <QTextDocument>
+
+#include <array>
+#include <utility>
 
 namespace quillmox {
 
@@ -57,6 +62,17 @@ void MainWindow::ApplyLanguageToAddedCommands() {
         graph->setText(GraphTextOf(GraphText::MenuGraph, action(ActionId::English)->isChecked()
                                                              ? InterfaceLanguage::English
                                                              : InterfaceLanguage::Russian));
+    // Qt names the buttons of a dock's title bar once, in the language of that moment.
+    const std::pair<const char*, std::array<const char*, 2>> dockButtons[] = {
+        {"qt_dockwidget_floatbutton", {"Float", "Undocks and re-attaches the dock widget"}},
+        {"qt_dockwidget_closebutton", {"Close", "Closes the dock widget"}}};
+    for (const auto& [name, texts] : dockButtons)
+        for (auto* button : findChildren<QAbstractButton*>(QString::fromLatin1(name))) {
+            const QString caption = QCoreApplication::translate("QDockWidget", texts[0]);
+            button->setAccessibleName(caption);
+            button->setAccessibleDescription(QCoreApplication::translate("QDockWidget", texts[1]));
+            if (!button->toolTip().isEmpty()) button->setToolTip(caption);
+        }
 }
 
 std::vector<PrintRow> MainWindow::SheetRows(bool selectionOnly, bool plainNumbers) const {
