@@ -94,6 +94,15 @@ const QRegularExpression kEnglishWords(
     QStringLiteral("\\b(String|Error|Exit|Export|Graph|True|False|Save|Cancel|Close|Division|Variables|"
                    "Procedures|Run-time|Function)\\b"));
 
+// The window in one language, after a run of a calculator text.
+MainWindow& RunIn(test::MainWindowFixture& w, bool english, const QString& text) {
+    MainWindow& f = *w.form;
+    f.action(english ? ActionId::English : ActionId::Russian)->trigger();
+    f.editor()->setPlainText(text);
+    f.RunEvaluation();
+    return f;
+}
+
 // The texts (after the tab that ends where they were found) written in the other language.
 QStringList Offending(const QStringList& texts, const QRegularExpression& foreign) {
     QStringList found;
@@ -118,10 +127,7 @@ private slots:
     void everyWindowSpeaksOnlyTheInterfaceLanguage() {
         QFETCH(bool, english);
         test::MainWindowFixture w;
-        MainWindow& f = *w.form;
-        f.action(english ? ActionId::English : ActionId::Russian)->trigger();
-        f.editor()->setPlainText(QStringLiteral("2+2\n10/4"));
-        f.RunEvaluation();
+        MainWindow& f = RunIn(w, english, QStringLiteral("2+2\n10/4"));
         QStringList texts = EveryWindowText(w);
         // The question about unsaved changes, and the export files with their headings.
         f.CurrentFile = w.path(QStringLiteral("a.prg"));
@@ -141,10 +147,7 @@ private slots:
     void runMessagesSpeakTheInterfaceLanguage() {
         QFETCH(bool, english);
         test::MainWindowFixture w;
-        MainWindow& f = *w.form;
-        f.action(english ? ActionId::English : ActionId::Russian)->trigger();
-        f.editor()->setPlainText(QStringLiteral("SIN()\n1/0\n.T.\n1 > 2"));
-        f.RunEvaluation();
+        MainWindow& f = RunIn(w, english, QStringLiteral("SIN()\n1/0\n.T.\n1 > 2"));
         QStringList texts;
         for (int i = 0; i < f.resultsView()->lineCount(); ++i)
             texts << QStringLiteral("result %1:\t").arg(i) + f.resultsView()->lineText(i);
