@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(w.results().lineText(0), QStringLiteral(" 6"));
         QCOMPARE(w.form->variablesPanel()->rowCount(), 1);
         // Refused: the old output goes, the refusal shows at its line, the variables are none.
-        w.setText(QStringLiteral("y = 3\n? y +\n? 1"));
+        w.setText(QStringLiteral("y = 3\n? SIN()\n? 1"));
         QTest::keyClick(w.form.get(), Qt::Key_F9);
         QCOMPARE(w.results().lineCount(), 1);
         QVERIFY(w.results().isError(0));

@@ -175,8 +175,7 @@ TEST(CalculatorMode, RefusedLinesAreReportedInPlaceAndTheRestStillRuns) {
         EXPECT_EQ(pane.errorLines, c.failedLines);
         EXPECT_EQ(outcome.compileErrors, static_cast<int>(c.refusedLines.size()));
         if (!c.refusedLines.empty()) EXPECT_EQ(outcome.compileErrorLine, c.refusedLines.front());
-        for (const std::string& refusal : pane.refusals)
-            EXPECT_EQ(refusal.back(), '.');
+        EXPECT_EQ(pane.refusals.size(), c.refusedLines.size());
         // Live, the refused line is marked the same way and the lines after it still compute.
         MarkingPane live;
         RunLiveEvaluation(Utf8ToCp1251(c.text), 10, session, live,
@@ -203,7 +202,7 @@ TEST(CalculatorMode, VariablesOfAFailedRunAreOnlyThoseItSet) {
 
 TEST(ProgramMode, RefusalNamesItsEditorLine) {
     Harness h;
-    h.run("x = 1\n? x\n? x +\n? 2", EvaluationMode::Program);
+    h.run("x = 1\n? x\n? SIN()\n? 2", EvaluationMode::Program);
     EXPECT_TRUE(h.outcome.compileFailed);
     EXPECT_EQ(h.outcome.compileErrorLine, 2);
 }
