@@ -59,7 +59,7 @@ private slots:
         QTest::newRow("a variable the failed line should have set")
             << "x = 1/0\nx + 1\n4" << QStringList{"!", "!", "4", ""};
         QTest::newRow("a variable set before the refusal")
-            << "y = 2\n)\ny * 5" << QStringList{"2", "!", "10", ""};
+            << "y = 2\n2 +\ny * 5" << QStringList{"2", "!", "10", ""};
     }
     void everyLineStandsOnItsOwnAfterEnter() {
         QFETCH(QString, text);
