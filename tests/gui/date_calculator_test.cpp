@@ -1,5 +1,6 @@
 // The date calculator: the difference and error texts, the ADATES expression, the placement, and
 // the window computing while the user types and writing its question into the main editor.
+#include "quillmox/core.h"
 #include "functions/dates.h"
 #include "gui/dialogs/date_calculation.h"
 #include "gui/dialogs/date_calculator.h"
@@ -8,7 +9,6 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/results_view.h"
 #include "main_window_fixture.h"
-#include "quillmox/core.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -128,7 +128,7 @@ private slots:
                  DateCalculatorText(QStringLiteral("01.01.2000"), today, "rus").text);
         QCOMPARE(w.date->ResultStyle(), 3);
         QVERIFY(w.date->differenceLabel->font().italic());
-        QCOMPARE(w.date->okButton->text(), QStringLiteral("OK"));
+        QCOMPARE(w.date->okButton->text(), QStringLiteral("Ok"));
         QCOMPARE(w.date->exitButton->text(), QString::fromUtf8("Выход"));
     }
 

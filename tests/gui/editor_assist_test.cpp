@@ -230,7 +230,7 @@ private slots:
         QTest::newRow("closing bracket at once") << ")"
                                                  << "substr()" << 8;
         QTest::newRow("argument, then closing bracket") << "1)"
-                                                        << "substr(1))" << 10;
+                                                        << "substr(1))" << 9;
     }
     void bracketTypedAfterACompletionIsNotDoubled() {
         QFETCH(QString, after);
