@@ -66,7 +66,8 @@ void CollectTexts(QWidget* widget, QStringList& texts) {
         if (action->menu()) CollectTexts(action->menu(), texts);
     }
     for (QObject* child : widget->children())
-        if (auto* w = qobject_cast<QWidget*>(child)) CollectTexts(w, texts);
+        if (auto* w = qobject_cast<QWidget*>(child); w && !(w->isWindow() && !w->isVisible()))
+            CollectTexts(w, texts); // a window that is not shown takes its texts when it is
 }
 
 // Opens every window the main window has and collects the texts of all of them.
