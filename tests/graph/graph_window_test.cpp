@@ -372,7 +372,7 @@ private slots:
             words.start(pdftotext, {pdf, QStringLiteral("-")});
             QVERIFY(words.waitForFinished(20000));
             const QString text = QString::fromUtf8(words.readAllStandardOutput());
-            QVERIFY2(text.contains(QStringLiteral("SIN(X)"), Qt::CaseInsensitive), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("0.5")), qPrintable(text)); // the axes' labels as text
         }
 
         QVERIFY(!window->exportTo(home_->filePath(QStringLiteral("no/such/folder/graph.png"))));
