@@ -214,12 +214,12 @@ private slots:
         QTest::qWait(200);
         QVERIFY(w.form->grab().save(folder + QStringLiteral("/error-in-place-calculator.png")));
         w.form->action(ActionId::ProgramMode)->trigger();
-        w.setText(QStringLiteral("total = 0\nFOR i = 1 TO 5\n  total = total + i *\nENDFOR\n? total"));
-        QTest::keyClick(w.form.get(), Qt::Key_F9);
+        w.setText(QStringLiteral("total = 0\nFOR i = 1 TO 5\n  total = total + SQRT()\nENDFOR\n? total"));
+        w.form->RunEvaluation(); // F9; without a window manager the window may lack the focus
         QTest::qWait(200);
         QVERIFY(w.form->grab().save(folder + QStringLiteral("/error-in-place-program.png")));
         w.form->action(ActionId::CalculatorMode)->trigger();
-        w.setText(QStringLiteral("rate = 0.07\n1500 * (1 + rate) ^ 10\nDATE() + 30\n100 > 99\nHEX('FF')"));
+        w.setText(QStringLiteral("rate = 0.07\n1500 * (1 + rate) ^ 10\nDATE() + 30\nROUND(2.567, 1)\nHEX('FF')"));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
         w.form->variablesPanel()->toggleViewAction()->trigger();
         QTest::qWait(200);
