@@ -2,9 +2,9 @@
 #include "base/format_result.h"
 #include "base/codepage.h"
 #include "base/datetime.h"
+#include "base/decimal_digits.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -15,78 +15,46 @@ constexpr std::size_t kMaxShownLength = 21;
 // Octal holds the 64-bit whole part in up to 22 digits; a shorter limit would turn every
 // negative number decimal.
 constexpr std::size_t kMaxOctalLength = 22;
-constexpr int kMaxSignificantDigits = 25;
+// The plain decimal text (sign and digit groups not counted) grows to 21 characters before the
+// exponent form takes over: every 64-bit whole number and every real below 10^21 shows plain.
+constexpr std::size_t kMaxPlainLength = 21;
 // Marks a decimal text shown where another base was chosen, so it never reads as that base.
 constexpr const char* kDecimalMark = " (dec)";
 
-// The shortest fixed-point text that reads back as v, when it has at most `decimals` digits
-// after the point, padded with zeros to exactly `decimals`; "" otherwise. Digits beyond the
-// shortest text are noise of the binary fraction (0.1 + 0.2 = 0.3000000000000000444...).
-std::string ShortestFixedDigits(double v, int decimals) {
-    char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (res.ec != std::errc()) return std::string();
-    std::string s(buf, res.ptr);
-    const std::size_t point = s.find('.');
-    const std::size_t places = point == std::string::npos ? 0 : s.size() - point - 1;
-    if (places > static_cast<std::size_t>(decimals)) return std::string();
-    if (decimals > 0) {
-        if (point == std::string::npos) s.push_back('.');
-        s.append(static_cast<std::size_t>(decimals) - places, '0');
+// A real number's decimal text: its shown digits (at most 15 significant ones) rounded half away
+// from zero to `decimals` places, trailing zeros of the fraction dropped or, when `padded`, kept
+// to exactly `decimals` places. A nonzero number that would show as 0, and one whose plain text
+// grows beyond kMaxPlainLength, take the exponent form (6.674E-11, 1.5E22).
+std::string RealNumberText(double v, int decimals, bool padded) {
+    if (!std::isfinite(v)) return GeneralNumberText(v);
+    decimals = std::max(decimals, 0);
+    const DecimalDigits shown = ShownDigits(v);
+    DecimalDigits rounded = shown;
+    RoundAtPlaces(rounded, decimals);
+    if (rounded.digits.empty() && !shown.digits.empty()) return ExponentText(shown);
+    const int places = std::min(decimals, FractionDigits(rounded));
+    std::string plain = FixedText(rounded, places);
+    if (plain.size() - (rounded.negative ? 1 : 0) > kMaxPlainLength) return ExponentText(shown);
+    if (padded && decimals > places) {
+        if (places == 0) plain.push_back('.');
+        plain.append(static_cast<std::size_t>(decimals - places), '0');
     }
-    return s;
+    return plain;
 }
 
-// Plain fixed-point digits of v with exactly `decimals` digits after the point, correctly
-// rounded, with at most 25 significant digits (the rest written as zeros).
-std::string FixedDigits(double v, int decimals) {
-    if (std::string shortest = ShortestFixedDigits(v, decimals); !shortest.empty()) return shortest;
-    char buf[512];
-    auto sci =
-        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, kMaxSignificantDigits - 1);
-    std::string s(buf, sci.ptr);
-    const std::size_t e = s.find('e');
-    const int exponent = std::stoi(s.substr(e + 1));
-    if (exponent + 1 + decimals <= kMaxSignificantDigits) {
-        // Exact halves round away from zero (0.125 shows as 0.13), as people round by hand.
-        auto longer = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals + 25);
-        const std::string exact(buf, longer.ptr);
-        const std::size_t cut = exact.size() - 25;
-        if (exact[cut] == '5' && exact.find_first_not_of('0', cut + 1) == std::string::npos) {
-            const double step = std::pow(10.0, -decimals);
-            const double away = v + (v < 0 ? -step / 2 : step / 2);
-            auto fixed = std::to_chars(buf, buf + sizeof buf, away, std::chars_format::fixed, decimals);
-            return std::string(buf, fixed.ptr);
-        }
-        auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-        return std::string(buf, fixed.ptr);
-    }
-    // More digits are asked for than are significant: place the 25 digits and pad with zeros.
-    const bool negative = s[0] == '-';
-    std::string digits;
-    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
-        if (s[i] != '.') digits.push_back(s[i]);
-    std::string intPart, fracPart;
-    if (exponent >= 0) {
-        const std::size_t intLen = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() < intLen) digits.append(intLen - digits.size(), '0');
-        intPart = digits.substr(0, intLen);
-        fracPart = digits.substr(intLen);
-    } else {
-        intPart = "0";
-        fracPart = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    if (fracPart.size() < static_cast<std::size_t>(decimals))
-        fracPart.append(decimals - fracPart.size(), '0');
-    fracPart.resize(static_cast<std::size_t>(decimals));
-    std::string out = negative ? "-" : "";
-    out += intPart;
-    if (decimals > 0) out += "." + fracPart;
-    return out;
+// The decimal text of a whole number held as such: all its digits.
+std::string WholeNumberText(const Value& value, int decimals, bool padded) {
+    std::string plain = std::to_string(value.wholeRaw());
+    if (padded && decimals > 0) plain.append(".").append(static_cast<std::size_t>(decimals), '0');
+    return plain;
 }
 
 // Appends plain fixed-point digits to out with digit groups of three in the whole part.
 void AppendGrouped(std::string_view plain, char separator, std::string& out) {
+    if (separator == '\0' || plain.find('E') != std::string_view::npos) {
+        out.append(plain);
+        return;
+    }
     const bool negative = !plain.empty() && plain[0] == '-';
     const std::size_t start = negative ? 1 : 0;
     std::size_t point = plain.find('.');
@@ -104,12 +72,6 @@ std::string Group(const std::string& plain, char separator) {
     std::string out;
     AppendGrouped(plain, separator, out);
     return out;
-}
-
-bool AllZero(const std::string& s) {
-    for (char c : s)
-        if (c >= '1' && c <= '9') return false;
-    return true;
 }
 
 std::string ToBase(std::uint64_t v, int bits, unsigned base, std::size_t minDigits) {
@@ -170,43 +132,13 @@ std::string FormatInBase(const Value& value, int base, int decimals) {
     return text;
 }
 
-// A decimal number as the results pane shows it, written into text: grouped, `decimals` places,
-// trailing zeros of the fraction dropped.
+// A decimal number as the results pane shows it, written into text: grouped, at most `decimals`
+// places, trailing zeros of the fraction dropped.
 void FormatDecimalInto(const Value& value, int decimals, char separator, std::string& text) {
-    double number = value.asNumber();
-    if (!std::isfinite(number)) {
-        text = GeneralNumberText(number);
-        return;
-    }
-    if (number == 0.0) number = 0.0; // no negative zero
-    // The common case without building the padded text: when the shortest text that reads back
-    // as the number has no more than `decimals` places, padding it with zeros and then dropping
-    // them again gives that text itself.
-    char buf[64];
-    // A whole number below 2^53 reads back only from its own digits, which are its shortest
-    // text; they come quicker from the whole-number conversion.
-    const bool exactWhole = std::fabs(number) < 9007199254740992.0 && number == std::trunc(number);
-    const auto shortest = exactWhole ? std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(number))
-                                     : std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed);
-    if (shortest.ec == std::errc()) {
-        const std::string_view plain(buf, static_cast<std::size_t>(shortest.ptr - buf));
-        const std::size_t point = plain.find('.');
-        const std::size_t places = point == std::string_view::npos ? 0 : plain.size() - point - 1;
-        if (places <= static_cast<std::size_t>(std::max(decimals, 0))) {
-            text.clear();
-            AppendGrouped(plain, separator, text);
-            if (text.size() > kMaxShownLength)
-                text = value.isWhole() ? value.asText() : GeneralNumberText(number);
-            return;
-        }
-    }
-    text = FormatGroupedNumber(number, decimals, separator);
-    if (decimals != 0 && text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0')
-            text.pop_back();
-        if (!text.empty() && text.back() == '.') text.pop_back();
-    }
-    if (text.size() > kMaxShownLength) text = value.isWhole() ? value.asText() : GeneralNumberText(number);
+    text.clear();
+    AppendGrouped(value.isWhole() ? WholeNumberText(value, decimals, false)
+                                  : RealNumberText(value.asNumber(), decimals, false),
+                  separator, text);
 }
 
 // The kinds of shown values.
@@ -260,13 +192,10 @@ const char* KindNameOf(ShownKind kind) {
 
 } // namespace
 
-std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator) {
-    if (!std::isfinite(v)) return GeneralNumberText(v);
-    if (decimals < 0) decimals = 0;
-    if (v == 0.0) v = 0.0; // no negative zero
-    std::string plain = FixedDigits(v, decimals);
-    if (plain[0] == '-' && AllZero(plain)) plain.erase(0, 1);
-    return Group(plain, thousandsSeparator);
+std::string FormatGroupedNumber(const Value& value, int decimals, char thousandsSeparator) {
+    return Group(value.isWhole() ? WholeNumberText(value, decimals, true)
+                                 : RealNumberText(value.asNumber(), decimals, true),
+                 thousandsSeparator);
 }
 
 std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,

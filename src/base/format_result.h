@@ -23,16 +23,19 @@ enum ResultStyle : int {
 };
 
 // The display text of a value in a base, and its kind name ("Цифровой", "Символьный", "Дата",
-// "Логический", "Время" or "" in UTF-8).
+// "Логический", "Время" or "" in UTF-8). Decimal numbers have digit groups of three (none when
+// the separator is '\0'); reals show at most 15 significant digits rounded half away from zero,
+// whole numbers below 2^53 and the 64-bit whole numbers every digit.
 std::string FormatResult(const Value& value, int resultBase, int decimals, char thousandsSeparator,
                          std::string* kindName = nullptr);
 // The same written into text, whose storage is reused from call to call; returns the
 // results-pane style of the value's kind (what StyleForKindName gives for its kind name).
 int FormatResultInto(const Value& value, int resultBase, int decimals, char thousandsSeparator,
                      std::string& text);
-// A number with digit groups of three, "." as the decimal point and exactly `decimals` digits
-// after it (at most 25 significant digits); no zeros are trimmed.
-std::string FormatGroupedNumber(double v, int decimals, char thousandsSeparator);
+// A number with digit groups of three (none when the separator is '\0'), "." as the decimal
+// point and exactly `decimals` digits after it; no zeros are trimmed. Reals show at most 15
+// significant digits; a nonzero number that would show as 0 takes the exponent form.
+std::string FormatGroupedNumber(const Value& value, int decimals, char thousandsSeparator);
 // The results-pane style for a kind name.
 int StyleForKindName(const std::string& kindName);
 // A compile-error message as the error box shows it: a full stop is added when the message

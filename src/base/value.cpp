@@ -2,6 +2,7 @@
 #include "base/value.h"
 
 #include "base/datetime.h"
+#include "base/decimal_digits.h"
 #include "base/errors.h"
 #include "base/text_lines.h"
 
@@ -508,18 +509,13 @@ std::string GeneralNumberText(double v) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
     if (v == 0.0) return "0";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-    std::string s(buf, res.ptr);
-    std::size_t e = s.find('e');
-    if (e == std::string::npos) return s;
-    std::string mant = s.substr(0, e);
-    std::string exp = s.substr(e + 1);
-    bool neg = !exp.empty() && exp[0] == '-';
-    std::size_t i = (exp[0] == '-' || exp[0] == '+') ? 1 : 0;
-    while (i + 1 < exp.size() && exp[i] == '0')
-        ++i;
-    return mant + "E" + (neg ? "-" : "") + exp.substr(i);
+    const DecimalDigits d = ShownDigits(v);
+    // Plain digits from 1E-4 up to 15 digits before the point, and for every whole number a
+    // double holds exactly; the exponent form beyond.
+    const int power = d.exponent - 1;
+    const bool exactWhole = std::fabs(v) < 9007199254740992.0 && v == std::trunc(v);
+    if (exactWhole || (power >= -4 && power < 15)) return FixedText(d, FractionDigits(d));
+    return ExponentText(d);
 }
 
 bool ParseNumber(std::string_view text, double& out) {

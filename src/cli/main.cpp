@@ -118,6 +118,7 @@ int Run(int argc, char** argv) {
     std::string home;
     bool styles = false;
     bool noFiles = false;
+    bool noGrouping = false;
     std::string encoding = "utf-8";
     double timeout = 0;
     app.add_option("-e,--expr", expressions, "One line of text; repeatable, lines in order (before FILE)")
@@ -132,6 +133,8 @@ int Run(int argc, char** argv) {
     app.add_option("--home", home, "The program folder (an existing folder); Proc.prg is loaded from there");
     app.add_flag("--styles", styles, "Prefix each result line with its style number and a tab");
     app.add_flag("--no-files", noFiles, "Every file function answers as for a missing or refused file");
+    app.add_flag("--no-grouping", noGrouping,
+                 "Numbers without digit groups (1234567.5), so that results can be read back as numbers");
     app.add_option(
            "--encoding", encoding,
            "Encoding of input and output: utf-8 (strict), cp1251, or auto (utf-8 when the whole input "
@@ -165,7 +168,7 @@ int Run(int argc, char** argv) {
     TSession session(services);
     session.Decimals = decimals;
     session.LanguageCode = lang;
-    session.ThousandsSeparator = LocaleThousandsSeparator();
+    session.ThousandsSeparator = noGrouping ? '\0' : LocaleThousandsSeparator();
     session.FilesRefused = noFiles;
 
     int status = kExitOk;

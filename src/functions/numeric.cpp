@@ -2,6 +2,7 @@
 // conversions between numbers and text (VAL, STR, STRZERO).
 #include "functions/computations.h"
 
+#include "base/decimal_digits.h"
 #include "base/errors.h"
 #include "base/session_state.h"
 #include "base/system_services.h"
@@ -17,128 +18,81 @@
 namespace quillmox {
 namespace {
 
-// A finite number as decimal digits: |x| = 0.d1 d2 d3 ... × 10^exponent; no digits means zero.
-struct DecimalDigits {
-    bool negative = false;
-    std::string digits;
-    int exponent = 0;
-};
-
-// The 18 significant decimal digits of x, correctly rounded (locale-independent).
-DecimalDigits ExpandDigits(double x) {
-    DecimalDigits d;
-    d.negative = std::signbit(x);
-    if (x == 0.0) return d;
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 17);
-    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf)); // "d.ddddddddddddddddde+XX"
-    std::size_t e = s.find('e');
-    d.digits.push_back(s[0]);
-    d.digits.append(s.substr(2, e - 2));
-    int exp10 = 0;
-    std::string_view es = s.substr(e + 1);
-    if (!es.empty() && es[0] == '+') es.remove_prefix(1);
-    std::from_chars(es.data(), es.data() + es.size(), exp10);
-    d.exponent = exp10 + 1;
-    return d;
-}
-
-// Keeps the first `keep` digits, rounding halves away from zero at the last one kept.
-void RoundDigits(DecimalDigits& d, int keep) {
-    if (keep < 0) {
-        d.digits.clear();
-        return;
-    }
-    if (keep >= static_cast<int>(d.digits.size())) keep = static_cast<int>(d.digits.size());
-    bool up = keep < static_cast<int>(d.digits.size()) && d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9')
-            d.digits[static_cast<std::size_t>(i--)] = '0';
-        if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
-            d.exponent++;
-        } else {
-            d.digits[static_cast<std::size_t>(i)]++;
-        }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-}
-
 std::string NonFiniteText(double x) {
     if (std::isnan(x)) return "NAN";
     return x > 0 ? "INF" : "-INF";
 }
 
-// The general form of rounded digits: mantissa with the point after its first digit, trailing
-// zeros dropped, then "E" and the exponent without plus sign or leading zeros (1.23E4).
-std::string ScientificText(const DecimalDigits& d) {
-    std::string s = d.negative ? "-" : "";
-    s.push_back(d.digits[0]);
-    if (d.digits.size() > 1) s.append(".").append(d.digits, 1);
-    s.append("E").append(std::to_string(d.exponent - 1));
-    return s;
+// A whole number needs at most 18 digits of precision; 15 of them are significant.
+constexpr int kWholePrecision = 18;
+
+// The digits times 10^scale as a whole number below 2^53, when they make one.
+bool ScaledWhole(const DecimalDigits& d, int scale, std::int64_t& out) {
+    const int length = d.exponent + scale; // digits of the scaled whole number
+    const int size = static_cast<int>(d.digits.size());
+    if (length > 16 || size > length) return false;
+    std::int64_t v = 0;
+    for (int i = 0; i < length; ++i)
+        v = v * 10 + (i < size ? d.digits[static_cast<std::size_t>(i)] - '0' : 0);
+    if (v >= (std::int64_t{1} << 53)) return false;
+    out = d.negative ? -v : v;
+    return true;
 }
 
-double ParseBack(const std::string& text, double fallback) {
-    double v = 0;
-    return ParseNumber(text, v) ? v : fallback;
-}
-
-// The general form of x with as many significant digits as fit `width`, or "" when none fits.
-std::string GeneralTextWithin(double x, std::size_t width) {
-    for (int keep = 18; keep >= 1; --keep) {
-        DecimalDigits d = ExpandDigits(x);
-        RoundDigits(d, keep);
-        if (d.digits.empty()) return std::string();
-        std::string s = ScientificText(d);
-        if (s.size() <= width) return s;
-    }
-    return std::string();
-}
-
-// The text of x that fits `width` without losing a digit or the sign: the fixed-point text,
-// then the same with fewer decimals (rounded again), then the general form; "" when nothing fits.
+// The text of x that fits `width` without losing a digit before the point or the sign: the
+// fixed-point text, then the same with fewer decimals (rounded again from the shown digits), then
+// the exponent form when it keeps every shown digit; "" when nothing fits.
 std::string NumberTextWithin(double x, std::size_t width, std::int32_t decimals) {
-    const int precision = static_cast<int>(std::min<std::size_t>(width, 18));
+    const int precision = static_cast<int>(std::min<std::size_t>(width, kWholePrecision));
     for (int d = std::clamp(decimals, 0, 18); d >= 0; --d) {
         std::string s = FixedPointText(x, precision, d);
         if (s.size() <= width) return s;
     }
-    return std::isfinite(x) ? GeneralTextWithin(x, width) : std::string();
+    if (!std::isfinite(x)) return std::string();
+    std::string s = ExponentText(ShownDigits(x));
+    return s.size() <= width ? s : std::string();
 }
 
 // STR and STRZERO: the number's text fitted to the width and padded on the left with `pad`, a
 // zero pad going after the minus sign; a number that cannot be written in the width gives
-// asterisks, the overflow mark, rather than a cut text that reads as another number.
+// asterisks, the overflow mark, rather than a cut text that reads as another number. An exponent
+// form is padded with blanks: zeros in front of it would make no number.
 Value FittedNumberText(const Value* args, int argCount, char pad) {
     double x = args[0].asNumber();
     std::int32_t width = args[1].asWhole();
     std::int32_t decimals = argCount >= 3 ? args[2].asWhole() : 0;
     if (width < 0) return Value::Text(std::string());
-    if (width == 0) return Value::Text(FixedPointText(x, width, std::max(decimals, 0)));
+    if (width == 0) return Value::Text(FixedPointText(x, kWholePrecision, std::max(decimals, 0)));
     std::size_t w = static_cast<std::size_t>(width);
     CheckTextLength(w);
     std::string s = NumberTextWithin(x, w, decimals);
     if (s.empty()) return Value::Text(std::string(w, '*'));
+    if (s.find('E') != std::string::npos) pad = ' ';
     const std::size_t padAt = pad == '0' && s[0] == '-' ? 1 : 0;
     s.insert(padAt, w - s.size(), pad);
     return Value::Text(std::move(s));
 }
 
-// x rounded, halves away from zero, to a multiple of 10^places (places 1 to 15), at most 15
-// significant digits kept.
-double RoundToTens(double x, int places) {
-    DecimalDigits d = ExpandDigits(x);
-    if (d.digits.empty()) return 0.0;
-    RoundDigits(d, std::min(15, d.exponent - places));
-    if (d.digits.empty()) return 0.0;
-    std::string text = d.digits + "E" + std::to_string(d.exponent - static_cast<int>(d.digits.size()));
-    double r = 0;
-    std::from_chars(text.data(), text.data() + text.size(), r);
-    return d.negative ? -r : r;
+// MOD of two numbers of at most 15 significant digits, computed on their decimal texts scaled to
+// whole numbers below 2^53 (7 and 0.1 as 70 and 1): MOD(7, 0.1) is 0 where the binary remainder
+// is 0.0999999999999996. False, nothing computed, for any other pair.
+bool DecimalRemainder(double a, double b, double& out) {
+    if (!std::isfinite(a) || !std::isfinite(b) || b == 0.0) return false;
+    const DecimalDigits da = ShownDigits(a);
+    const DecimalDigits db = ShownDigits(b);
+    if (DigitsValue(da) != a || DigitsValue(db) != b) return false;
+    const int scale = std::max(FractionDigits(da), FractionDigits(db));
+    std::int64_t wholeA = 0, wholeB = 0;
+    if (!ScaledWhole(da, scale, wholeA) || !ScaledWhole(db, scale, wholeB)) return false;
+    const std::int64_t remainder = wholeA % wholeB; // the sign of a, as a - b * INT(a / b)
+    DecimalDigits r;
+    r.negative = remainder < 0;
+    r.digits = std::to_string(remainder < 0 ? -remainder : remainder);
+    r.exponent = static_cast<int>(r.digits.size()) - scale;
+    if (remainder == 0) r.digits.clear();
+    out = DigitsValue(r);
+    if (out == 0.0) out = 0.0; // no negative zero
+    return true;
 }
 
 std::uint64_t MixSeed(std::uint64_t x) {
@@ -169,35 +123,34 @@ Value StepToWhole(const Value& arg, bool ceiling) {
     return Value::Int32(static_cast<std::int32_t>(r));
 }
 
+// The exponent of an exponent form at `at` ("E5", "e-3", "E+21"), which VAL reads after a digit
+// or a point: its value (limited to ±99999) and the position after it; false when none stands
+// there.
+bool ReadExponent(const std::string& text, std::size_t at, std::size_t end, int& exponent,
+                  std::size_t& after) {
+    if (at >= end || (text[at] != 'e' && text[at] != 'E')) return false;
+    std::size_t i = at + 1;
+    const bool negative = i < end && text[i] == '-';
+    if (i < end && (text[i] == '-' || text[i] == '+')) ++i;
+    if (i >= end || text[i] < '0' || text[i] > '9') return false;
+    int value = 0;
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(value * 10 + (text[i] - '0'), 99999);
+    exponent = negative ? -value : value;
+    after = i;
+    return true;
+}
+
 } // namespace
 
 std::string FixedPointText(double x, int precision, int decimals) {
     if (!std::isfinite(x)) return NonFiniteText(x);
-    int p = std::clamp(precision, 2, 18);
-    int d = std::clamp(decimals, 0, 18);
-    DecimalDigits digits = ExpandDigits(x);
-    if (!digits.digits.empty()) RoundDigits(digits, std::min(p, digits.exponent + d));
-    if (digits.digits.empty()) digits.negative = false;
-    if (!digits.digits.empty() && digits.exponent > p) return ScientificText(digits);
-
-    std::string s = digits.negative ? "-" : "";
-    if (digits.digits.empty() || digits.exponent <= 0) {
-        s.push_back('0');
-    } else {
-        for (int i = 0; i < digits.exponent; ++i)
-            s.push_back(i < static_cast<int>(digits.digits.size())
-                            ? digits.digits[static_cast<std::size_t>(i)]
-                            : '0');
-    }
-    if (d > 0) {
-        s.push_back('.');
-        for (int i = 0; i < d; ++i) {
-            int idx = digits.exponent + i;
-            bool inside = !digits.digits.empty() && idx >= 0 && idx < static_cast<int>(digits.digits.size());
-            s.push_back(inside ? digits.digits[static_cast<std::size_t>(idx)] : '0');
-        }
-    }
-    return s;
+    const int p = std::clamp(precision, 2, 18);
+    const int d = std::clamp(decimals, 0, 18);
+    DecimalDigits digits = ShownDigits(x);
+    RoundToSignificant(digits, std::min<long long>(p, static_cast<long long>(digits.exponent) + d));
+    if (!digits.digits.empty() && digits.exponent > p) return ExponentText(digits);
+    return FixedText(digits, d);
 }
 
 double ValOfText(const std::string& text) {
@@ -208,6 +161,7 @@ double ValOfText(const std::string& text) {
         --e;
     bool negative = false;
     int part = 1;
+    int exponent = 0;
     std::string whole, fraction;
     for (std::size_t i = b; i < e; ++i) {
         char c = text[i];
@@ -217,17 +171,26 @@ double ValOfText(const std::string& text) {
             (part == 1 ? whole : fraction).push_back(c);
         else if (c == ',' || c == '.')
             ++part;
+        else if (i > b && (whole.size() + fraction.size()) > 0 &&
+                 ((text[i - 1] >= '0' && text[i - 1] <= '9') || text[i - 1] == '.') &&
+                 ReadExponent(text, i, e, exponent, i))
+            break; // the exponent form the calculator writes (1.5E20) ends the number
     }
     if (whole.empty() && fraction.empty()) return 0.0;
-    // whole + fraction / 10^count, digit groups of any length, read as one decimal text so the
-    // result is correctly rounded.
+    // whole + fraction / 10^count, digit groups of any length, times 10^exponent, read as one
+    // decimal text so the result is correctly rounded.
     std::string composed = whole.empty() ? std::string("0") : whole;
     if (!fraction.empty()) composed.append(".").append(fraction);
+    if (exponent != 0) composed.append("e").append(std::to_string(exponent));
     double v = 0;
     auto res = std::from_chars(composed.data(), composed.data() + composed.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
         // Too large for a double is an overflow; too small to tell from zero is zero.
-        if (whole.find_first_not_of('0') != std::string::npos) ThrowOverflow();
+        const std::size_t firstWhole = whole.find_first_not_of('0');
+        const long long magnitude = firstWhole != std::string::npos
+                                        ? static_cast<long long>(whole.size() - firstWhole) + exponent
+                                        : exponent - static_cast<long long>(fraction.find_first_not_of('0'));
+        if (magnitude > 0) ThrowOverflow();
         return 0.0;
     }
     if (v == 0.0) return 0.0;
@@ -261,16 +224,15 @@ Value ComputeInt(CallContext&, const Value* args) {
 }
 
 Value ComputeRound(CallContext&, const Value* args) {
-    double x = args[0].asNumber();
-    const std::int32_t count = args[1].asWhole();
+    const double x = args[0].asNumber();
     if (!std::isfinite(x)) return Value::Real(x);
-    // A negative count rounds to tens, hundreds, ...; beyond 15 places every double rounds to 0.
-    if (count < 0) {
-        double r = count < -15 ? 0.0 : RoundToTens(x, -count);
-        return Value::Real(r == 0.0 ? 0.0 : r);
-    }
-    int decimals = static_cast<std::uint8_t>(count);
-    double r = ParseBack(FixedPointText(x, 15, decimals), x);
+    // The shown digits rounded at the place asked for: ROUND(2.675, 2) is 2.68 as written, not
+    // 2.67 as its binary value 2.67499999999999982 would give. A negative count rounds to tens,
+    // hundreds, ...; a count beyond the digits changes nothing.
+    DecimalDigits digits = ShownDigits(x);
+    RoundAtPlaces(digits, args[1].asWhole());
+    const double r = DigitsValue(digits);
+    if (std::isinf(r)) ThrowOverflow();
     return Value::Real(r == 0.0 ? 0.0 : r);
 }
 
@@ -326,8 +288,6 @@ Value ComputeRand(CallContext& ctx, const Value* args) {
     return Value::Real(static_cast<double>(pick(generator)));
 }
 
-namespace {} // namespace
-
 Value ComputeMod(CallContext&, const Value* args) {
     // fmod of exact whole numbers is the truncating remainder: the same result without the
     // slow library call.
@@ -335,6 +295,7 @@ Value ComputeMod(CallContext&, const Value* args) {
     if (WholeRemainder(args[0], args[1], whole)) return Value::Real(whole);
     double a = args[0].asNumber();
     double b = args[1].asNumber();
+    if (DecimalRemainder(a, b, whole)) return Value::Real(whole);
     if (b == 0.0) {
         if (a == 0.0) ThrowInvalidOp();
         ThrowZeroDivide();

@@ -33,7 +33,7 @@ std::string MessageText(const SessionState& session, const Value& v) {
     case ValueKind::UInt8:
     case ValueKind::Int64:
     case ValueKind::Real:
-        return FormatGroupedNumber(v.asNumber(), session.Decimals, session.ThousandsSeparator) +
+        return FormatGroupedNumber(v, session.Decimals, session.ThousandsSeparator) +
                QMX_CP1251(" (Цифровой)");
     case ValueKind::Logical:
         return (v.logicalRaw() ? QMX_CP1251("Да") : QMX_CP1251("Нет")) + QMX_CP1251(" (Логический)");

@@ -2,8 +2,8 @@
 #include "functions/computations.h"
 
 #include "base/datetime.h"
+#include "base/decimal_digits.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -92,18 +92,8 @@ struct FixedDigits {
     std::string fraction;
 };
 
-void RoundUpLastDigit(std::string& digits) {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9')
-        digits[--i] = '0';
-    if (i == 0)
-        digits.insert(digits.begin(), '1');
-    else
-        ++digits[i - 1];
-}
-
-// Reals start from the shortest decimal text that reads back as the same double, so a value is
-// rounded as it was written (2.675 to two places gives 2.68); whole numbers are exact.
+// Reals start from their shown digits, at most 15 significant ones, so a value is rounded as it
+// is shown (2.675 to two places gives 2.68); whole numbers are exact.
 FixedDigits RoundedFixedDigits(const Value& v, std::size_t places) {
     FixedDigits f;
     if (v.isWhole()) {
@@ -114,34 +104,12 @@ FixedDigits RoundedFixedDigits(const Value& v, std::size_t places) {
         f.fraction.assign(places, '0');
         return f;
     }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v.asNumber()), std::chars_format::scientific);
-    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf)); // "d.ddde+XX"
-    const std::size_t e = s.find('e');
-    std::string digits(1, s[0]);
-    if (e > 2) digits.append(s.substr(2, e - 2));
-    int exponent = 0;
-    std::string_view es = s.substr(e + 1);
-    if (!es.empty() && es[0] == '+') es.remove_prefix(1);
-    std::from_chars(es.data(), es.data() + es.size(), exponent);
-    const long pointAt = exponent + 1; // digits standing before the point
-    if (pointAt <= 0) {
-        f.whole = "0";
-        f.fraction = std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
-    } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
-        f.whole = digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
-    } else {
-        f.whole = digits.substr(0, static_cast<std::size_t>(pointAt));
-        f.fraction = digits.substr(static_cast<std::size_t>(pointAt));
-    }
-    const bool up = f.fraction.size() > places && f.fraction[places] >= '5';
-    f.fraction.resize(places, '0');
-    if (up) {
-        std::string all = f.whole + f.fraction;
-        RoundUpLastDigit(all);
-        f.whole = all.substr(0, all.size() - places);
-        f.fraction = all.substr(all.size() - places);
-    }
+    DecimalDigits digits = ShownDigits(std::fabs(v.asNumber()));
+    RoundAtPlaces(digits, static_cast<long long>(places));
+    const std::string text = FixedText(digits, static_cast<int>(places));
+    const std::size_t point = text.find('.');
+    f.whole = text.substr(0, point);
+    if (point != std::string::npos) f.fraction = text.substr(point + 1);
     return f;
 }
 

@@ -254,12 +254,13 @@ private slots:
         for (int i = 0; i < 25; ++i)
             w.form->decimalsUpButton()->click();
         QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("18"));
-        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.3333333333333333"));
+        QCOMPARE(w.resultsView().lineText(0), QStringLiteral("0.333333333333333")); // 15 digits
         for (int i = 0; i < 25; ++i)
             w.form->decimalsDownButton()->click();
         QCOMPARE(w.form->decimalsLabel()->text(), QStringLiteral("0"));
         QCOMPARE(w.form->Decimals(), 0);
-        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"0", "1", "a"}));
+        // A nonzero number never shows as 0: the exponent form takes over.
+        QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"3.33333333333333E-1", "1", "a"}));
         w.form->decimalsUpButton()->click();
         QCOMPARE(w.resultTexts().mid(0, 3), (QStringList{"0.3", "0.7", "a"}));
         QVERIFY(w.resultsView().isStale(1));

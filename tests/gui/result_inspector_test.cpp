@@ -53,12 +53,14 @@ private slots:
             << Rows{{"Decimal", "1,234,567.891"},        {"Scientific", "1.234567891e+06"},
                     {"Hexadecimal", "12D687"},           {"Octal", "4553207"},
                     {"Binary", "100101101011010000111"}, {"As a date", "15.02.5280 21:23:02"}};
-        QTest::newRow("shortest text that reads back") << Value::Real(0.1 + 0.2)
-                                                       << Rows{{"Decimal", "0.30000000000000004"},
-                                                               {"Scientific", "3.0000000000000004e-01"},
-                                                               {"Hexadecimal", "0"},
-                                                               {"Octal", "0"},
-                                                               {"Binary", "0"}};
+        QTest::newRow("15 digits, then the shortest text that reads back")
+            << Value::Real(0.1 + 0.2)
+            << Rows{{"Decimal", "0.3"},
+                    {"Exact binary value", "0.30000000000000004"},
+                    {"Scientific", "3.0000000000000004e-01"},
+                    {"Hexadecimal", "0"},
+                    {"Octal", "0"},
+                    {"Binary", "0"}};
         QTest::newRow("beyond 64 bits")
             << Value::Real(1e300) << Rows{{"Decimal", "1e+300"}, {"Scientific", "1e+300"}};
         QTest::newRow("date") << Value::Date(37653)

@@ -226,7 +226,8 @@ TEST(CalculatorMode, SetDecimalsChangesLaterResults) {
     EXPECT_EQ(h.run("SET DECI TO 4\n1/3"), (std::vector<std::string>{"", "0.3333", ""}));
     EXPECT_EQ(h.session.Decimals, 4);
     EXPECT_EQ(h.calc("SET DECIMALS 0"), "");
-    EXPECT_EQ(h.calc("1/3"), "0");
+    EXPECT_EQ(h.calc("1/3"), "3.33333333333333E-1"); // a nonzero number never shows as 0
+    EXPECT_EQ(h.calc("7/2"), "4");
     EXPECT_EQ(h.calc("SET DECIMALS TO 300"), "");
     EXPECT_EQ(h.session.Decimals, 44);
     EXPECT_EQ(h.calc("SET DECIMALS TO 2+1"), "error: String 1, Error in expression.");

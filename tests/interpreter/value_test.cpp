@@ -48,7 +48,11 @@ TEST(Conversions, AsTextAndAsLogical) {
     double d = 0;
     ASSERT_TRUE(TryEncodeDate(2024, 3, 9, d));
     EXPECT_EQ(Value::Real(0.1 + 0.2).asText(), "0.3");
-    EXPECT_EQ(Value::Real(1e15).asText(), "1E15");
+    EXPECT_EQ(Value::Real(1e15).asText(), "1000000000000000"); // whole below 2^53: every digit
+    EXPECT_EQ(Value::Real(9007199254740991.0).asText(), "9007199254740991");
+    EXPECT_EQ(Value::Real(1e16).asText(), "1E16");
+    EXPECT_EQ(Value::Real(100000000000000.5).asText(), "100000000000001"); // half away from zero
+    EXPECT_EQ(Value::Real(-0.1 - 0.2).asText(), "-0.3");
     EXPECT_EQ(Value::Real(123456789012345.0).asText(), "123456789012345");
     EXPECT_EQ(Value::Real(1.5e-7).asText(), "1.5E-7");
     EXPECT_EQ(Value::Real(0.0001).asText(), "0.0001");

@@ -2,6 +2,7 @@
 #include "gui/main_window/value_inspection.h"
 
 #include "base/datetime.h"
+#include "base/decimal_digits.h"
 #include "functions/dates.h"
 
 #include <QStringList>
@@ -83,12 +84,20 @@ QString IsoWeek(double day) {
     return QStringLiteral("%1-W%2").arg(year).arg(week, 2, 10, QLatin1Char('0'));
 }
 
+// A real's decimal text as shown, at most 15 significant digits; when its binary value differs
+// from that, the shortest text that reads back as the binary value follows.
+void AddRealDecimal(double number, char separator, ValueInspection& out) {
+    const double shown = std::isfinite(number) ? DigitsValue(ShownDigits(number)) : number;
+    out.rows.push_back({TextId::InspectDecimal, ShortestDecimal(shown, separator)});
+    if (shown != number) out.rows.push_back({TextId::InspectExactBinary, ShortestDecimal(number, separator)});
+}
+
 void AddNumber(const Value& value, char separator, ValueInspection& out) {
     const double number = value.asNumber();
     if (value.isWhole())
         out.rows.push_back({TextId::InspectDecimal, Grouped(std::to_string(value.wholeRaw()), separator)});
     else
-        out.rows.push_back({TextId::InspectDecimal, ShortestDecimal(number, separator)});
+        AddRealDecimal(number, separator, out);
     out.rows.push_back(
         {TextId::InspectScientific, QString::fromStdString(ToChars(number, std::chars_format::scientific))});
     if (WholeBits(value, out.bits)) {
