@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quillmox {
 namespace {
@@ -27,21 +28,23 @@ Value ChangeBit(const Value* args, bool set) {
     return FromBits(set ? (a | mask) : (a & ~mask));
 }
 
-// Sums digit value × base^(length - position) over the text; characters that are not digits of
-// the base count as 0 but keep their place.
+// Sums digit value × base^(length - position) over the text, blanks around it left out; a
+// character that is not a digit of the base fails the call rather than counting as 0.
 Value ReadBase(const Value& arg, int base) {
     std::string s = arg.asText();
     if (base == 16) s = UpperCp1251(s);
+    const std::size_t first = s.find_first_not_of(' ');
+    const std::size_t last = s.find_last_not_of(' ');
+    const std::string_view digits =
+        first == std::string::npos ? std::string_view() : std::string_view(s).substr(first, last - first + 1);
     long double sum = 0;
-    for (char ch : s) {
-        int digit = 0;
+    for (char ch : digits) {
+        int digit = base; // not a digit
         if (ch >= '0' && ch <= '9')
             digit = ch - '0';
         else if (ch >= 'A' && ch <= 'F')
             digit = ch - 'A' + 10;
-        else
-            digit = base; // not a digit
-        if (digit >= base) digit = 0;
+        if (digit >= base) ThrowInvalidInteger(arg.asText());
         sum = sum * base + digit;
     }
     double result = static_cast<double>(sum);

@@ -1,8 +1,8 @@
 // The rows of the built-in function table, the name lookup and the dispatch by row.
 #include "functions/function_table.h"
 
-#include "functions/computations.h"
 #include "base/errors.h"
+#include "functions/computations.h"
 
 namespace quillmox {
 namespace {
@@ -254,8 +254,8 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
     {"BEEP", "", "", "", "Звуковой сигнал", "Play sound file *.wav", "", 4, 0, 0, 1, ComputeBeep,
      kSideEffects},
     // 75
-    {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "To display a simple message box with an OK button", "",
-     4, 0, 1, 1, ComputeShowMessage, kSideEffects},
+    {"SHOWMESSAGE", "", "", "", "Выдать сообщение", "Displays a simple message box with an OK button", "", 4,
+     0, 1, 1, ComputeShowMessage, kSideEffects},
     // 76
     {"MEMORY", "", "", "", "Объем оперативной памяти в килобайтах",
      "Returns the amount of physical memory in kilobytes", "", 4, 0, 0, 1, ComputeMemory},
@@ -400,10 +400,10 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Returns the number of parameters passed to the running procedure", "", 4, 0, 0, 0, ComputeParameters},
     // 121
     {"ADATES", "", "", "", "Количество лет, месяцев, дней между двумя датами",
-     "Amount of years, months, days between two dates", "", 3, 0, 2, 2, ComputeAdates, kSideEffects},
+     "Number of years, months and days between two dates", "", 3, 0, 2, 2, ComputeAdates, kSideEffects},
     // 122
     {"HEX", "", "", "", "Перевести шестнадцатеричное число в десятичную систему",
-     "To decimalize a sexadecimal number", "", 1, 0, 1, 1, ComputeHex},
+     "Converts a hexadecimal number into a decimal number", "", 1, 0, 1, 1, ComputeHex},
     // 123
     {"BIN", "", "", "", "Перевести двоичное число в десятичную систему",
      "Converts a binary number into a decimal number", "", 1, 0, 1, 1, ComputeBin},
@@ -419,7 +419,6 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Returns a physical or mathematical constant by its name", "", 1, 0, 1, 1, ComputeConst, false,
      kAddedFunction},
 }};
-
 
 } // namespace
 

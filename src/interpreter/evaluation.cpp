@@ -81,12 +81,16 @@ bool PlainArithmeticCatching(const std::string& text, TSession& session, int lin
 }
 
 // Compiles a text; a refusal is written into the outcome.
-bool CompileCatching(Interpreter& interpreter, const std::string& text, EvaluationOutcome& outcome) {
+// refusedLine: the 1-based line a refusal names, 0 when it names none.
+bool CompileCatching(Interpreter& interpreter, const std::string& text, EvaluationOutcome& outcome,
+                     int& refusedLine) {
+    refusedLine = 0;
     try {
         interpreter.Compile(text);
         return true;
     } catch (const ESyntaxError& e) {
         outcome.compileError = CompileErrorText(e.what());
+        refusedLine = e.line();
     } catch (const ERunError& e) {
         outcome.compileError = CompileErrorText(e.message(interpreter.Messages()));
     } catch (const std::bad_alloc&) {
@@ -172,6 +176,9 @@ public:
 private:
     static constexpr std::size_t kKeptTextSize = 4096;
 
+    // A failed or refused line leaves no variable it made without a value.
+    void forgetUnsetVariables(int countBefore);
+
     TSession& session_;
     TVars& store_;
     std::optional<Interpreter> interpreter_; // made again when the session's language changes
@@ -180,8 +187,8 @@ private:
     LineByLineCalculator::LineResult result_;
 };
 
-const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const std::string& rawLine,
-                                                                          int index, int resultBase, bool live) {
+const LineByLineCalculator::LineResult&
+CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int resultBase, bool live) {
     LineByLineCalculator::LineResult& result = result_;
     // What a long line made the storage grow to is given back rather than kept for short lines.
     if (text_.capacity() > kKeptTextSize) std::string().swap(text_);
@@ -195,6 +202,7 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
     result.text.clear();
     result.style = kStyleNormal;
     CalculatorText(rawLine, text_);
+    const int variablesBefore = store_.Count();
     RunFailure failure;
     bool ran = false;
     if (!PlainArithmeticCatching(text_, session_, index + 1, failure, ran)) {
@@ -202,9 +210,11 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
         if (&interpreter_->Messages() != &MessagesOf(session_.LanguageCode)) interpreter_.emplace(session_, store_);
         interpreter_->NumberEveryLine(index + 1);
         EvaluationOutcome compile;
-        if (!CompileCatching(*interpreter_, text_, compile)) {
+        int refusedLine = 0;
+        if (!CompileCatching(*interpreter_, text_, compile, refusedLine)) {
             result.compileFailed = true;
             result.compileError = std::move(compile.compileError);
+            forgetUnsetVariables(variablesBefore);
             return result;
         }
         if (live && !FirstSideEffect(interpreter_->Operations(), session_.procedures().Loaded, true).empty()) {
@@ -220,6 +230,7 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
         // line's number beside it. LastResult itself stays for the lines after it.
         result.runFailed = true;
         result.runError = std::move(failure.text);
+        forgetUnsetVariables(variablesBefore);
         return result;
     }
     try {
@@ -235,6 +246,13 @@ const LineByLineCalculator::LineResult& CalculatorLineEvaluator::evaluate(const 
         std::string().swap(result.text);
     }
     return result;
+}
+
+void CalculatorLineEvaluator::forgetUnsetVariables(int countBefore) {
+    // A calculator line assigns last, so a line that failed set none of the names it made.
+    for (int i = countBefore; i < store_.Count(); ++i)
+        if (!store_.Record(i).Scope.empty()) return;
+    store_.Truncate(countBefore);
 }
 
 namespace {
@@ -269,6 +287,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
     int index = 0;
     bool started = false;
     const bool live = liveDeadline != nullptr;
+    const bool continues = pane.continuesAfterRefusal();
     const auto waitFromHere = [&] {
         outcome.waitingFrom = index;
         pane.waitForEnterFrom(index);
@@ -278,16 +297,24 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
     const auto evaluate = [&](const std::string& line) {
         if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return waitFromHere();
         const auto& result = evaluator.evaluate(line, index, resultBase, live);
-        // Live, a line that would need Enter to show its effect or its error waits for it, and so
-        // does a line the budget or a newer edit stopped.
-        if (live && (result.waitsForEnter || result.compileFailed ||
+        // Live, a line that would need Enter to show its effect waits for it, and so does a line
+        // the budget or a newer edit stopped; a refused line too, unless the pane marks it in place.
+        if (live && (result.waitsForEnter || (result.compileFailed && !continues) ||
                      (result.runFailed && session.StopRequested.load())))
             return waitFromHere();
         if (result.compileFailed) {
-            outcome.compileFailed = true;
-            outcome.compileError = result.compileError;
-            outcome.compileErrorLine = index;
-            return false;
+            if (!outcome.compileFailed) {
+                outcome.compileFailed = true;
+                outcome.compileError = result.compileError;
+                outcome.compileErrorLine = index;
+            }
+            ++outcome.compileErrors;
+            if (!continues) return false;
+            // Each line stands on its own: the refused one is marked and the next ones still run.
+            pane.reportCompileError(result.compileError, index);
+            pane.appendLine(std::string(), kStyleNormal, index == 0);
+            ++index;
+            return !session.StopRequested.load();
         }
         if (result.runFailed) {
             pane.reportRunError(result.runError, index);
@@ -319,7 +346,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         if (!held.release(evaluate) || !evaluate(line)) break;
     }
     if (!started) return;
-    if (!outcome.compileFailed && !lines.failed() && outcome.waitingFrom < 0) {
+    if ((!outcome.compileFailed || continues) && !lines.failed() && outcome.waitingFrom < 0) {
         if (session.AdatesTotal.count < 2) {
             pane.appendClosingLine();
         } else {
@@ -343,8 +370,13 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     }
     if (lines.failed() || IsBlank(text)) return;
     outcome.evaluated = true;
+    int refusedLine = 0;
     Interpreter interpreter(session, store);
-    if (!CompileCatching(interpreter, text, outcome)) return;
+    if (!CompileCatching(interpreter, text, outcome, refusedLine)) {
+        outcome.compileErrors = 1;
+        outcome.compileErrorLine = refusedLine - 1;
+        return;
+    }
     std::string().swap(text);
     const std::vector<TOperInfo> ops = interpreter.TakeOperations();
     pane.clear();
@@ -380,7 +412,8 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     RegistryGuard guard{session_.procedures().Registry, session_.procedures().Registry.Count()};
     Interpreter interpreter(session_, *store_);
     EvaluationOutcome compile;
-    if (!CompileCatching(interpreter, text, compile)) {
+    int refusedLine = 0;
+    if (!CompileCatching(interpreter, text, compile, refusedLine)) {
         result.compileFailed = true;
         result.compileError = compile.compileError;
         return result;
@@ -452,7 +485,11 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
         RunProgram(lines, session, store, pane, outcome);
     for (int i = 0; i < store.Count(); ++i)
         if (store.Record(i).Scope.empty()) outcome.variableNames.push_back(store.Record(i).Name);
-    if (outcome.evaluated && pane.wantsVariables()) pane.takeVariables(DetachedVariables(store));
+    // A refused program ran nothing: the names its text made hold no value of its own.
+    if (outcome.evaluated && pane.wantsVariables())
+        pane.takeVariables(outcome.compileFailed && mode == EvaluationMode::Program
+                               ? std::vector<std::pair<std::string, Value>>()
+                               : DetachedVariables(store));
     return outcome;
 }
 

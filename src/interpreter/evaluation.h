@@ -44,6 +44,11 @@ public:
     // A run-time error of an evaluated text; editorLine is the 0-based editor line in calculator
     // mode and -1 in program mode.
     virtual void reportRunError(const std::string& text, int editorLine) = 0;
+    // True when a calculator-mode run goes on after a refused line, handing the refusal to
+    // reportCompileError at its line; otherwise the run ends at the first refusal.
+    virtual bool continuesAfterRefusal() const { return false; }
+    // A refused calculator line (0-based editorLine); only called when continuesAfterRefusal.
+    virtual void reportCompileError(const std::string& text, int editorLine) { (void)text, (void)editorLine; }
     // Called after a batch of appends, so a view can lay itself out once.
     virtual void reformat() {}
     // One line "?" wrote in program mode, handed over while the run goes on.
@@ -87,12 +92,13 @@ struct EvaluationOutcome {
     bool evaluated = false;     // false when the text was blank and nothing was touched
     bool compileFailed = false; // a text was refused; compileError holds the message as shown
     std::string compileError;   // with the closing full stop rule applied
-    int compileErrorLine = -1;  // 0-based editor line in calculator mode, -1 otherwise
+    int compileErrorLine = -1;  // 0-based editor line, -1 when not known
+    int compileErrors = 0;      // refused lines (a pane that continues after a refusal sees each)
     int runErrors = 0;          // number of run-time errors reported
     // The variables of the main text after the run (upper-case names, cp1251), in the order they
     // were made: what the editor offers to complete.
     std::vector<std::string> variableNames;
-    int waitingFrom = -1;       // live runs: the first editor line left for Enter, -1 when none
+    int waitingFrom = -1; // live runs: the first editor line left for Enter, -1 when none
 };
 
 // Evaluates the editor text (cp1251): resets the ADATES total, runs every line (calculator

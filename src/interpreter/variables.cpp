@@ -32,4 +32,11 @@ int TVars::SetVariable(std::string_view name, const Value& value, std::string_vi
     return index;
 }
 
+void TVars::Truncate(int count) {
+    while (static_cast<int>(vars_.size()) > count) {
+        index_.erase(Key(vars_.back().Name, vars_.back().Scope));
+        vars_.pop_back();
+    }
+}
+
 } // namespace quillmox

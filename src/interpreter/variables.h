@@ -29,6 +29,9 @@ public:
     Value& At(int index) { return vars_[static_cast<std::size_t>(index)].Content; }
     const TVariables& Record(int index) const { return vars_[static_cast<std::size_t>(index)]; }
     int Count() const { return static_cast<int>(vars_.size()); }
+    // Forgets the variables made after the first `count` (a calculator line that failed before it
+    // gave them a value), so a later line naming one is refused as it would be without that line.
+    void Truncate(int count);
 
 private:
     static std::string Key(std::string_view name, std::string_view scope);

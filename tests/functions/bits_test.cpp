@@ -35,15 +35,18 @@ TEST_F(BitsTest, NumberBaseReaders) {
     CheckAll({
         {"HEX", {T("FF")}, R(255)},
         {"HEX", {T("ff")}, R(255)},
-        {"HEX", {T("1G")}, R(16)},
+        {"HEX", {T("1G")}, Value(), "'1G' is not a valid integer value"},
+        {"HEX", {T(" 1f ")}, R(31)},
         {"HEX", {T("7fffffff")}, R(2147483647)},
         {"HEX", {T("100000000")}, R(4294967296.0)},
         {"HEX", {T("")}, R(0)},
         {"HEX", {I(10)}, R(16)},
         {"BIN", {T("101")}, R(5)},
-        {"BIN", {T("121")}, R(5)},
+        {"BIN", {T("121")}, Value(), "'121' is not a valid integer value"},
+        {"BIN", {T("-1")}, Value(), "'-1' is not a valid integer value"},
         {"OCT", {T("17")}, R(15)},
-        {"OCT", {T("19")}, R(8)},
+        {"OCT", {T("19")}, Value(), "'19' is not a valid integer value"},
+        {"OCT", {I(8)}, Value(), "'8' is not a valid integer value"},
         {"HEX", {Value::Text(std::string(300, 'F'))}, Value(), "Floating point overflow"},
     });
 }

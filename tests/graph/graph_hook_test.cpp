@@ -23,6 +23,38 @@ class GraphHookTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void clickedValueNeverGluesOntoItsNeighbours_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("after a name") << "SIN(X)/X" << "" << " 1.5";
+        QTest::newRow("after a bracket") << "SIN(X)" << "" << " 1.5";
+        QTest::newRow("after a number") << "2" << "" << " 1.5";
+        QTest::newRow("after an operator") << "2*" << "" << "1.5";
+        QTest::newRow("after a blank") << "x = " << "" << "1.5";
+        QTest::newRow("empty line") << "" << "" << "1.5";
+        QTest::newRow("before a name") << "(" << "X)" << "1.5 ";
+        QTest::newRow("before an operator") << "" << "+1" << "1.5";
+    }
+    void clickedValueNeverGluesOntoItsNeighbours() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QTEST(ValueToInsert(before, after, QStringLiteral("1.5")), "inserted");
+    }
+
+    void graphWindowOpensBesideItsOwner_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("room on the right") << QRect(100, 100, 600, 400) << QRect(700, 100, 500, 300);
+        QTest::newRow("room on the left only") << QRect(1300, 200, 600, 400) << QRect(800, 200, 500, 300);
+        QTest::newRow("no room either side") << QRect(0, 0, 1920, 900) << QRect(0, 0, 500, 300);
+        QTest::newRow("owner low on the screen") << QRect(100, 900, 600, 400) << QRect(700, 780, 500, 300);
+    }
+    void graphWindowOpensBesideItsOwner() {
+        QFETCH(QRect, owner);
+        QTEST(PlaceBeside(owner, QSize(500, 300), QRect(0, 0, 1920, 1080)), "placed");
+    }
+
     void linesThatMentionX_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("mentions");

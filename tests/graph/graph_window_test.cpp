@@ -7,7 +7,9 @@
 #include "support/fake_services.h"
 
 #include <QDateTimeAxis>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -340,7 +342,12 @@ private slots:
         const QString pdf = home_->filePath(QStringLiteral("graph.pdf"));
         QVERIFY(window->exportTo(png));
         QVERIFY(window->exportTo(svg));
+        QElapsedTimer pdfTime;
+        pdfTime.start();
         QVERIFY(window->exportTo(pdf));
+        // Vectors and text, not a page-sized picture: small, quick, its words selectable.
+        QVERIFY2(QFileInfo(pdf).size() < 400 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+        QVERIFY2(pdfTime.elapsed() < 5000, qPrintable(QString::number(pdfTime.elapsed())));
 
         const QImage image(png);
         QCOMPARE(image.size(), window->view()->size());
@@ -359,6 +366,14 @@ private slots:
         QCOMPARE(info.exitCode(), 0);
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(out));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (!pdftotext.isEmpty()) {
+            QProcess words;
+            words.start(pdftotext, {pdf, QStringLiteral("-")});
+            QVERIFY(words.waitForFinished(20000));
+            const QString text = QString::fromUtf8(words.readAllStandardOutput());
+            QVERIFY2(text.contains(QStringLiteral("0.5")), qPrintable(text)); // the axes' labels as text
+        }
 
         QVERIFY(!window->exportTo(home_->filePath(QStringLiteral("no/such/folder/graph.png"))));
     }

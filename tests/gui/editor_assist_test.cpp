@@ -263,6 +263,34 @@ private slots:
         }
     }
 
+    // The brackets a completion wrote are stepped over, never doubled.
+    void bracketTypedAfterACompletionIsNotDoubled_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("opening bracket") << "("
+                                         << "substr()" << 7;
+        QTest::newRow("opening bracket and an argument") << "('ab'"
+                                                         << "substr('ab')" << 11;
+        QTest::newRow("closing bracket at once") << ")"
+                                                 << "substr()" << 8;
+        QTest::newRow("argument, then closing bracket") << "1)"
+                                                        << "substr(1))" << 9;
+    }
+    void bracketTypedAfterACompletionIsNotDoubled() {
+        QFETCH(QString, after);
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        Window w;
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.type("subs");
+        QVERIFY(w.assist().PopupShown());
+        QTest::keyClick(&w.editor(), Qt::Key_Tab);
+        QTest::keyClicks(&w.editor(), after);
+        QCOMPARE(w.editor().toPlainText(), text);
+        QCOMPARE(w.editor().textCursor().position(), caret);
+    }
+
     void enterInCalculatorModeTakesTheNameInsteadOfRunning() {
         Window w;
         w.type("2*sq");

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -258,7 +259,7 @@ private slots:
         w.form->action(ActionId::English)->trigger();
         w.open();
         QVERIFY(w.plain().contains(QStringLiteral("Returns the sine of an angle given in radians")));
-        QVERIFY(w.help->ClickLink(QStringLiteral("String operators")));
+        QVERIFY(w.help->ClickLink(QStringLiteral("String functions")));
         QVERIFY(w.help->Groups()[1].Expanded);
     }
 
@@ -332,6 +333,23 @@ private slots:
             w.form->functionHelp()->hide();
             emit page->browser->anchorClicked(QUrl(QStringLiteral("qmx:functions")));
             QTRY_VERIFY(w.form->functionHelp()->isVisible());
+        }
+        // Every feature of the window has its place in both manuals, each in its own language.
+        const std::pair<ActionId, QStringList> features[] = {
+            {ActionId::English,
+             {"Graph", "Export", "View › Variables", "inspector", "hexadecimal", "Proc.prg", "File › Exit",
+              "Results while typing", "Errors"}},
+            {ActionId::Russian,
+             {"Графики", "Экспорт", "Вид › Переменные", "инспектор", "шестнадцатеричной", "Proc.prg",
+              "Файл › Выход", "Результаты при наборе", "Ошибки"}}};
+        for (const auto& [language, words] : features) {
+            w.form->action(language)->trigger();
+            help->trigger();
+            const QString text = w.form->helpPage()->browser->toPlainText();
+            for (const QString& word : words)
+                QVERIFY2(text.contains(word), qPrintable(word));
+            const bool cyrillic = text.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")));
+            QCOMPARE(cyrillic, language == ActionId::Russian);
         }
         // The manuals differ by language.
         QVERIFY(HelpPage::ManualResource(InterfaceLanguage::Russian) !=

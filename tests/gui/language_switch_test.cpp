@@ -150,13 +150,14 @@ private slots:
                                                     "Octal",
                                                     "Result format",
                                                     "Dec",
-                                                    "To increase the number of decimal places",
+                                                    "Increase the number of decimal places",
                                                     "&Language English",
                                                     "L&anguage Russian"};
-        QTest::newRow("about box") << QStringLiteral("about box") << QStringList{"About program", "Close"};
+        QTest::newRow("about box") << QStringLiteral("about box")
+                                   << QStringList{"About the program", "Close"};
         QTest::newRow("date calculator")
             << QStringLiteral("date calculator")
-            << QStringList{"Amount of years, months, days between two dates", "Exit"};
+            << QStringList{"Number of years, months and days between two dates", "Exit"};
         QTest::newRow("find") << QStringLiteral("find")
                               << QStringList{"Find",      "Match case", "Match whole word only", "Up", "Down",
                                              "Find Next", "Cancel"};
@@ -167,22 +168,22 @@ private slots:
             << QStringList{"List of functions", "Close", "Search by name or description"};
         QTest::newRow("print preview")
             << QStringLiteral("print preview")
-            << QStringList{"Print preview", "Pages:", "Close", "First page", "Page width"};
+            << QStringList{"Print preview", "Page:", "Close", "First page", "Page width"};
         QTest::newRow("program settings") << QStringLiteral("program settings")
-                                          << QStringList{"Preferenses...",
-                                                         "To load",
+                                          << QStringList{"Preferences...",
+                                                         "Start-up",
                                                          "Start on system startup",
-                                                         "Always in the mode of calculator",
-                                                         "To displace",
-                                                         "Minimize to Drop Zone",
-                                                         "To switch on NumLock at opening",
-                                                         "To switch off NumLock at closing",
+                                                         "Always start in calculator mode",
+                                                         "Hide to",
+                                                         "Hide to the floating window",
+                                                         "Switch NumLock on at activation",
+                                                         "Switch NumLock off at closing",
                                                          "Transparency ( 0-255 )",
                                                          "Hot key",
-                                                         "Call from a keyboard",
-                                                         "Ok",
-                                                         "Exit",
-                                                         "Restore default settings..."};
+                                                         "Call from the keyboard",
+                                                         "OK",
+                                                         "Cancel",
+                                                         "Restore the default settings..."};
         QTest::newRow("live results and variables")
             << QStringLiteral("live results and variables")
             << QStringList{
@@ -197,10 +198,10 @@ private slots:
         QTest::newRow("colour settings")
             << QStringLiteral("colour settings")
             << QStringList{"Colors...", "Window of expressions", "Tiled and scrolled",
-                           "Windows of expressions and results:", "Exit"};
+                           "Windows of expressions and results:", "Cancel"};
         QTest::newRow("tray and floating window")
             << QStringLiteral("tray and floating window")
-            << QStringList{"Run",   "Preferenses...",      "About...",
+            << QStringList{"Run",   "Preferences...",      "About...",
                            "&Exit", "Calculator Quillmox", "Calculator Quillmox"};
     }
 

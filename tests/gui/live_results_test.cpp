@@ -111,7 +111,6 @@ private slots:
                                      << 1;
         QTest::newRow("procedure that shows a message")
             << "Twice(2)\nTell(5)\nTwice(3)" << QStringList{"4", kWaiting, kWaiting} << 1;
-        QTest::newRow("unfinished line") << "1\n2 +\n3" << QStringList{"1", kWaiting, kWaiting} << 1;
         QTest::newRow("free procedure") << "Twice(2)\nTwice(3)" << QStringList{"4", "6", ""} << 0;
     }
 

@@ -6,6 +6,7 @@
 #include "gui/main_window/main_window.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QPair>
@@ -45,6 +46,9 @@ struct MainWindowFixture {
     explicit MainWindowFixture(const Options& options) {
         qputenv("QUILLMOX_HOME", home.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        // Documents, where file dialogs start, lies in the test's folder too.
+        qputenv("HOME", home.path().toLocal8Bit());
+        QDir(home.path()).mkpath(QStringLiteral("Documents"));
         if (!options.config.isEmpty()) write(QStringLiteral("Config.si"), options.config.toUtf8());
         if (!options.procedures.isEmpty()) write(QStringLiteral("Proc.prg"), options.procedures);
         open(options.arguments, options.start);

@@ -8,6 +8,7 @@
 #include "gui/editor/text_styles.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/main_window.h"
+#include "gui/main_window/window_layout.h"
 #include "main_window_fixture.h"
 #include "quillmox/core.h"
 
@@ -17,10 +18,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -199,13 +202,15 @@ private slots:
         QVERIFY(w.messages.isEmpty()); // no box per failing line
     }
 
-    void compileErrorShowsOneBoxAndKeepsEarlierResults() {
+    void compileErrorIsMarkedInPlaceAndKeepsEveryOtherResult() {
         Window w;
         w.setText(QStringLiteral("1+1\n2+\n3"));
         QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QCOMPARE(w.messages.size(), 1);
-        QVERIFY(w.messages[0].endsWith(QLatin1Char('.')));
+        QVERIFY(w.messages.isEmpty()); // no box takes what is typed next
+        QVERIFY(w.resultsView().isError(1));
+        QVERIFY(w.resultsView().lineText(1).endsWith(QLatin1Char('.')));
         QCOMPARE(w.resultsView().lineText(0), QStringLiteral("2"));
+        QCOMPARE(w.resultsView().lineText(2), QStringLiteral("3"));
         QCOMPARE(w.editor().toPlainText(), QStringLiteral("1+1\n2+\n3")); // no new line after a refusal
     }
 
@@ -386,11 +391,13 @@ private slots:
             w.messages.clear();
             w.setText(text);
             QTest::keyClick(&w.editor(), Qt::Key_Return);
-            QCOMPARE(w.messages.size(), 1);
-            QVERIFY2(w.messages[0].startsWith(inEnglish ? english : russian), qPrintable(w.messages[0]));
-            QVERIFY(w.messages[0].contains(inEnglish ? QStringLiteral("program mode")
-                                                     : QString::fromUtf8("режиме программы")));
-            QCOMPARE(w.editor().toPlainText(), text); // nothing was run, no line added
+            // Said in the status bar and on the line, never in a box.
+            QVERIFY(w.messages.isEmpty());
+            const QString said = w.form->statusMessage()->text();
+            QVERIFY2(said.startsWith(inEnglish ? english : russian), qPrintable(said));
+            QVERIFY(said.contains(inEnglish ? QStringLiteral("program mode")
+                                            : QString::fromUtf8("режиме программы")));
+            QCOMPARE(w.editor().toPlainText(), text); // no line added after an error
         }
         // IIF and names that merely begin like a statement are calculated.
         w.messages.clear();
@@ -434,7 +441,9 @@ private slots:
         // The sound settings apply, the bad ones keep their defaults; the file is kept as it was.
         QCOMPARE(w.form->Decimals(), 3);
         QCOMPARE(w.form->Settings.VisibleFloatWin, ConfigModel().VisibleFloatWin);
-        QVERIFY(w.form->width() >= 200);
+        // A damaged size gives the first start's size and place, not a small window in the corner.
+        const QRect first = FirstStartBounds(QGuiApplication::primaryScreen()->availableGeometry());
+        QCOMPARE(w.form->size(), first.size());
         QFile kept(w.configFile() + QStringLiteral(".bad"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), damaged);

@@ -372,14 +372,14 @@ private slots:
         w.form->action(ActionId::English)->trigger();
         preview.Execute();
         QCOMPARE(preview.windowTitle(), QStringLiteral("Print preview"));
-        QCOMPARE(preview.pageCaption->text(), QStringLiteral("Pages:"));
-        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 from 3"));
+        QCOMPARE(preview.pageCaption->text(), QStringLiteral("Page:"));
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 of 3"));
         preview.lastPageButton->click();
-        QCOMPARE(preview.pageLabel->text(), QStringLiteral("3 from 3"));
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("3 of 3"));
         preview.previousPageButton->click();
-        QCOMPARE(preview.pageLabel->text(), QStringLiteral("2 from 3"));
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("2 of 3"));
         preview.firstPageButton->click();
-        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 from 3"));
+        QCOMPARE(preview.pageLabel->text(), QStringLiteral("1 of 3"));
         // The close button keeps 15 pixels from the right edge.
         preview.resize(900, 600);
         QTRY_COMPARE(preview.closeButton->geometry().right() + 1, 900 - 15);

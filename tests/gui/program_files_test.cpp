@@ -1,12 +1,12 @@
 // Program files: encodings and line breaks kept on a round trip, RelativeName, and the main
 // window's New, Open, Save, Save as, Proc.prg editing and the question on closing, with failures
 // reported and nothing lost.
-#include "quillmox/core.h"
 #include "gui/app/program_files.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/results_view.h"
 #include "main_window_fixture.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,6 +308,28 @@ private slots:
         QVERIFY(!w.form->TextChanged);
     }
 
+    void theJournalBringsTheModeBackAfterAKill() {
+        Window w;
+        w.form.reset();
+        w.write(QStringLiteral("Config.si"),
+                test::PropertyConfig(QStringLiteral("CalcMode=false;")).toUtf8());
+        w.MainWindowFixture::open();
+        QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.type(QStringLiteral("? 5"));
+        QTRY_VERIFY(ReadBytes(w.form->JournalFile()).contains("? 5"));
+        w.form.reset(); // killed: Config.si still says calculator mode
+        w.MainWindowFixture::open();
+        QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("? 5"));
+        // Back in calculator mode, a kill right after the switch starts in calculator mode.
+        w.form->action(ActionId::CalculatorMode)->trigger();
+        QTRY_VERIFY(!ReadBytes(w.form->JournalFile()).contains("\"programShown\":true"));
+        w.form.reset();
+        w.MainWindowFixture::open();
+        QVERIFY(w.form->action(ActionId::CalculatorMode)->isChecked());
+    }
+
     void switchingModesKeepsEachModesText() {
         Window w;
         w.type(QStringLiteral("1+2"));
@@ -452,6 +474,7 @@ private slots:
         QCOMPARE(w.form->TitlePart2(), QLatin1Char(' ') + w.path("Proc.prg"));
         w.editor().insertPlainText(
             QString::fromUtf8("* Удвоение\nPROCEDURE Twice\nPARAMETERS n\nRETURN n*2\n"));
+        w.answer = QMessageBox::Yes;
         w.form->action(ActionId::NewFile)->trigger(); // saves Proc.prg, back to calculator mode, compiles it
         QCOMPARE(ReadBytes(w.path("Proc.prg")),
                  Cp1251("* Удвоение\r\nPROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n*2\r\n"));
@@ -469,7 +492,9 @@ private slots:
         WriteBytes(w.path("a.prg"), "? 1\r\n");
         w.open(w.path("a.prg"));
         w.type(QStringLiteral("? 2"));
+        w.answer = QMessageBox::Yes;
         w.form->action(ActionId::NewFile)->trigger();
+        QCOMPARE(w.questions.size(), 1);
         QCOMPARE(ReadBytes(w.path("a.prg")), QByteArray("? 1\r\n? 2"));
         QVERIFY(w.editor().toPlainText().isEmpty());
         QVERIFY(w.form->action(ActionId::ProgramMode)->isChecked());
@@ -486,6 +511,39 @@ private slots:
         w.editor().clear();
         w.editor().document()->setModified(false);
         QVERIFY(w.form->close()); // an empty editor that was never edited does not ask
+    }
+
+    void newAsksToSaveDropOrKeepAChangedProgram_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("named, don't save") << true << int(QMessageBox::No) << true << QByteArray("? 1\r\n");
+        QTest::newRow("named, cancel") << true << int(QMessageBox::Cancel) << false << QByteArray("? 1\r\n");
+        QTest::newRow("named, save") << true << int(QMessageBox::Yes) << true << QByteArray("? 1\r\n? 2");
+        QTest::newRow("unnamed, don't save") << false << int(QMessageBox::No) << true << QByteArray();
+        QTest::newRow("unnamed, cancel") << false << int(QMessageBox::Cancel) << false << QByteArray();
+    }
+    void newAsksToSaveDropOrKeepAChangedProgram() {
+        QFETCH(bool, named);
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        QFETCH(QByteArray, file);
+        Window w;
+        if (named) {
+            WriteBytes(w.path("a.prg"), "? 1\r\n");
+            w.open(w.path("a.prg"));
+        } else {
+            w.form->action(ActionId::ProgramMode)->trigger();
+        }
+        w.type(QStringLiteral("? 2"));
+        w.dialogs.clear(); // the one that opened the file
+        w.answer = QMessageBox::StandardButton(answer);
+        QTest::keyClick(&w.editor(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(w.questions.size(), 1);
+        QCOMPARE(w.editor().toPlainText().isEmpty(), cleared);
+        if (named) QCOMPARE(ReadBytes(w.path("a.prg")), file);
+        QVERIFY(w.dialogs.isEmpty()); // no file dialog unless the answer was to save an unnamed one
     }
 
     void openingAnotherFileAsksAboutUnsavedChanges() {

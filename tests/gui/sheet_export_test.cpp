@@ -193,6 +193,32 @@ private slots:
         QCOMPARE(records.value(2), (QStringList{"  ? i * 10", " 20"}));
     }
 
+    void exportDialogsStartInDocumentsThenInTheLastFolderUsed() {
+        Window w;
+        w.evaluate(QStringLiteral("2+2"));
+        QString suggested;
+        const QString elsewhere = w.path(QStringLiteral("elsewhere"));
+        QDir().mkpath(elsewhere);
+        w.form->setExportFileHandler([&](const QString& offered) {
+            suggested = offered;
+            return QDir(elsewhere).filePath(QStringLiteral("sheet.csv"));
+        });
+        w.form->action(ActionId::ExportCsv)->trigger();
+        QCOMPARE(QFileInfo(suggested).absolutePath(), w.path(QStringLiteral("Documents")));
+        w.form->action(ActionId::ExportMarkdown)->trigger();
+        QCOMPARE(QFileInfo(suggested).absolutePath(), elsewhere);
+        // Program files keep a folder of their own.
+        w.form->action(ActionId::ProgramMode)->trigger();
+        w.chosenFile.clear();
+        QString programStart;
+        w.form->setFileDialogHandler([&](bool, const QString& start) {
+            programStart = start;
+            return QString();
+        });
+        w.form->action(ActionId::OpenFile)->trigger();
+        QCOMPARE(programStart, w.path(QStringLiteral("Documents")));
+    }
+
     void aCancelledDialogOrAnUnwritableFileWritesNothingSilently() {
         Window w;
         w.evaluate(QStringLiteral("2+2"));

@@ -35,11 +35,14 @@ QString Flags(bool tray, bool floatWin) {
 }
 
 // How the window is sent away.
-enum class Leave { Close, Minimise, Escape };
+enum class Leave { Close, Minimise, Escape, Exit };
 
 void SendAway(MainWindow& f, Leave how) {
     switch (how) {
     case Leave::Close:
+        f.close(); // the close box
+        break;
+    case Leave::Exit:
         f.action(ActionId::Exit)->trigger();
         break;
     case Leave::Minimise:
@@ -87,6 +90,12 @@ private slots:
             row("neither") << false << false << true << how
                            << (how == Leave::Minimise ? Place::Minimised : Place::Ended) << false << 0;
         }
+        // File › Exit ends the program whatever the settings and the desktop.
+        const bool flags[][3] = {
+            {true, true, false}, {true, false, true}, {true, false, false}, {false, true, false}};
+        for (const auto& [tray, floatWin, trayOnDesktop] : flags)
+            QTest::addRow("exit, tray %d floating %d host %d", tray, floatWin, trayOnDesktop)
+                << tray << floatWin << trayOnDesktop << Leave::Exit << Place::Ended << false << 0;
     }
     void windowGoesWhereTrayAndFloatWinSay() {
         QFETCH(bool, tray);
@@ -127,6 +136,25 @@ private slots:
         QCOMPARE(f.trayIcon()->Active(), place == Place::Hidden && tray);
         QCOMPARE(w.messages.size(), messages);
         if (how != Leave::Minimise) QVERIFY(QFile::exists(w.configFile())); // closing always saves
+    }
+
+    void missingHotKeyIsSaidOnceEverInTheInterfaceLanguage() {
+        SystemWindow w;
+        MainWindow& f = *w.form;
+        QTRY_VERIFY(f.FirstActivationDone);
+        f.action(ActionId::English)->trigger();
+        f.ReportNoHotKeyOnce();
+        f.ReportNoHotKeyOnce();
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages[0].startsWith(QStringLiteral("This session offers no global hot key")),
+                 qPrintable(w.messages[0]));
+        QFile ini(w.path(QStringLiteral("Quillmox.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("NoHotKeyReported=true"));
+        // The next start says nothing again.
+        w.reopen();
+        w.form->ReportNoHotKeyOnce();
+        QCOMPARE(w.messages.size(), 1);
     }
 
     void missingTrayIsReportedOnlyOnce() {

@@ -1,5 +1,5 @@
 // Start-up and the desktop on a real X server: a private Xvfb started by the test itself. The
-// second start and its message, a stale lock after a crash, the global hot key (also with
+// second start bringing the running window up, a stale lock after a crash, the global hot key (also with
 // CapsLock and NumLock on, and refused when taken), NumLock switched at opening and closing, and
 // the floating window's double click with and without another program's window over the main one.
 // Everything is skipped when Xvfb or xdotool is not installed.
@@ -107,6 +107,14 @@ QString WaitForWindowNamed(const QString& name, int milliseconds) {
     return {};
 }
 
+// The ids of the mapped windows whose name matches a pattern.
+QStringList VisibleWindowsNamed(const QString& pattern) {
+    const QString ids =
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), pattern});
+    return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 void DoubleClickAt(const QPoint& global) {
     RunTool(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
@@ -171,7 +179,7 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("not on X11");
     }
 
-    void secondStartShowsTheMessageAndEndsAndACrashLeavesNoLock() {
+    void secondStartBringsTheRunningWindowUpAndACrashLeavesNoLock() {
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUILLMOX_HOME"), home.path());
@@ -196,18 +204,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 5000);
         QVERIFY(!WaitForWindowNamed(QStringLiteral("Quillmox"), 5000).isEmpty()); // the floating window
 
+        // The second start brings the running program's window up and ends, without a warning.
+        QVERIFY(VisibleWindowsNamed(QStringLiteral(".*Quillmox")).size() == 1); // only the floating one
         QVERIFY(start(second));
-        const QString box = WaitForWindowNamed(QStringLiteral("Warning"), 5000);
-        QVERIFY2(!box.isEmpty(), "no message box of the second start");
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (said += second.readAllStandardError()).contains("Calculator Quillmox is runing..."), 3000);
-        QCOMPARE(second.state(), QProcess::Running); // the message waits for its OK
-        RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box,
-                                            QStringLiteral("key"), QStringLiteral("Return")});
         QVERIFY(second.waitForFinished(5000));
-        QCOMPARE(second.exitCode(), 1);
-        QCOMPARE(first.state(), QProcess::Running); // the running program is left as it was
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!second.readAllStandardError().contains("runing"));
+        QVERIFY(WaitForWindowNamed(QStringLiteral("Warning"), 300).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindowsNamed(QStringLiteral(".*Quillmox")).size() == 2, 5000);
+        QCOMPARE(first.state(), QProcess::Running);
 
         // A crash leaves the lock file behind; the next start takes it over.
         first.kill();

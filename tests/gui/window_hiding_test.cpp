@@ -36,10 +36,19 @@ class WindowHidingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void exitFromTheMenuLeavesTheTrayIconShown() {
-        SystemWindow w(QStringLiteral("Tray=true, FloatWin=false;"), {}, false);
+    void exitFromTheMenuEndsTheProgramWhateverTheTraySettings_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("trayHost");
+        QTest::newRow("tray with a host") << "Tray=true, FloatWin=false;" << true;
+        QTest::newRow("tray without a host") << "Tray=true, FloatWin=false;" << false;
+        QTest::newRow("floating window") << "Tray=false, FloatWin=true;" << false;
+    }
+    void exitFromTheMenuEndsTheProgramWhateverTheTraySettings() {
+        QFETCH(QString, config);
+        QFETCH(bool, trayHost);
+        SystemWindow w(config, {}, false);
         MainWindow& f = *w.form;
-        f.trayIcon()->setAvailabilityProbe([] { return true; });
+        f.trayIcon()->setAvailabilityProbe([trayHost] { return trayHost; });
         f.StartUp();
         QTRY_VERIFY(f.FirstActivationDone);
         // Exit chosen in the open File menu: the menu closing hands the activation back.
@@ -47,12 +56,23 @@ private slots:
         QTRY_VERIFY(f.fileMenu()->isVisible());
         f.action(ActionId::Exit)->trigger();
         f.fileMenu()->close();
-        f.activateWindow();
-        QApplication::setActiveWindow(&f);
         QTest::qWait(30);
+        QVERIFY(f.ProgramEnded());
         QVERIFY(!f.isVisible());
+        QVERIFY(!f.isMinimized());
+        QVERIFY(!f.trayIcon()->Active());
+        QVERIFY(!f.floatingWindow()->isVisible());
+    }
+
+    void closeBoxWithTheTrayOptionButNoHostMinimises() {
+        SystemWindow w(QStringLiteral("Tray=true, FloatWin=false;"), {}, false);
+        MainWindow& f = *w.form;
+        f.trayIcon()->setAvailabilityProbe([] { return false; });
+        f.StartUp();
+        QTRY_VERIFY(f.FirstActivationDone);
+        f.close();
+        QTRY_VERIFY(f.isMinimized());
         QVERIFY(!f.ProgramEnded());
-        QVERIFY(f.trayIcon()->Active());
     }
 
     void escapeHidesOnlyFromTheEditorWithNothingElseTakingIt_data() {
@@ -106,7 +126,16 @@ private slots:
         if (open == Open::Menu) QVERIFY(!f.editMenu()->isVisible());
         if (open == Open::Completion) QVERIFY(!completer.popup()->isVisible());
         if (!hidden) {
-            // The next Escape in the editor, with nothing left open, hides it.
+            // Right after a popup closed, Escape still keeps the window; a moment later, with
+            // nothing left open, it hides it.
+            QApplication::setActiveWindow(&f);
+            f.editor()->setFocus();
+            if (open == Open::Menu || open == Open::Completion) {
+                QTest::keyClick(f.editor(), Qt::Key_Escape);
+                QTest::qWait(30);
+                QVERIFY(f.isVisible());
+            }
+            QTest::qWait(kEscapeAfterPopupMilliseconds + 50);
             QApplication::setActiveWindow(&f);
             f.editor()->setFocus();
             QTest::keyClick(f.editor(), Qt::Key_Escape);

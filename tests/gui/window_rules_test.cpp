@@ -28,6 +28,35 @@ private slots:
         QTest::newRow("neither, a tray host") << true << false << false << false << false << false;
         QTest::newRow("neither, no tray host") << false << false << false << false << false << false;
     }
+    void exitEndsAndClosingHidesOnlyWhereSomethingBringsTheWindowBack_data() {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<bool>("trayOption");
+        QTest::addColumn<bool>("floatingOption");
+        QTest::addColumn<int>("outcome");
+        const int exit = int(CloseRequest::Exit), box = int(CloseRequest::CloseBox),
+                  escape = int(CloseRequest::Escape);
+        const int end = int(CloseOutcome::End), hide = int(CloseOutcome::Hide),
+                  minimise = int(CloseOutcome::Minimise);
+        // Exit ends whatever the settings say, with or without a tray host.
+        QTest::newRow("exit, tray and floating") << exit << true << true << true << end;
+        QTest::newRow("exit, tray without host") << exit << false << true << false << end;
+        QTest::newRow("exit, floating only") << exit << false << false << true << end;
+        QTest::newRow("close box, tray with host") << box << true << true << false << hide;
+        QTest::newRow("close box, tray without host") << box << false << true << false << minimise;
+        QTest::newRow("escape, tray without host") << escape << false << true << false << minimise;
+        QTest::newRow("escape, floating without host") << escape << false << false << true << hide;
+        QTest::newRow("close box, neither") << box << true << false << false << end;
+        QTest::newRow("escape, neither") << escape << false << false << false << end;
+    }
+    void exitEndsAndClosingHidesOnlyWhereSomethingBringsTheWindowBack() {
+        QFETCH(int, request);
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, trayOption);
+        QFETCH(bool, floatingOption);
+        QTEST(int(DecideClose(CloseRequest(request), trayAvailable, trayOption, floatingOption)), "outcome");
+    }
+
     void hidingLeavesSomethingVisibleOrMinimises() {
         QFETCH(bool, trayAvailable);
         QFETCH(bool, trayOption);

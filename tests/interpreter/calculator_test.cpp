@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace quillmox::testing {
 namespace {
 
@@ -122,6 +124,84 @@ TEST(CalculatorMode, CompileErrorStopsTheRunAndNamesTheEditorLine) {
     EXPECT_EQ(h.compileError(), "String 3, Error in expression.");
     EXPECT_EQ(h.outcome.compileErrorLine, 2);
     EXPECT_EQ(lines, (std::vector<std::string>{"1", "2"}));
+}
+
+// A pane that marks refusals in place (the window's) hears of each refused line and the run goes
+// on; the command-line pane above keeps the first refusal ending the run.
+class MarkingPane : public RecordingPane {
+public:
+    bool continuesAfterRefusal() const override { return true; }
+    void reportCompileError(const std::string& text, int line) override {
+        refusals.push_back(Cp1251ToUtf8(text));
+        refusalLines.push_back(line);
+    }
+    bool wantsVariables() const override { return true; }
+    void takeVariables(std::vector<std::pair<std::string, Value>> list) override { variables = std::move(list); }
+    std::vector<std::string> refusals;
+    std::vector<int> refusalLines;
+    std::vector<std::pair<std::string, Value>> variables;
+};
+
+TEST(CalculatorMode, RefusedLinesAreReportedInPlaceAndTheRestStillRuns) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+        std::vector<int> refusedLines;
+        std::vector<int> failedLines;
+    };
+    const Case kCases[] = {
+        {"1\n2 +\n3", {"1", "", "3", ""}, {1}, {}},
+        {"1 +* 2\n2^3\n4 *", {"", "8", "", ""}, {0, 2}, {}},
+        // A line that uses what a failed or refused line should have set fails in its turn.
+        {"x = 2 +\nx * 2\n5", {"", "", "5", ""}, {0, 1}, {}},
+        {"x = 1/0\nx * 2\n5", {"", "", "5", ""}, {1}, {0}},
+        {"y = 4\nSIN()\ny / 2", {"4", "", "2", ""}, {1}, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        FakeSystemServices services;
+        TSession session{services};
+        MarkingPane pane;
+        const EvaluationOutcome outcome =
+            RunEvaluation(Utf8ToCp1251(c.text), EvaluationMode::Calculator, 10, session, pane);
+        std::vector<std::string> texts;
+        for (const auto& line : pane.lines)
+            texts.push_back(line.text);
+        EXPECT_EQ(texts, c.lines);
+        EXPECT_EQ(pane.refusalLines, c.refusedLines);
+        EXPECT_EQ(pane.errorLines, c.failedLines);
+        EXPECT_EQ(outcome.compileErrors, static_cast<int>(c.refusedLines.size()));
+        if (!c.refusedLines.empty()) EXPECT_EQ(outcome.compileErrorLine, c.refusedLines.front());
+        EXPECT_EQ(pane.refusals.size(), c.refusedLines.size());
+        // Live, the refused line is marked the same way and the lines after it still compute.
+        MarkingPane live;
+        RunLiveEvaluation(Utf8ToCp1251(c.text), 10, session, live,
+                          std::chrono::steady_clock::now() + std::chrono::seconds(10));
+        EXPECT_EQ(live.refusalLines, c.refusedLines);
+        EXPECT_EQ(live.lines.size(), pane.lines.size());
+    }
+}
+
+TEST(CalculatorMode, VariablesOfAFailedRunAreOnlyThoseItSet) {
+    FakeSystemServices services;
+    TSession session{services};
+    MarkingPane pane;
+    RunEvaluation(Utf8ToCp1251("a = 1\nb = 1/0\nc = 2 +"), EvaluationMode::Program, 10, session, pane);
+    EXPECT_TRUE(pane.variables.empty()); // a refused program sets nothing
+    // Calculator lines that failed or were refused leave no name behind.
+    RunEvaluation(Utf8ToCp1251("a = 1\nb = 1/0\nc = 2 +\nd = 4"), EvaluationMode::Calculator, 10, session,
+                  pane);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : pane.variables)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "D"}));
+}
+
+TEST(ProgramMode, RefusalNamesItsEditorLine) {
+    Harness h;
+    h.run("x = 1\n? x\n? SIN()\n? 2", EvaluationMode::Program);
+    EXPECT_TRUE(h.outcome.compileFailed);
+    EXPECT_EQ(h.outcome.compileErrorLine, 2);
 }
 
 TEST(CalculatorMode, RunTimeErrorShowsNoValueAndGoesOn) {

@@ -51,26 +51,26 @@ TEST(InterfaceTexts, ExactTextsOfBothLanguages) {
     };
     const Case kCases[] = {
         {TextId::MenuFile, "&Файл", "F&ile"},
-        {TextId::ViewSetUpCaption, "Настройки...", "Preferenses..."},
+        {TextId::ViewSetUpCaption, "Настройки...", "Preferences..."},
         {TextId::ViewRussianCaption, "L&anguage Russian", "L&anguage Russian"},
         {TextId::ViewEnglishCaption, "&Language English", "&Language English"},
         {TextId::FileDateHint, "Количество лет, месяцев, дней между двумя датами",
-         "Amount of years, months, days between two dates"},
+         "Number of years, months and days between two dates"},
         {TextId::BaseOctal, "Восьмиричная", "Octal"},
         {TextId::CalculatorTitle, "Калькулятор Quillmox", "Calculator Quillmox"},
-        {TextId::OkText, "Записать", "Ok"},
+        {TextId::OkText, "Записать", "OK"},
         {TextId::PlacementTiledAndScrolled, "Выложить и переместить", "Tiled and scrolled"},
-        {TextId::CategoryCondition, "Операторы условия", "If (case) operators"},
+        {TextId::CategoryCondition, "Операторы условия", "Conditional statements"},
         {TextId::StatementDoWhile,
          "Это команда структурного  программирования, обеспечивающая повторение  последовательности команд, "
          "заключенной в конструкции DO WHILE...ENDDO до тех пор, пока заданное условие \"истинно\"",
          "Executes a block of statements within a conditional loop"},
-        // Latin e in the first quotes, Cyrillic е in the second; Cyrillic х ends the first line.
+        // Russian: Latin e in the first quotes, Cyrillic е in the second; Cyrillic х ends the first line.
         {TextId::HintExp,
          "Возвращает значение константы \"e\" в степени \u0445\n\rЗначение \"\u0435\" приблизительно равно "
          "2.71828\n\rСинтаксис функции Exp(x)",
          "Exp returns the value of e raised to the power of X,\n\rwhere e is the base of the natural "
-         "logarithms.\n\r\"\u0435\" is approximated as 2.71828. Syntax Exp(x)"},
+         "logarithms.\n\r\"e\" is approximated as 2.71828. Syntax Exp(x)"},
         {TextId::HintMod,
          "Остаток  от деления <вырN1> на <вырN2>\n\rВозвращаемое значение - числовое\n\rСинтаксис функции "
          "Mod(x,y)",
@@ -78,10 +78,10 @@ TEST(InterfaceTexts, ExactTextsOfBothLanguages) {
          "remainder.\n\rReturn "
          "value - Numeric\n\rSyntax Mod(x,y)"},
         {TextId::HintPi, "Результат деления длины окружности на ее диаметр. Примерно = 3.1415926535897932385",
-         "The ratio of a circle\"s circumference to its diameter. Pi is approximated as "
+         "The ratio of a circle's circumference to its diameter. Pi is approximated as "
          "3.1415926535897932385."},
         {TextId::HintAtan, "Арктангенс. Синтаксис функции Atan(x) или ArcTan(x)",
-         "ArcTan returns the arctangent of X\n\rSyntax Atan(x) или ArcTan(x)"},
+         "ArcTan returns the arctangent of X\n\rSyntax Atan(x) or ArcTan(x)"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(static_cast<int>(c.id));
@@ -94,7 +94,7 @@ TEST(InterfaceTexts, ButtonHintsByButtonText) {
     EXPECT_EQ(English().ButtonHint("/"), "Operator \"division\"");
     EXPECT_EQ(Russian().ButtonHint("/"), "Операция \"разделить\"");
     EXPECT_EQ(Russian().ButtonHint("Xor"), "Логическое исключающее \"ИЛИ\"");
-    EXPECT_EQ(English().ButtonHint("!"), "Operation factorial\n\rSyntax Factor(x)");
+    EXPECT_EQ(English().ButtonHint("!"), "Factorial\n\rSyntax Factor(x)");
     for (const char* digit : {"0", "5", "9", "Sqrt()", ""})
         EXPECT_TRUE(English().ButtonHint(digit).empty());
     std::set<std::string_view> buttons;

@@ -9,6 +9,7 @@ namespace quillmox {
 namespace {
 const QString kGroup = QStringLiteral("Window");
 const QString kLiveResults = QStringLiteral("LiveResults");
+const QString kNoHotKeyReported = QStringLiteral("NoHotKeyReported");
 } // namespace
 
 QString ExtraSettingsPath(const QString& programDir) {
@@ -20,6 +21,7 @@ ExtraSettings LoadExtraSettings(const QString& path) {
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(kGroup);
     settings.liveResults = ini.value(kLiveResults, settings.liveResults).toBool();
+    settings.noHotKeyReported = ini.value(kNoHotKeyReported, settings.noHotKeyReported).toBool();
     return settings;
 }
 
@@ -27,6 +29,7 @@ void SaveExtraSettings(const QString& path, const ExtraSettings& settings) {
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(kGroup);
     ini.setValue(kLiveResults, settings.liveResults);
+    ini.setValue(kNoHotKeyReported, settings.noHotKeyReported);
     ini.endGroup();
     ini.sync();
 }

@@ -7,7 +7,8 @@
 namespace quillmox {
 
 struct ExtraSettings {
-    bool liveResults = true; // results shown while typing
+    bool liveResults = true;       // results shown while typing
+    bool noHotKeyReported = false; // the user was told this desktop gives no global hot key
 };
 
 // The settings file beside Config.si in the program folder.

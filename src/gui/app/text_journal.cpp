@@ -23,6 +23,7 @@ bool TextJournal::Write(const JournalEntry& entry) const {
     object.insert(QStringLiteral("programText"), entry.programText);
     object.insert(QStringLiteral("programFile"), entry.programFile);
     object.insert(QStringLiteral("programModified"), entry.programModified);
+    object.insert(QStringLiteral("programShown"), entry.programShown);
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -41,6 +42,7 @@ std::optional<JournalEntry> TextJournal::Read() const {
     entry.programText = object.value(QStringLiteral("programText")).toString();
     entry.programFile = object.value(QStringLiteral("programFile")).toString();
     entry.programModified = object.value(QStringLiteral("programModified")).toBool();
+    entry.programShown = object.value(QStringLiteral("programShown")).toBool();
     return entry;
 }
 

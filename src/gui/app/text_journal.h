@@ -14,6 +14,7 @@ struct JournalEntry {
     QString programText;
     QString programFile;          // the program's file, empty for an unnamed program
     bool programModified = false; // the program text differs from its file
+    bool programShown = false;    // the editor showed the program (program mode) when written
 };
 
 class TextJournal {

@@ -10,6 +10,8 @@
 #endif
 #ifdef Q_OS_WIN
 #include "gui/desktop/hot_key_win.h"
+#else
+#include "gui/desktop/hot_key_portal.h"
 #endif
 
 namespace quillmox {
@@ -75,6 +77,9 @@ GlobalHotKey* CreateGlobalHotKey(QObject* parent) {
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
         return new X11HotKey(x11->connection(), parent);
 #endif
+    // Wayland keeps keys to the compositor; the desktop portal may lend one.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && PortalHotKey::Offered())
+        return new PortalHotKey(parent);
     return new TNoHotKey(parent);
 #endif
 }

@@ -13,6 +13,12 @@ HidingPlan PlanHiding(bool trayAvailable, bool trayOption, bool floatingOption) 
     return plan;
 }
 
+CloseOutcome DecideClose(CloseRequest request, bool trayAvailable, bool trayOption, bool floatingOption) {
+    if (request == CloseRequest::Exit || (!trayOption && !floatingOption)) return CloseOutcome::End;
+    return PlanHiding(trayAvailable, trayOption, floatingOption).hide ? CloseOutcome::Hide
+                                                                      : CloseOutcome::Minimise;
+}
+
 namespace {
 
 qint64 OverlapArea(const QRect& a, const QRect& b) {

@@ -19,6 +19,19 @@ struct HidingPlan {
 // desktop has a notification area) or the floating window. With neither the window is minimised.
 HidingPlan PlanHiding(bool trayAvailable, bool trayOption, bool floatingOption);
 
+// What asks the main window to go: File › Exit or the tray's Exit, the close box, or Escape.
+enum class CloseRequest { Exit, CloseBox, Escape };
+enum class CloseOutcome { End, Hide, Minimise };
+
+// Exit always ends the program (after the unsaved-changes question). The close box and Escape end
+// it when neither Tray nor FloatWin is set; otherwise they hide the window where the tray icon or
+// the floating window can bring it back, and minimise it where nothing could.
+CloseOutcome DecideClose(CloseRequest request, bool trayAvailable, bool trayOption, bool floatingOption);
+
+// Escape hides the window only when no popup, list or tip was open within this many milliseconds:
+// the key that closed a completion list must not send the window away as well.
+inline constexpr int kEscapeAfterPopupMilliseconds = 500;
+
 // The rectangle (frame included) of a window moved, and if need be shrunk, so that it lies fully
 // inside one of the available screen areas: the one it overlaps most, else the first (primary).
 // When `floating` (the floating window; empty: none) covers the window's top strip of

@@ -168,7 +168,7 @@ void ColourSettingsDialog::Showing() {
     const InterfaceTexts& t = texts_;
     setWindowTitle(target_.caption);
     okButton->setText(FromUtf8(t[TextId::OkText]));
-    exitButton->setText(FromUtf8(t[TextId::ExitText]));
+    exitButton->setText(FromUtf8(t[TextId::DialogCancelButton]));
     elementsCaption->setText(FromUtf8(t[TextId::ElementTitle]) + QLatin1Char(':'));
     sampleCaption->setText(FromUtf8(t[TextId::WindowsTitle]) + QLatin1Char(':'));
     pictureLink->setText(FromUtf8(t[TextId::BackgroundPictureText]) + QLatin1Char(':'));

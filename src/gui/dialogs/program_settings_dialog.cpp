@@ -207,11 +207,10 @@ void ProgramSettingsDialog::SetTexts() {
     resultsGroup->setTitle(text(TextId::SettingsResultsGroup));
     liveResultsCheck->setText(text(TextId::SettingsLiveResults));
     okButton->setText(FromUtf8(t[TextId::OkText]));
-    exitButton->setText(FromUtf8(t[TextId::ExitText]));
+    exitButton->setText(FromUtf8(t[TextId::DialogCancelButton]));
     defaultsButton->setText(FromUtf8(t[TextId::DefaultsText]));
     for (QCheckBox* box : {autostartCheck, calculatorModeCheck, floatingWindowCheck, trayCheck,
-                           numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck,
-                           liveResultsCheck})
+                           numLockOnCheck, numLockOffCheck, hotKeyCheck, completionCheck, liveResultsCheck})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text()) + 20);
 }
 

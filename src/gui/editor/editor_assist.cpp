@@ -186,6 +186,20 @@ bool EditorAssist::eventFilter(QObject* watched, QEvent* event) {
         OpenPopup();
         return true;
     }
+    // The brackets a completion wrote: typing "(" or ")" right after it steps over them rather
+    // than doubling them ("substr(" + "(" would give "substr(()").
+    if (bracketsAt_ >= 0) {
+        QTextCursor cursor = editor_.textCursor();
+        const bool inPlace = !cursor.hasSelection() && cursor.position() == bracketsAt_;
+        bracketsAt_ = -1;
+        if (inPlace && key->text() == QLatin1String("(")) return true;
+        if (inPlace && key->text() == QLatin1String(")") &&
+            editor_.document()->characterAt(cursor.position()) == QLatin1Char(')')) {
+            cursor.movePosition(QTextCursor::NextCharacter);
+            editor_.setTextCursor(cursor);
+            return true;
+        }
+    }
     const QString text = key->text();
     typing_ = enabled_ && ((!text.isEmpty() && text.at(0).isPrint()) ||
                            (key->key() == Qt::Key_Backspace && PopupShown()));
@@ -318,6 +332,7 @@ void EditorAssist::Complete() {
     if (call && after != QLatin1String("(")) {
         cursor.insertText(QStringLiteral("()"));
         cursor.movePosition(QTextCursor::PreviousCharacter);
+        bracketsAt_ = cursor.position();
     }
     cursor.endEditBlock();
     editor_.setTextCursor(cursor);

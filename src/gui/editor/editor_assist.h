@@ -83,6 +83,7 @@ private:
     bool typing_ = false;     // the next text change comes from a typed character
     bool tipActive_ = false;  // "(" was typed; the tip follows the caret while it stays in the call
     bool completing_ = false; // the assist itself edits the text
+    int bracketsAt_ = -1;     // the caret between the "()" a completion wrote, until the next key
     int wordStart_ = 0;       // where the completed word begins (document position)
     bool unitPopup_ = false;  // the list offers units of a CONVERT text
 };

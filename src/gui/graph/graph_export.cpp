@@ -2,14 +2,22 @@
 #include "gui/graph/graph_export.h"
 
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSvgGenerator>
 #include <QWidget>
 
 namespace quillmox {
+
+namespace {
+// Dots per inch of the PDF's page: one view pixel is one dot, the page as large as the view shows.
+constexpr int kPdfResolution = 96;
+} // namespace
 
 GraphFileFormat GraphFileFormatOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -51,11 +59,26 @@ bool ExportGraph(QWidget* view, const QString& path, GraphFileFormat format) {
         return painter.end() && QFileInfo(path).size() > 0;
     }
     case GraphFileFormat::Pdf: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setPageOrientation(QPageLayout::Landscape);
-        return PrintGraph(view, printer) && QFileInfo(path).size() > 0;
+        // One page the size of the view, drawn as vectors with real text (the chart's scene is
+        // painted item by item, not as a picture), so the file stays small and its text selectable.
+        QPdfWriter writer(path);
+        writer.setCreator(QStringLiteral("Quillmox"));
+        writer.setResolution(kPdfResolution);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(QPageSize(QSizeF(view->size()) * 72.0 / kPdfResolution, QPageSize::Point));
+        QPainter painter;
+        if (!painter.begin(&writer)) return false;
+        if (auto* graphics = qobject_cast<QGraphicsView*>(view)) {
+            graphics->render(&painter, QRectF(QPointF(0, 0), QSizeF(view->size())),
+                             graphics->viewport()->rect());
+            // Labels and tips the view lays over its scene.
+            for (QWidget* child : view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (child->isVisible() && child != graphics->viewport() && child->parentWidget() == view)
+                    child->render(&painter, child->pos(), QRegion(), QWidget::DrawChildren);
+        } else {
+            view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        return painter.end() && QFileInfo(path).size() > 0;
     }
     }
     return false;

@@ -1,6 +1,9 @@
 // The graph window's place in the main window.
 #include "gui/graph/graph_hook.h"
 
+#include <QScreen>
+#include <algorithm>
+
 #include "gui/graph/graph_chart.h"
 
 #include <QAction>
@@ -33,7 +36,16 @@ public:
     }
 
     void open(const QStringList& expressions) {
-        if (!window_) window_ = new GraphWindow(makeContext_(), owner_);
+        if (!window_) {
+            window_ = new GraphWindow(makeContext_(), owner_);
+            // The first opening puts the graph beside the main window, not at the screen's corner.
+            if (const QScreen* screen = owner_->screen()) {
+                window_->adjustSize();
+                const QSize size = window_->frameGeometry().size().expandedTo(window_->sizeHint());
+                window_->move(
+                    PlaceBeside(owner_->frameGeometry(), size, screen->availableGeometry()).topLeft());
+            }
+        }
         window_->setLanguage(language_());
         window_->setNumberColour(numberColour_());
         window_->show();
@@ -56,6 +68,27 @@ private:
 };
 
 } // namespace
+
+QString ValueToInsert(const QString& before, const QString& after, const QString& value) {
+    const auto joins = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
+    };
+    const bool blankBefore = !before.isEmpty() && (joins(before.back()) || before.back() == QLatin1Char(')'));
+    const bool blankAfter = !after.isEmpty() && joins(after.front());
+    return (blankBefore ? QStringLiteral(" ") : QString()) + value +
+           (blankAfter ? QStringLiteral(" ") : QString());
+}
+
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& area) {
+    QRect placed(QPoint(owner.right() + 1, owner.top()), size);
+    if (placed.right() > area.right()) placed.moveRight(owner.left() - 1);
+    if (placed.left() < area.left()) placed.moveLeft(owner.left());
+    placed.setWidth(std::min(placed.width(), area.width()));
+    placed.setHeight(std::min(placed.height(), area.height()));
+    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+    return placed;
+}
 
 bool MentionsX(const QString& line) {
     QChar quote;

@@ -1,15 +1,17 @@
 // The graph window: controls, the worker thread and what the user sees of a computation.
 #include "gui/graph/graph_window.h"
 
-#include "quillmox/core.h"
 #include "gui/graph/graph_chart.h"
 #include "gui/graph/graph_export.h"
 #include "gui/graph/graph_settings.h"
 #include "gui/graph/graph_view.h"
 #include "interpreter/evaluation.h"
+#include "quillmox/core.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
+
+#include "gui/app/last_folders.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -321,9 +323,11 @@ bool GraphWindow::exportTo(const QString& path) {
 
 void GraphWindow::exportWithDialog() {
     QString filter;
-    const QString path = QFileDialog::getSaveFileName(this, text(GraphText::Export), QString(),
+    const QString path = QFileDialog::getSaveFileName(this, text(GraphText::Export),
+                                                      StartFolder(context_.settingsPath, FileKind::Graph),
                                                       text(GraphText::ExportFilter), &filter);
     if (path.isEmpty()) return;
+    RememberFolder(context_.settingsPath, FileKind::Graph, path);
     QString target = path;
     if (QFileInfo(path).suffix().isEmpty()) { // the chosen filter names the format
         if (filter.contains(QLatin1String("*.svg")))

@@ -13,8 +13,8 @@
 namespace quillmox {
 
 LiveResults::LiveResults(SystemServices& services, std::function<LiveRequest()> request, QObject* parent)
-    : QObject(parent), services_(services), request_(std::move(request)),
-      session_(std::make_unique<TSession>(services)), pauseTimer_(new QTimer(this)) {
+    : QObject(parent), services_(services), heldServices_(services), request_(std::move(request)),
+      session_(std::make_unique<TSession>(heldServices_)), pauseTimer_(new QTimer(this)) {
     pauseTimer_->setSingleShot(true);
     connect(pauseTimer_, &QTimer::timeout, this, &LiveResults::start);
 }
@@ -68,11 +68,14 @@ void LiveResults::start() {
     // made here, while no worker runs, since a stop request may reach the session at any time.
     const bool load = !proceduresLoaded_ || loadedProgramDir_ != running_->request.programDir;
     if (load) {
-        session_ = std::make_unique<TSession>(services_);
+        session_ = std::make_unique<TSession>(heldServices_);
         proceduresLoaded_ = true;
         loadedProgramDir_ = running_->request.programDir;
     }
     session_->StopRequested = false;
+    if (!clockHeld_) heldServices_.hold();
+    clockHeld_ = true;
+    heldServices_.rewind();
     const auto budget = std::chrono::milliseconds(budget_);
     worker_ = QThread::create([this, budget, load] {
         LiveOutcome& outcome = *running_;

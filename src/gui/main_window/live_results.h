@@ -3,6 +3,7 @@
 // side effect runs; a newer edit stops a run in progress and its outcome is dropped.
 #pragma once
 
+#include "gui/main_window/held_clock_services.h"
 #include "gui/main_window/results_view.h"
 
 #include <QObject>
@@ -58,6 +59,9 @@ public:
     void proceduresChanged() { proceduresLoaded_ = false; }
     // Drops what is waiting or running (Enter evaluates, the mode changed).
     void cancel();
+    // Enter ran the text: the next live run takes a new time and new random numbers, which then
+    // hold until the next Enter.
+    void renewClock() { clockHeld_ = false; }
     bool isRunning() const { return worker_ != nullptr; }
     // Runs now, without the pause (tests and benchmarks).
     void runNow();
@@ -71,6 +75,8 @@ private:
     void workerEnded();
 
     SystemServices& services_;
+    HeldClockServices heldServices_; // what the live session sees of the machine
+    bool clockHeld_ = false;
     std::function<LiveRequest()> request_;
     std::unique_ptr<TSession> session_; // the private session; touched only by the running worker
     bool proceduresLoaded_ = false;     // the session holds the procedures of loadedProgramDir_

@@ -1,10 +1,10 @@
 // The main window: creation, its controls and status bar, and the window's own events
 // (show, activation, keys seen before any control, resizing and closing).
 #include "gui/main_window/main_window.h"
+#include "gui/editor/error_marks.h"
 
 #include "gui/editor/editor_assist.h"
 
-#include "quillmox/core.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/app/program_dir.h"
@@ -14,6 +14,7 @@
 #include "gui/main_window/site_link.h"
 #include "gui/main_window/window_layout.h"
 #include "gui/printing/print_document.h"
+#include "quillmox/core.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +178,7 @@ void MainWindow::CreateControls() {
     keypadSplitter_->setSizes({150, kDesignedNumberHeight});
 
     connect(editor_, &CodeEditor::Changed, this, &MainWindow::EditorChanged);
+    errorMarks_ = new ErrorMarks(editor_);
     // The journal is written a moment after the user stops typing.
     journalTimer_ = new QTimer(this);
     journalTimer_->setSingleShot(true);
@@ -264,7 +266,12 @@ void MainWindow::CreateStatusBar() {
     layout->addWidget(separator());
     layout->addWidget(resultBaseButton_);
     layout->addWidget(separator());
-    layout->addStretch(1);
+    // The first error of the last run, or what just happened (procedures loaded again).
+    statusMessage_ = new QLabel(statusPanel_);
+    statusMessage_->setObjectName(QStringLiteral("StatusMessage"));
+    statusMessage_->setMinimumWidth(0);
+    statusMessage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(statusMessage_, 1);
     layout->addWidget(siteLink_);
 
     connect(decimalsUpButton_, &QToolButton::clicked, this, &MainWindow::IncreaseDecimals);
@@ -348,6 +355,7 @@ void MainWindow::WindowActivated() {
     if (Settings.FullScreen) setWindowState(windowState() | Qt::WindowMaximized);
     ProcFileMode = false;
     ApplyLanguage();
+    CheckProgramFolderWritable();
     LoadUserProcedures();
     // Base 10 evaluates the calculator's lines; a program (perhaps one the journal restored) never
     // runs by itself at start.
@@ -402,6 +410,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // After the splitter's own layout has run for the new size.
         QTimer::singleShot(0, this, &MainWindow::KeepPaneShares);
     }
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        const Qt::WindowType type = static_cast<QWidget*>(watched)->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip) popupClosed_.start();
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The completion list and the call tip answer their keys first (Esc closes only them).
@@ -427,6 +439,8 @@ bool MainWindow::EscapeMayHide(QObject* watched, QKeyEvent* event) {
     }
     if (event->modifiers() != Qt::NoModifier || escapeTakenElsewhere_) return false;
     if (QApplication::focusWidget() != editor_ || QApplication::activePopupWidget()) return false;
+    // The Escape that closed a list a moment ago, or one typed twice in haste, keeps the window.
+    if (popupClosed_.isValid() && popupClosed_.elapsed() < kEscapeAfterPopupMilliseconds) return false;
     // A completion list, call tip or hint still open takes the key first.
     for (const QWidget* top : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = top->windowType();

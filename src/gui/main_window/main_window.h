@@ -17,6 +17,7 @@
 #include "settings/config.h"
 #include "settings/interface_texts.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -37,6 +38,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTimer;
+class QFileSystemWatcher;
 
 namespace quillmox {
 
@@ -64,6 +66,7 @@ class LiveResults;
 struct LiveOutcome;
 class VariablesPanel;
 class ResultInspector;
+class ErrorMarks;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -198,6 +201,8 @@ public:
     // The global hot key was pressed.
     void HotKeyPressed(int id);
     bool HotKeyRegistered() const;
+    // Says that this desktop gives no global hot key, once ever (remembered in Quillmox.ini).
+    void ReportNoHotKeyOnce();
     // The program has ended (by a close with Tray and FloatWin off, or by the tray's Exit).
     bool ProgramEnded() const { return programEnded_; }
 
@@ -234,6 +239,20 @@ public:
     // View › Variables.
     VariablesPanel* variablesPanel() const { return variablesPanel_; }
     void ShowVariables(std::vector<std::pair<std::string, Value>> variables);
+    // The marks of refused and failed lines in the editor, and the status bar's message
+    // (main_window_errors.cpp).
+    ErrorMarks* errorMarks() const { return errorMarks_; }
+    QLabel* statusMessage() const { return statusMessage_; }
+    void ShowStatusMessage(const QString& text, bool error);
+    // Warns once, in the status bar, when the program folder cannot be written.
+    void CheckProgramFolderWritable();
+    // Proc.prg of the program folder, watched: a change on disk loads the procedures again and
+    // says so in the status bar (main_window_procedures.cpp).
+    QString ProceduresFile() const;
+    void ReloadProcedures();
+    // Marks the errors a run reported (program mode: the refusal's line) and names the first in
+    // the status bar; after Enter or F9 (`moveCaret`) the caret goes to it. False: no error.
+    bool ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret);
     // The popup a click on a result opens.
     ResultInspector* resultInspector() const { return resultInspector_; }
     void InspectResult(int line, QPoint globalPos);
@@ -310,7 +329,8 @@ public:
     bool OpenProgramFile(const QString& path);
     // The question about unsaved changes of the current file; true when the caller may go on
     // (saved, or the changes are to be dropped), false when the user cancelled or saving failed.
-    bool AskToSaveChanges();
+    // A program without a file is asked about only `evenUnnamed` (New would drop it).
+    bool AskToSaveChanges(bool evenUnnamed = false);
     // Printing.
     void Print();
     void ShowPrintPreview();
@@ -393,6 +413,7 @@ private:
     // another window, menu or popup in the same delivery.
     bool EscapeMayHide(QObject* watched, QKeyEvent* event);
     bool escapeTakenElsewhere_ = false;
+    QElapsedTimer popupClosed_; // since a popup, list or tip last closed
     bool EditorKeyDown(QKeyEvent* event);
     void OpenNewLineAfterEvaluation();
     void SetTitle(const QString& part1, const QString& part2);
@@ -416,7 +437,9 @@ private:
     void CreateSecondaryWindows();
     void CreateEditorAssist();
     void ConnectEditorAssistSetting(); // the program settings dialog's completion check box
-    void AddExportCommands(); // Copy with results in Edit, the Export submenu in File
+    void AddExportCommands();          // Copy with results in Edit, the Export submenu in File
+    // The texts of the commands added to the menus outside the action table (Export, Graph).
+    void ApplyLanguageToAddedCommands();
     void Export(SheetFormat format);
     // The rows of the calculator sheet (of the selected lines when `selectionOnly`), numbers
     // without grouping when `plainNumbers`.
@@ -504,6 +527,15 @@ private:
     VariablesPanel* variablesPanel_ = nullptr;
     ResultInspector* resultInspector_ = nullptr;
     ExtraSettings extraSettings_;
+    ErrorMarks* errorMarks_ = nullptr;
+    QLabel* statusMessage_ = nullptr;
+    QString lastingWarning_; // shown whenever no error is
+    void WatchProcedures();
+    void ProceduresFileChanged();
+    bool ShowsProceduresFile() const; // the editor holds Proc.prg
+    QFileSystemWatcher* proceduresWatcher_ = nullptr;
+    QTimer* proceduresSettle_ = nullptr;
+    qint64 proceduresStamp_ = -1; // time and size of the Proc.prg last loaded
 };
 
 } // namespace quillmox

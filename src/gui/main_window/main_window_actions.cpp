@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -178,22 +179,28 @@ void MainWindow::CreateMenus() {
     AttachGraphWindow(
         this, viewMenu_, editor_,
         [this] {
-            return GraphContext{services_.get(),
-                                [this] {
-                                    return GraphEnvironment{Utf8ToCp1251(editor_->toPlainText().toStdString()),
-                                                            Utf8ToCp1251(ProgramDir.toStdString()),
-                                                            session_->Decimals, session_->LanguageCode,
-                                                            session_->ThousandsSeparator};
-                                },
-                                [this] { return ResultBase; },
-                                [this](const QString& text) {
-                                    if (!editor_->isReadOnly()) editor_->insertPlainText(text);
-                                },
-                                textStyles_.textColor(kStyleNumber),
-                                QDir(ProgramDir).filePath(QStringLiteral("Quillmox.ini"))};
+            return GraphContext{
+                services_.get(),
+                [this] {
+                    return GraphEnvironment{Utf8ToCp1251(editor_->toPlainText().toStdString()),
+                                            Utf8ToCp1251(ProgramDir.toStdString()), session_->Decimals,
+                                            session_->LanguageCode, session_->ThousandsSeparator};
+                },
+                [this] { return ResultBase; },
+                [this](const QString& text) {
+                    if (editor_->isReadOnly()) return;
+                    const QTextCursor caret = editor_->textCursor();
+                    const QString line = caret.block().text();
+                    const int at = caret.selectionStart() - caret.block().position();
+                    const int end = caret.selectionEnd() - caret.block().position();
+                    editor_->insertPlainText(ValueToInsert(line.left(at), line.mid(end), text));
+                },
+                textStyles_.textColor(kStyleNumber),
+                QDir(ProgramDir).filePath(QStringLiteral("Quillmox.ini"))};
         },
         [this] {
-            return action(ActionId::English)->isChecked() ? InterfaceLanguage::English : InterfaceLanguage::Russian;
+            return action(ActionId::English)->isChecked() ? InterfaceLanguage::English
+                                                          : InterfaceLanguage::Russian;
         },
         [this] { return textStyles_.textColor(kStyleNumber); });
 

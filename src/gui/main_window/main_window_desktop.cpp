@@ -105,11 +105,25 @@ void MainWindow::RegisterHotKey() {
     const HotKeyChord chord = HotKeyChordOf(Settings);
     const HotKeyResult result = hotKey_->Register(chord);
     if (result == HotKeyResult::Registered) return;
-    if (result == HotKeyResult::Unsupported && HeadlessPlatform()) return;
+    if (result == HotKeyResult::Unsupported) {
+        // A desktop that lends no key (Wayland without the portal): said once, ever.
+        if (!HeadlessPlatform()) QTimer::singleShot(0, this, &MainWindow::ReportNoHotKeyOnce);
+        return;
+    }
     // Reported once the event loop runs, over the window if it is shown by then.
     QTimer::singleShot(0, this, [this, text = HotKeyRefusalText(chord)] {
         ShowMessageBox(QApplication::applicationDisplayName(), text, QMessageBox::Warning);
     });
+}
+
+void MainWindow::ReportNoHotKeyOnce() {
+    ExtraSettings stored = LoadExtraSettings(ExtraSettingsPath(ProgramDir));
+    if (stored.noHotKeyReported) return;
+    stored.noHotKeyReported = true;
+    extraSettings_.noHotKeyReported = true;
+    SaveExtraSettings(ExtraSettingsPath(ProgramDir), stored);
+    ShowMessageBox(QApplication::applicationDisplayName(), FromUtf8(Texts()[TextId::NoGlobalHotKey]),
+                   QMessageBox::Information);
 }
 
 bool MainWindow::HotKeyRegistered() const {
@@ -233,11 +247,11 @@ bool MainWindow::CloseSteps() {
     WriteAutorun(Settings.Autorun);
     SaveConfig();
     if (Settings.NumLockOff) SetLockKey(1, false);
-    if (Settings.Tray || Settings.FloatWin) {
-        HideToTray();
-        return true;
-    }
-    return false;
+    const CloseOutcome outcome = DecideClose(CloseRequest::CloseBox, trayIcon_ && trayIcon_->Available(),
+                                             Settings.Tray, Settings.FloatWin);
+    if (outcome == CloseOutcome::End) return false;
+    HideToTray(); // hidden, or minimised where nothing could bring it back
+    return true;
 }
 
 void MainWindow::EndProgram() {

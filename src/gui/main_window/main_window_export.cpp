@@ -8,11 +8,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
+
+#include "gui/graph/graph_texts.h"
+
+#include "gui/app/last_folders.h"
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
 #include <QTextDocument>
+
+#include <array>
+#include <utility>
 
 namespace quillmox {
 
@@ -43,10 +52,27 @@ void MainWindow::AddExportCommands() {
                              action(ActionId::ExportHtml), action(ActionId::ExportText)});
     fileMenu_->insertMenu(action(ActionId::PrintPreview), exportMenu_);
     fileMenu_->insertSeparator(action(ActionId::PrintPreview));
-    // The submenu's title follows the language each time the File menu opens.
-    const auto setTitle = [this] { exportMenu_->setTitle(FromUtf8(Texts()[TextId::FileExportCaption])); };
-    setTitle();
-    connect(fileMenu_, &QMenu::aboutToShow, this, setTitle);
+    ApplyLanguageToAddedCommands();
+}
+
+void MainWindow::ApplyLanguageToAddedCommands() {
+    // Read by screen readers and the tests as they are, not only when their menu opens.
+    if (exportMenu_) exportMenu_->setTitle(FromUtf8(Texts()[TextId::FileExportCaption]));
+    if (auto* graph = findChild<QAction*>(QStringLiteral("ViewGraph")))
+        graph->setText(GraphTextOf(GraphText::MenuGraph, action(ActionId::English)->isChecked()
+                                                             ? InterfaceLanguage::English
+                                                             : InterfaceLanguage::Russian));
+    // Qt names the buttons of a dock's title bar once, in the language of that moment.
+    const std::pair<const char*, std::array<const char*, 2>> dockButtons[] = {
+        {"qt_dockwidget_floatbutton", {"Float", "Undocks and re-attaches the dock widget"}},
+        {"qt_dockwidget_closebutton", {"Close", "Closes the dock widget"}}};
+    for (const auto& [name, texts] : dockButtons)
+        for (auto* button : findChildren<QAbstractButton*>(QString::fromLatin1(name))) {
+            const QString caption = QCoreApplication::translate("QDockWidget", texts[0]);
+            button->setAccessibleName(caption);
+            button->setAccessibleDescription(QCoreApplication::translate("QDockWidget", texts[1]));
+            if (!button->toolTip().isEmpty()) button->setToolTip(caption);
+        }
 }
 
 std::vector<PrintRow> MainWindow::SheetRows(bool selectionOnly, bool plainNumbers) const {
@@ -119,14 +145,16 @@ void MainWindow::Export(SheetFormat format) {
     const QString extension = SheetExtension(format);
     QString base =
         CurrentFile.isEmpty() ? QStringLiteral("quillmox") : QFileInfo(CurrentFile).completeBaseName();
-    const QString suggested =
-        QFileInfo(QDir(ProgramDir.isEmpty() ? QDir::homePath() : ProgramDir), base).absoluteFilePath() +
-        QLatin1Char('.') + extension;
+    // The folder of the last export, else Documents; never the program folder.
+    const QString ini = ExtraSettingsPath(ProgramDir);
+    const QString suggested = QFileInfo(QDir(StartFolder(ini, FileKind::Export)), base).absoluteFilePath() +
+                              QLatin1Char('.') + extension;
     const QString path =
         exportFileHandler_
             ? exportFileHandler_(suggested)
             : QFileDialog::getSaveFileName(this, QString(), suggested, QStringLiteral("*.%1").arg(extension));
     if (path.isEmpty()) return;
+    RememberFolder(ini, FileKind::Export, path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ExportContents(format)) < 0 || !file.commit())
         ReportFileError(true, path, file.errorString());

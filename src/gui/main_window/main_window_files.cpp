@@ -3,6 +3,7 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/window_layout.h"
 
+#include "gui/app/last_folders.h"
 #include "gui/app/program_files.h"
 #include "gui/app/text_journal.h"
 #include "gui/app/utf8_text.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace quillmox {
 
@@ -27,15 +30,31 @@ const QString kFilter = QStringLiteral("FoxPro (*.prg)");
 QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
     if (questionHandler_) return questionHandler_(text);
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(FromUtf8(Texts()[TextId::SaveButton]));
+    box.button(QMessageBox::Discard)->setText(FromUtf8(Texts()[TextId::DontSaveButton]));
+    box.button(QMessageBox::Cancel)->setText(FromUtf8(Texts()[TextId::CancelButton]));
     // Enter must never save over a file or drop changes by accident.
     box.setDefaultButton(QMessageBox::Cancel);
     WidenForTitle(box);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return QMessageBox::Yes;
+    case QMessageBox::Discard:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Cancel;
+    }
 }
 
 QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
-    if (fileDialogHandler_) return fileDialogHandler_(save, start);
+    const QString ini = ExtraSettingsPath(ProgramDir);
+    if (fileDialogHandler_) {
+        const QString chosen =
+            fileDialogHandler_(save, start.isEmpty() ? StartFolder(ini, FileKind::Program) : start);
+        RememberFolder(ini, FileKind::Program, chosen);
+        return chosen;
+    }
     QFileDialog dialog(this);
     dialog.setNameFilter(kFilter);
     dialog.setDefaultSuffix(QStringLiteral("prg"));
@@ -43,9 +62,10 @@ QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     const QFileInfo info(start);
-    dialog.setDirectory(start.isEmpty() ? ProgramDir : info.absolutePath());
+    dialog.setDirectory(start.isEmpty() ? StartFolder(ini, FileKind::Program) : info.absolutePath());
     if (!start.isEmpty()) dialog.selectFile(info.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    RememberFolder(ini, FileKind::Program, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
@@ -54,13 +74,17 @@ void MainWindow::ReportFileError(bool writing, const QString& path, const QStrin
     ShowErrorBox(text.arg(QDir::toNativeSeparators(path), reason));
 }
 
-bool MainWindow::AskToSaveChanges() {
+bool MainWindow::AskToSaveChanges(bool evenUnnamed) {
     // A changed program kept aside while the calculator is shown is asked about in its own mode.
     if (editorHoldsCalculator_ && otherModeText_.modified && !otherModeText_.currentFile.isEmpty())
         SwitchToProgramMode();
-    if (!TextChanged || CurrentFile.isEmpty()) return true;
-    // The question is Russian in both interface languages.
-    switch (AskQuestion(FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile))) {
+    if (!TextChanged) return true;
+    // A program without a file lives on in the journal; only what would drop it asks about it.
+    const bool unnamed = CurrentFile.isEmpty();
+    if (unnamed && (!evenUnnamed || IsCalculatorMode())) return true;
+    const QString question = unnamed ? FromUtf8(Texts()[TextId::SaveNewProgramQuestion])
+                                     : FromUtf8(Texts()[TextId::SaveChangesQuestion]).arg(CurrentFile);
+    switch (AskQuestion(question)) {
     case QMessageBox::Yes:
         return SaveFile();
     case QMessageBox::No:
@@ -72,8 +96,9 @@ bool MainWindow::AskToSaveChanges() {
 
 void MainWindow::NewFile() {
     if (!isVisible()) return;
-    // A program whose file cannot be written is not thrown away.
-    if (!IsCalculatorMode() && !SaveFile()) return;
+    // A changed program is saved, dropped or kept as the user answers; one whose file cannot be
+    // written is not thrown away.
+    if (!IsCalculatorMode() && !AskToSaveChanges(true)) return;
     const bool wasProcFile = CurrentFileName == kProcFileName;
     if (ProcFileMode) {
         // Leaving the saved procedures file: back to the calculator and its text; program mode
@@ -222,7 +247,8 @@ void MainWindow::WriteJournal() {
         entry.programFile = CurrentFile;
         entry.programModified = editor_->document()->isModified();
     }
-    if (!TextJournal(JournalFile()).Write(entry)) qWarning("The journal of the editor could not be written");
+    entry.programShown = !editorHoldsCalculator_;
+    if (!TextJournal(JournalFile()).Write(entry)) CheckProgramFolderWritable();
 }
 
 void MainWindow::RestoreJournal() {
@@ -247,6 +273,9 @@ void MainWindow::RestoreJournal() {
         if (readable && !entry->programModified) program.text = text;
         if (!readable) program.modified = true;
     }
+    // The mode the journal was written in, unless the settings ask for the calculator at every start.
+    if (!Settings.CalcMode)
+        action(entry->programShown ? ActionId::ProgramMode : ActionId::CalculatorMode)->setChecked(true);
     const bool calculatorShown = IsCalculatorMode();
     otherModeText_ = calculatorShown ? std::move(calculator) : std::move(program);
     SwapModeTexts();

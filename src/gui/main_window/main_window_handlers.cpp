@@ -6,6 +6,7 @@
 #include "gui/desktop/on_top.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
+#include "gui/editor/error_marks.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/live_results.h"
 #include "gui/main_window/main_window.h"
@@ -35,49 +36,33 @@ namespace quillmox {
 
 namespace {
 constexpr int kMaxButtonDecimals = 18;
-
-// The statement that opens a block only a program can run (FOR, DO WHILE, DO CASE, IF) when a
-// line starts with one, else an empty string.
-QString ProgramOnlyStatement(const QString& line) {
-    const QStringList words = line.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty()) return {};
-    if (words[0] == QLatin1String("FOR") || words[0] == QLatin1String("IF")) return words[0];
-    if (words[0] == QLatin1String("DO") && words.size() > 1 &&
-        (words[1] == QLatin1String("WHILE") || words[1] == QLatin1String("CASE")))
-        return words[0] + QLatin1Char(' ') + words[1];
-    return {};
-}
-
 } // namespace
 
 void MainWindow::RunEvaluation() {
     if (runner_->IsRunning()) return;
     const bool calculator = IsCalculatorMode();
-    if (calculator) {
-        // Blocks of statements belong to program mode; say so instead of a puzzling syntax error.
-        int number = 0;
-        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid();
-             block = block.next(), ++number) {
-            const QString statement = ProgramOnlyStatement(block.text());
-            if (statement.isEmpty()) continue;
-            ShowErrorBox(FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement));
-            return;
-        }
+    // Enter's results replace whatever a run while typing would show; the clock and the random
+    // numbers the live runs hold are taken anew.
+    if (liveResults_) {
+        liveResults_->cancel();
+        liveResults_->renewClock();
     }
-    // Enter's results replace whatever a run while typing would show.
-    if (liveResults_) liveResults_->cancel();
     std::string text;
     int badLine = 0;
     UnmappableCharacter bad;
     if (!Utf8LinesToCp1251Exact(editor_->toPlainText().toStdString(), text, badLine, bad)) {
         // Text is cp1251 inside: a character it cannot hold is refused, never turned into "?".
+        // It is marked in place like any other refusal; no box takes the typing.
         lastOutcome_ = EvaluationOutcome{};
         lastOutcome_.compileFailed = true;
         lastOutcome_.compileErrorLine = badLine - 1;
-        const std::string message =
-            CharacterOutsideCodePageError(CompilerMessages(), badLine, bad.utf8, bad.codePoint, bad.position);
+        const std::string message = CharacterOutsideCodePageError(MessagesOf(session_->LanguageCode), badLine,
+                                                                  bad.utf8, bad.codePoint, bad.position);
         lastOutcome_.compileError = Utf8ToCp1251(message);
-        ShowErrorBox(QString::fromStdString(message));
+        const QString shown = QString::fromStdString(message);
+        errorMarks_->setErrors({{badLine - 1, bad.position - 1, shown}});
+        ShowStatusMessage(shown, true);
+        errorMarks_->moveCaretToFirst();
         return;
     }
     RecordedRun pane;
@@ -87,10 +72,18 @@ void MainWindow::RunEvaluation() {
                                 ResultBase, *session_, pane);
     editor_->setReadOnly(wasReadOnly);
     if (lastOutcome_.evaluated && editorAssist_) editorAssist_->SetVariables(lastOutcome_.variableNames);
-    if (pane.touched()) {
+    if (!calculator && lastOutcome_.compileFailed) {
+        // A refused program ran nothing: the output of the run before it goes, its refusal shows.
+        ResultLine refusal;
+        refusal.text = QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError));
+        refusal.hint = refusal.text;
+        refusal.style = kErrorText;
+        refusal.error = true;
+        resultsView_->setLines({refusal});
+    } else if (pane.touched()) {
         std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
-        if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
+        if (calculator && lastOutcome_.evaluated) {
             // Each result remembers the line it was computed from, so an edit shows it stale.
             QTextBlock block = editor_->document()->firstBlock();
             for (ResultLine& line : lines) {
@@ -104,13 +97,13 @@ void MainWindow::RunEvaluation() {
     if (lastOutcome_.evaluated && variablesPanel_) ShowVariables(pane.variables());
     UpdateDecimalsLabel();
     UpdateResultsLayout();
-    if (calculator && lastOutcome_.evaluated && !lastOutcome_.compileFailed) {
+    // Errors are marked where they are and the caret goes to the first; no box takes the typing.
+    const bool failed = ShowRunErrors(pane, lastOutcome_, true);
+    if (calculator && lastOutcome_.evaluated && !failed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
         if (liveResults_) liveResults_->cancel(); // the new line changes no result
     }
-    if (lastOutcome_.compileFailed)
-        ShowErrorBox(QString::fromStdString(Cp1251ToUtf8(lastOutcome_.compileError)));
 }
 
 void MainWindow::OpenNewLineAfterEvaluation() {
@@ -129,6 +122,7 @@ void MainWindow::LoadUserProcedures() {
     const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     AnnounceHiddenFunctions(error);
+    WatchProcedures(); // from now on a change of the file loads it again
     if (!error.failed) return;
     // The same text as the command-line calculator's: each failing procedure with its file line.
     const std::string headline = Utf8ToCp1251(std::string(Texts().Text(TextId::ProcFileError)));
@@ -160,7 +154,10 @@ void MainWindow::RunCommand() {
 }
 
 void MainWindow::ExitCommand() {
-    close();
+    // Exit ends the program whatever Tray and FloatWin say: hiding is what the close box is for.
+    if (runner_->IsRunning()) return;
+    WriteAutorun(Settings.Autorun);
+    TrayExit();
 }
 
 void MainWindow::Undo() {
@@ -225,6 +222,8 @@ void MainWindow::EditorColoured() {
 }
 
 void MainWindow::SwapModeTexts() {
+    errorMarks_->clear();
+    ShowStatusMessage({}, false);
     KeptModeText shown;
     shown.text = editor_->toPlainText();
     shown.modified = editor_->document()->isModified();
@@ -257,6 +256,7 @@ void MainWindow::SwitchToCalculatorMode() {
     UpdateResultsLayout();
     titlePart2_.clear();
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
+    if (journalTimer_) journalTimer_->start(); // a kill before the next edit keeps the mode
 }
 
 void MainWindow::SwitchToProgramMode() {
@@ -264,6 +264,7 @@ void MainWindow::SwitchToProgramMode() {
     if (editorHoldsCalculator_) SwapModeTexts();
     SetTitle(ModeTitle() + QLatin1Char(' '), titlePart2_);
     UpdateResultsLayout();
+    if (journalTimer_) journalTimer_->start(); // a kill before the next edit keeps the mode
 }
 
 void MainWindow::SwitchToEnglish() {

@@ -103,6 +103,7 @@ void MainWindow::ShowLiveResults(std::shared_ptr<const LiveOutcome> outcome) {
         }
     }
     resultsView_->setLines(std::move(lines));
+    ShowRunErrors(outcome->run, outcome->evaluation, false);
     ShowVariables(outcome->run.variables());
     emit LiveResultsShown();
 }

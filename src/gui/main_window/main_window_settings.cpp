@@ -54,6 +54,22 @@ void SetLowerHeight(QSplitter* splitter, int height) {
     splitter->setSizes({total - height, height});
 }
 
+// True when the window's place and size came from Config.si: the file was read and no damaged
+// entry touched them (a damaged file leaves the reader's fallback bounds, a small window in the
+// screen's corner, which must not pass for the user's choice).
+bool StoredBoundsUsable(const ConfigLoadResult& result, const ConfigModel& m) {
+    if (result.status != ConfigLoadStatus::Loaded) return false;
+    if (result.problems.empty()) return true;
+    const ConfigModel fallback;
+    if (m.Width == fallback.Width && m.Height == fallback.Height && m.Left == fallback.Left &&
+        m.Top == fallback.Top)
+        return false;
+    for (const std::string& problem : result.problems)
+        for (const char* key : {"Width=", "Height=", "Left=", "Top="})
+            if (problem.find(key) != std::string::npos) return false;
+    return true;
+}
+
 } // namespace
 
 QRect FirstStartBounds(const QRect& area) {
@@ -108,15 +124,16 @@ void MainWindow::LoadConfig() {
 
 void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
     const ConfigModel& m = Settings;
-    if (result.status == ConfigLoadStatus::Loaded) {
+    const bool boundsUsable = StoredBoundsUsable(result, m);
+    if (boundsUsable) {
         // A bound the file lacked (0) or one too small to use keeps the window usable.
         const int width = m.Width >= kMinimumWindowWidth ? m.Width : ConfigModel().Width;
         const int height = m.Height >= kMinimumWindowHeight ? m.Height : ConfigModel().Height;
         move(m.Left, m.Top);
         resize(width, height);
     } else if (!shownOnce_) {
-        // The first start: a size fit for today's screens, in the middle of the work area, the
-        // results pane a third of the width.
+        // The first start (or a damaged file): a size fit for today's screens, in the middle of
+        // the work area, the results pane a third of the width.
         const QScreen* s = QGuiApplication::primaryScreen();
         const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 728);
         const QRect first = FirstStartBounds(area);
@@ -131,7 +148,7 @@ void MainWindow::ApplySettingsAfterLoad(const ConfigLoadResult& result) {
         action(ActionId::ProgramMode)->setChecked(true);
     action(ActionId::FloatingWindow)->setChecked(m.FloatWin);
     action(ActionId::ShowKeypad)->setChecked(m.NumberPanel);
-    if (result.status == ConfigLoadStatus::Loaded) {
+    if (boundsUsable) {
         const int bottom = std::max(m.NumberHeight, kStatusBarHeight);
         SetLowerHeight(keypadSplitter_, bottom);
         NumberPanelHeight = bottom;
@@ -231,6 +248,7 @@ void MainWindow::ApplyLanguage() {
     services_->setTitle(ModeTitle());
     ApplySystemLanguage();
     ApplyAccessibleTexts();
+    ApplyLanguageToAddedCommands();
 }
 
 void MainWindow::ShowButtonPanel() {

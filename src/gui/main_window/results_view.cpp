@@ -41,6 +41,8 @@ QString FromCp1251(const std::string& text) {
 const QString kSeparatorText = QString(10, QChar(0x2014));
 // The mark of a line a live run left for Enter.
 const QString kWaitingMark = QString(QChar(0x21B5));
+// The mark before the message of a refused or failed line, unlike the waiting mark.
+const QString kErrorMark = QString(QChar(0x26A0)) + QLatin1Char(' ');
 // Space between the pane's edge and its text, as the editor keeps around its document.
 constexpr qreal kMargin = 4;
 
@@ -95,6 +97,11 @@ void RecordedRun::reportRunError(const std::string& text, int editorLine) {
     errors_.push_back({text, editorLine});
 }
 
+void RecordedRun::reportCompileError(const std::string& text, int editorLine) {
+    touched_ = true;
+    errors_.push_back({text, editorLine});
+}
+
 void RecordedRun::applyTo(std::vector<ResultLine>& lines, int editorLineCount) const {
     for (const Op& op : ops_) {
         switch (op.kind) {
@@ -133,8 +140,10 @@ void RecordedRun::applyTo(std::vector<ResultLine>& lines, int editorLineCount) c
             while (static_cast<int>(lines.size()) <= error.editorLine)
                 lines.push_back({});
             lines[static_cast<std::size_t>(error.editorLine)] = TextLine(text, kErrorText, text);
+            lines[static_cast<std::size_t>(error.editorLine)].error = true;
         } else {
             lines.push_back(TextLine(text, kErrorText, text));
+            lines.back().error = true;
         }
     }
     if (waitingFrom_ >= 0) {
@@ -206,7 +215,7 @@ void ResultsView::relayout() {
         const int style = std::clamp(lines_[i].style, 0, kTextStyleCount - 1);
         auto& m = metrics[static_cast<std::size_t>(style)];
         if (!m) m.emplace(styles_.font(style));
-        widths_[i] = m->horizontalAdvance(lines_[i].text);
+        widths_[i] = m->horizontalAdvance(lines_[i].error ? kErrorMark + lines_[i].text : lines_[i].text);
         widestLine_ = std::max(widestLine_, widths_[i]);
     }
     if (currentLine_ >= lineCount()) currentLine_ = -1;
@@ -344,7 +353,8 @@ void ResultsView::paintEvent(QPaintEvent*) {
         }
         painter.setFont(styles_.font(line.style));
         painter.setPen(isStale(place.index) || line.waiting ? staleColour : styles_.textColor(line.style));
-        painter.drawText(QPointF(place.rect.left(), place.baseline), line.text);
+        painter.drawText(QPointF(place.rect.left(), place.baseline),
+                         line.error ? kErrorMark + line.text : line.text);
     }
 }
 
@@ -445,6 +455,10 @@ void ResultsView::mouseMoveEvent(QMouseEvent* event) {
 
 QString ResultsView::resultToCopy(int i) const {
     return isWaiting(i) ? QString() : lineText(i);
+}
+
+bool ResultsView::isError(int i) const {
+    return i >= 0 && i < lineCount() && lines_[static_cast<std::size_t>(i)].error;
 }
 
 bool ResultsView::isWaiting(int i) const {

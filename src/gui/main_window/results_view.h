@@ -36,6 +36,8 @@ struct ResultLine {
     bool hasValue = false;
     // A live run stopped before this line: it waits for Enter and shows a muted mark.
     bool waiting = false;
+    // The line was refused or failed: it shows the error mark before its message.
+    bool error = false;
 };
 
 // Records what a run writes. Safe to fill from the worker thread and read once the run ended.
@@ -50,6 +52,8 @@ public:
     void appendSeparator() override;
     void appendMultiline(const std::vector<std::string>& lines) override;
     void reportRunError(const std::string& text, int editorLine) override;
+    bool continuesAfterRefusal() const override { return true; }
+    void reportCompileError(const std::string& text, int editorLine) override;
     void waitForEnterFrom(int editorLine) override { waitingFrom_ = editorLine; }
     bool wantsVariables() const override { return true; }
     void takeVariables(std::vector<std::pair<std::string, Value>> variables) override {
@@ -57,6 +61,13 @@ public:
     }
     // The variables of the main text when the run ended, sorted by name.
     const std::vector<std::pair<std::string, Value>>& variables() const { return variables_; }
+    // A refused or failed line: its message (cp1251) and 0-based editor line (-1: program mode).
+    struct RunError {
+        std::string text;
+        int editorLine;
+    };
+    // Every refusal and failure the run reported, in the order reported.
+    const std::vector<RunError>& errors() const { return errors_; }
     // A live run: the first line left waiting for Enter, or -1.
     int waitingFrom() const { return waitingFrom_; }
 
@@ -76,10 +87,6 @@ private:
         std::vector<std::string> lines;
         Value value;
         bool hasValue = false;
-    };
-    struct RunError {
-        std::string text;
-        int editorLine;
     };
     std::vector<Op> ops_;
     std::vector<RunError> errors_;
@@ -119,6 +126,8 @@ public:
     bool isStale(int i) const;
     // True when a live run left the line for Enter (it shows the muted mark).
     bool isWaiting(int i) const;
+    // True when the line shows an error (refused or failed), drawn after the error mark.
+    bool isError(int i) const;
     // Where a line is drawn, in the viewport's coordinates (empty when it is not in view), and
     // the baseline of its text.
     QRectF lineRect(int i) const;
