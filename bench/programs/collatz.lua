@@ -1,5 +1,5 @@
 local function cnext(n)
-  if n % 2 == 0 then return n // 2 end
+  if n % 2 == 0 then return math.floor(n / 2) end
   return 3 * n + 1
 end
 local function collatz(n)

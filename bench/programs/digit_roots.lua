@@ -2,7 +2,7 @@ local function digsum(n)
   local t = 0
   while n > 0 do
     t = t + n % 10
-    n = n // 10
+    n = math.floor(n / 10)
   end
   return t
 end

@@ -2,7 +2,7 @@ local function bin(n)
   local b = ""
   repeat
     b = (n % 2 == 1 and "1" or "0") .. b
-    n = n // 2
+    n = math.floor(n / 2)
   until n == 0
   return b
 end

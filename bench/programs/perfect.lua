@@ -4,7 +4,7 @@ for n = 2, 60000 do
   for d = 2, math.floor(math.sqrt(n)) do
     if n % d == 0 then
       s = s + d
-      if d * d ~= n then s = s + n // d end
+      if d * d ~= n then s = s + math.floor(n / d) end
     end
   end
   if s == n then perfect = perfect .. string.format("%d", n) .. " " end

@@ -7,9 +7,9 @@ local function rdigit(d, one, five, ten)
 end
 local function roman(n)
   local r = ""
-  r = r .. rdigit(n // 1000, "M", "?", "?")
-  r = r .. rdigit((n // 100) % 10, "C", "D", "M")
-  r = r .. rdigit((n // 10) % 10, "X", "L", "C")
+  r = r .. rdigit(math.floor(n / 1000), "M", "?", "?")
+  r = r .. rdigit(math.floor(n / 100) % 10, "C", "D", "M")
+  r = r .. rdigit(math.floor(n / 10) % 10, "X", "L", "C")
   r = r .. rdigit(n % 10, "I", "V", "X")
   return r
 end

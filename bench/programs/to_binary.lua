@@ -3,7 +3,7 @@ for n = 1, 60000 do
   local b, m = "", n
   while m > 0 do
     b = (m % 2 == 1 and "1" or "0") .. b
-    m = m // 2
+    m = math.floor(m / 2)
   end
   local _, k = b:gsub("1", "")
   ones = ones + k
