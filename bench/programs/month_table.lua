@@ -11,7 +11,8 @@ end
 -- Day number of a calendar date (days since 1 March of year 0)
 local function daynum(y, m, d)
   if m <= 2 then y = y - 1; m = m + 12 end
-  return 365 * y + math.floor(y / 4) - math.floor(y / 100) + math.floor(y / 400) + math.floor((153 * (m - 3) + 2) / 5) + d - 1
+  local leapdays = math.floor(y / 4) - math.floor(y / 100) + math.floor(y / 400)
+  return 365 * y + leapdays + math.floor((153 * (m - 3) + 2) / 5) + d - 1
 end
 local names = {"January", "February", "March", "April", "May", "June", "July",
   "August", "September", "October", "November", "December"}

@@ -7,7 +7,8 @@ end
 -- Day of the week, Sunday = 1 (Zeller's congruence)
 local function dow(y, m, d)
   if m < 3 then m = m + 12; y = y - 1 end
-  local h = (d + math.floor((13 * (m + 1)) / 5) + y + math.floor(y / 4) - math.floor(y / 100) + math.floor(y / 400)) % 7
+  local leapdays = math.floor(y / 4) - math.floor(y / 100) + math.floor(y / 400)
+  local h = (d + math.floor((13 * (m + 1)) / 5) + y + leapdays) % 7
   return (h + 6) % 7 + 1
 end
 local names = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}
