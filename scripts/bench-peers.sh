@@ -8,8 +8,8 @@
 # worst ratio of the corpus and of the workloads w1-w6.
 #   scripts/bench-peers.sh [--cli PATH] [--sweeps N] [--runs N] [--corpus] [--all] [WORKLOAD...]
 # WORKLOAD is a file stem of bench/peers/ (w1_for, w2_while, ...) or programs/NAME for a
-# program of bench/programs/; --corpus adds every program of bench/programs/, --all adds the
-# workloads of bench/peers/ as well. Default: the workloads of bench/peers/.
+# program of bench/programs/; --corpus adds every program of bench/programs/, --all adds those
+# and every workload of bench/peers/ (w4_append too: minutes in Lua). Default: bench/peers/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
