@@ -156,9 +156,6 @@ private slots:
         for (SheetFormat format : {SheetFormat::Markdown, SheetFormat::Text})
             texts << QStringLiteral("export:\t") + QString::fromUtf8(f.ExportContents(format));
         const QStringList wrong = Offending(texts, english ? kCyrillic : kEnglishWords);
-        // The core's message table gives its refusals, failures and logical words in one language
-        // for now; this marks the spot until it speaks the session's language.
-        QEXPECT_FAIL("", "run messages come from the core's one-language message table", Continue);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QLatin1Char('\n'))));
     }
 };
