@@ -351,6 +351,8 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
         if (word == "STEP" && forCount_ > 0) return EmitLexeme(LexemeKind::Step, start, 0, "step");
         if (word == "CASE") return EmitCase(start);
         const int row = FindFunction(word);
+        // RETURN (a) + b returns; no function is named like the statement word.
+        if (row < 0 && IsAbbreviation(word, "RETURN")) return EmitLexeme(LexemeKind::Return, start, 0, "return");
         const TProcs& registry = session_.procedures().Registry;
         // A user's procedure hides a function added beyond the classic library, also where the
         // function's name is shortened: the text then means what it meant without the function.

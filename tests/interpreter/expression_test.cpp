@@ -230,7 +230,10 @@ TEST(ProcedureBodies, SignsAndLoneValuesInBodies) {
     const ProcedureLoadError error = h.session.procedures().LoadFromText(
         Utf8ToCp1251("PROCEDURE Neg\r\nPARAMETERS a\r\nRETURN -a\r\n"
                      "PROCEDURE Twice\r\nPARAMETERS a\r\nb = a * 2\r\nb\r\n"
-                     "PROCEDURE Bad\r\nPARAMETERS a\r\nRETURN a * 2 = 4\r\n"),
+                     "PROCEDURE Bad\r\nPARAMETERS a\r\nRETURN a * 2 = 4\r\n"
+                     // The bracketed form the refusal suggests, and brackets right after RETURN.
+                     "PROCEDURE Fixed\r\nPARAMETERS a\r\nRETURN (a * 2) = 4\r\n"
+                     "PROCEDURE Step\r\nPARAMETERS a\r\nRETU (3 * a) + 1\r\n"),
         h.session);
     // The procedure with a refused text is left out and reported like any compile error.
     ASSERT_TRUE(error.failed);
@@ -241,6 +244,8 @@ TEST(ProcedureBodies, SignsAndLoneValuesInBodies) {
         << Cp1251ToUtf8(error.failures.front().message);
     EXPECT_EQ(h.calc("Neg(2)"), "-2");
     EXPECT_EQ(h.calc("Twice(3)"), "6");
+    EXPECT_EQ(h.calc("Fixed(2)"), "True");
+    EXPECT_EQ(h.calc("Step(2)"), "7");
     EXPECT_EQ(h.calc("BAD(2)").rfind("error: Function \"BAD\"", 0), 0u);
 }
 
