@@ -51,6 +51,18 @@ bool WaitReadable(int fd, std::optional<Clock::time_point> deadline) {
 #endif
 }
 
+// True when fd has nothing to read at once (where that cannot be asked: always, so output that is
+// waiting goes out before every read).
+bool NothingToReadYet(int fd) {
+#ifdef QMX_NO_POLL
+    (void)fd;
+    return true;
+#else
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+#endif
+}
+
 // Reads what is there; 0 at the end, -1 on an error (errno), -2 when the deadline passed.
 long ReadSome(int fd, char* data, std::size_t size, std::optional<Clock::time_point> deadline) {
     for (;;) {
@@ -180,10 +192,7 @@ bool InputLines::fill() {
     const std::size_t chunk = readChunk_ == 0 ? kFirstReadChunk : readChunk_;
     readChunk_ = std::min(chunk * 2, kReadChunk);
     buffer_.resize(old + chunk);
-    if (beforeWaiting_) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 0) == 0) beforeWaiting_(); // nothing to read yet: what is done goes out
-    }
+    if (beforeWaiting_ && NothingToReadYet(fd_)) beforeWaiting_(); // what is done goes out first
     const long n = ReadSome(fd_, buffer_.data() + old, chunk, deadline_);
     buffer_.resize(old + static_cast<std::size_t>(std::max(n, 0L)));
     if (n == 0) eof_ = true;

@@ -108,15 +108,23 @@ public:
     DeadlineWatch(std::atomic<bool>& stop, Clock::time_point deadline)
         : thread_([this, &stop, deadline] {
               std::unique_lock lock(mutex_);
-              if (!ended_.wait_until(lock, deadline, [this] { return done_; })) stop.store(true);
+              if (!ended_.wait_until(lock, deadline, [this] { return done_; })) {
+                  stop.store(true);
+                  fired_ = true;
+              }
           }) {}
-    ~DeadlineWatch() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
+    ~DeadlineWatch() { finish(); }
+    // Ends the watch; true when the deadline passed first and this watch set the stop flag.
+    bool finish() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            ended_.notify_all();
+            thread_.join();
         }
-        ended_.notify_all();
-        thread_.join();
+        return fired_;
     }
     DeadlineWatch(const DeadlineWatch&) = delete;
     DeadlineWatch& operator=(const DeadlineWatch&) = delete;
@@ -125,6 +133,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
+    bool fired_ = false; // written by the watch's thread before it ends, read after the join
     std::thread thread_;
 };
 
@@ -504,6 +513,9 @@ EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBas
     {
         DeadlineWatch watch(session.StopRequested, deadline);
         RunCalculator(lines, resultBase, session, store, pane, outcome, &deadline);
+        // The deadline's own stop ends with this run: a later run or procedure load must not
+        // find it still set (the watch may fire just after the run has ended).
+        if (watch.finish()) session.StopRequested.store(false);
     }
     if (outcome.evaluated && pane.wantsVariables()) pane.takeVariables(DetachedVariables(store));
     return outcome;

@@ -371,7 +371,7 @@ def run_cli(cli, lines):
 
 def matches(shown, expected):
     if isinstance(expected, bool):
-        return shown in (("Да", "Yes", ".T.") if expected else ("Нет", "No", ".F."))
+        return shown == ("True" if expected else "False")  # English: the tests run in the C locale
     try:
         value = float(shown.replace(",", ""))
     except ValueError:

@@ -13,7 +13,7 @@ CASES = [
      "14\n5\n10\nabcd\n", "", 0),
     ("blank line gives empty result", ["-e", "1", "-e", "", "-e", "2"], None, "1\n\n2\n", "", 0),
     # Expressions as people type them: a refusal names the bracketed form; nothing changes silently.
-    ("comparison next to arithmetic", ["-e", "5 > -3", "-e", "2 * 3 = 6"], None, "Да\n",
+    ("comparison next to arithmetic", ["-e", "5 > -3", "-e", "2 * 3 = 6"], None, "True\n",
      "error: String 2, Put brackets around the arithmetic: (2 * 3) = 6.", 1),
     ("grouped digits refused", ["-e", "1 000 + 5"], None, "",
      "error: String 1, An operator is missing between 1 and 000.", 1),
@@ -88,11 +88,11 @@ CASES = [
      "27.7778\n98.6\n1.6093\n-40\n101,325\n22.6195\n10\n", "", 0),
     ("unit errors name the unit", ["-l", "eng", "-e", 'CONVERT(1, "km", "kg")', "-e", 'CONVERT(1, "km", "парсек")',
                                    "-e", 'CONST("hbarr")', "-e", "1"], None, "\n\n\n1\n",
-     'EUnitError: Units "km" and "kg" are incompatible', 3),
-    ("unknown unit named as written", ["-e", 'CONVERT(1, "км/чяс", "м/с")'], None, "\n",
-     'EUnitError: Неизвестная единица измерения "чяс"', 3),
+     'error: String 1, Units "km" and "kg" are incompatible', 3),
+    ("unknown unit named as written", ["-l", "rus", "-e", 'CONVERT(1, "км/чяс", "м/с")'], None, "\n",
+     'error: Строка 1, Неизвестная единица измерения "чяс"', 3),
     ("unknown constant lists the nearest", ["-l", "eng", "-e", 'CONST("hbarr")'], None, "\n",
-     'EConstError: Unknown constant "hbarr"; nearest: hbar, h, a_0', 3),
+     'error: String 1, Unknown constant "hbarr"; nearest: hbar, h, a_0', 3),
 ]
 
 # Exit statuses: (name, arguments, stdin, text expected in stderr, exit status).
@@ -229,7 +229,7 @@ def check_units_database_read_on_first_use(places):
     missing = {"UDUNITS2_XML_PATH": places["@DIR"] + "/missing.xml", "QUILLMOX_HOME": tempfile.mkdtemp()}
     results.append(check("missing units database",
                          run(["-l", "eng", "-e", "CONVERT(1, 'km', 'm')", "-e", "1"], None, missing), "\n1\n",
-                         "EUnitError: The units database could not be read", 3))
+                         "error: String 1, The units database could not be read", 3))
     return results
 
 

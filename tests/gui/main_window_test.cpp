@@ -170,12 +170,12 @@ private slots:
         Window w({}, "PROCEDURE Broken\r\nRETURN 1 +\r\n");
         QCOMPARE(w.messages.size(), 1);
         QVERIFY2(w.messages[0].startsWith(
-                     QString::fromUtf8("Ошибка в процедурном файле Proc.prg\r\nProcedure \"")),
+                     QString::fromUtf8("Ошибка в процедурном файле Proc.prg\r\nПроцедура \"")),
                  qPrintable(w.messages[0]));
         QVERIFY(w.messages[0].endsWith(QStringLiteral(" !!!")));
         // The failing procedure is named with the line of the file the failure is on.
         QVERIFY2(w.messages[0].contains(
-                     QStringLiteral("Procedure \"Broken\", String 2\r\nString 2, Error in expression")),
+                     QString::fromUtf8("Процедура \"Broken\", Строка 2\r\nСтрока 2, Ошибка в выражении")),
                  qPrintable(w.messages[0]));
     }
 

@@ -126,7 +126,7 @@ void MainWindow::LoadUserProcedures() {
     if (!error.failed) return;
     // The same text as the command-line calculator's: each failing procedure with its file line.
     const std::string headline = Utf8ToCp1251(std::string(Texts().Text(TextId::ProcFileError)));
-    const QString text = QString::fromStdString(Cp1251ToUtf8(ProcedureLoadErrorText(headline, error)));
+    const QString text = QString::fromStdString(Cp1251ToUtf8(ProcedureLoadErrorText(headline, error, session_->LanguageCode)));
     ShowMessageBox(FromUtf8(Texts()[TextId::AttentionCaption]), text, QMessageBox::Question);
 }
 
