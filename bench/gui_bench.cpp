@@ -16,9 +16,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <clocale>
-#include <memory>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 #include <unistd.h>
 
@@ -210,6 +216,212 @@ void BM_LiveResultsAfterOneCharacter2000Lines(benchmark::State& state) {
         state.SkipWithError("not every line has its live result");
 }
 BENCHMARK(BM_LiveResultsAfterOneCharacter2000Lines)->Unit(benchmark::kMillisecond);
+
+// A calculator sheet as people paste it from a spreadsheet or a log: mostly arithmetic lines,
+// with an assignment now and then, totals that use it, and a few text lines.
+QString PastedSheet(int lines) {
+    QStringList text;
+    text.reserve(lines);
+    for (int i = 0; i < lines; ++i) {
+        const int a = 100 + (i * 37) % 900, b = 100 + (i * 53) % 900, c = (i * 7919) % 99991;
+        if (i % 50 == 7)
+            text << QStringLiteral("rate%1 = %2.5").arg(i % 4).arg(a % 20);
+        else if (i % 50 == 19)
+            text << QStringLiteral("%1 * rate%2 - %3").arg(a).arg(i % 4 == 3 ? 2 : i % 4).arg(b);
+        else if (i % 100 == 41)
+            text << QStringLiteral("'Subtotal ' + Str(%1, 8)").arg(c);
+        else
+            text << QStringLiteral("%1*%2+%3").arg(a).arg(b).arg(c);
+    }
+    return text.join(QLatin1Char('\n'));
+}
+
+// CPU time of the calling (window) thread, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double ResidentMiB() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Lets the window do everything a pause after an edit starts (colouring, the live run and its
+// results, the journal): events are handled until nothing happened for `quiet` milliseconds
+// after the last timer could have fired. The waiting costs the thread no CPU time.
+void Settle(MainWindow& window, int quietMilliseconds = 1300) {
+    QElapsedTimer quiet;
+    quiet.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (quiet.elapsed() >= quietMilliseconds && !window.liveResults()->isRunning() &&
+            !window.editor()->ColorizePending())
+            loop.quit();
+    });
+    tick.start();
+    loop.exec();
+}
+
+// Under `perf record --control=fifo:FIFO -D -1`, QUILLMOX_PERF_CONTROL=FIFO makes the profile
+// cover only the measured keystrokes.
+void Profile(bool on) {
+    static FILE* control = [] {
+        const QByteArray path = qgetenv("QUILLMOX_PERF_CONTROL");
+        return path.isEmpty() ? nullptr : std::fopen(path.constData(), "w");
+    }();
+    if (!control) return;
+    std::fputs(on ? "enable\n" : "disable\n", control);
+    std::fflush(control);
+}
+
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(to, &release);
+}
+
+// The window as a user has it after pasting a sheet of `lines` lines and pausing: live results
+// on, every line run, coloured and journalled.
+struct PastedWindow : ShownWindow {
+    explicit PastedWindow(int lines) {
+        window->resize(900, 700);
+        window->liveResults()->setEnabled(true);
+        QApplication::clipboard()->setText(PastedSheet(lines));
+        window->editor()->setFocus();
+        window->Paste();
+        Settle(*window);
+    }
+    // Paints both panes, as the screen would show the key's effect.
+    void paint() {
+        window->editor()->viewport()->repaint();
+        window->resultsView()->viewport()->repaint();
+    }
+};
+
+// Window-thread CPU of the paste itself, to an idle window (colouring, live results, journal).
+void BM_SheetPasteToIdle(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    double mib = 0;
+    for (auto _ : state) {
+        ShownWindow started;
+        started.window->resize(900, 700);
+        started.window->liveResults()->setEnabled(true);
+        QApplication::clipboard()->setText(PastedSheet(lines));
+        started.window->editor()->setFocus();
+        Settle(*started.window, 100);
+        const double before = ThreadSeconds();
+        started.window->Paste();
+        Settle(*started.window);
+        state.SetIterationTime(ThreadSeconds() - before);
+        mib = ResidentMiB();
+    }
+    state.counters["resident_MiB"] = mib;
+}
+BENCHMARK(BM_SheetPasteToIdle)->Arg(5000)->Arg(50000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// One typed character at the end or at the top of the pasted sheet: the key with both panes
+// painted ("key_ms"), and everything the pause after it brings on the window's thread (the
+// iteration time). `top` goes there with Ctrl+Home first, counted apart ("jump_ms").
+void SheetKeystroke(benchmark::State& state, bool top) {
+    PastedWindow pasted(int(state.range(0)));
+    MainWindow& window = *pasted.window;
+    CodeEditor* editor = window.editor();
+    double key = 0, jump = 0;
+    int n = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        SendKey(editor, top ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+        pasted.paint();
+        jump += ThreadSeconds() - start;
+        Profile(true);
+        start = ThreadSeconds();
+        SendKey(editor, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        pasted.paint();
+        key += ThreadSeconds() - start;
+        Settle(window);
+        state.SetIterationTime(ThreadSeconds() - start);
+        Profile(false);
+        ++n;
+        if (top) {
+            // The line is given back its text, so every pass types into the same sheet.
+            SendKey(editor, Qt::Key_Backspace);
+            Settle(window);
+        }
+    }
+    state.counters["key_ms"] = key * 1000 / n;
+    state.counters["jump_ms"] = jump * 1000 / n;
+    state.counters["resident_MiB"] = ResidentMiB();
+}
+void BM_SheetKeystrokeAtEnd(benchmark::State& state) {
+    SheetKeystroke(state, false);
+}
+void BM_SheetKeystrokeAtTop(benchmark::State& state) {
+    SheetKeystroke(state, true);
+}
+BENCHMARK(BM_SheetKeystrokeAtEnd)->Arg(5000)->Arg(50000)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetKeystrokeAtTop)->Arg(5000)->Arg(50000)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// Enter after a line typed at the end: the run, the results, the new line, and the pause after.
+void BM_SheetEnterAtEnd(benchmark::State& state) {
+    PastedWindow pasted(int(state.range(0)));
+    MainWindow& window = *pasted.window;
+    CodeEditor* editor = window.editor();
+    double enter = 0;
+    int n = 0;
+    for (auto _ : state) {
+        SendKey(editor, Qt::Key_End, Qt::ControlModifier);
+        for (const char* key : {"7", "*", "6"})
+            SendKey(editor, key[0], Qt::NoModifier, QString::fromLatin1(key));
+        Settle(window);
+        const double start = ThreadSeconds();
+        SendKey(editor, Qt::Key_Return);
+        pasted.paint();
+        enter += ThreadSeconds() - start;
+        Settle(window);
+        state.SetIterationTime(ThreadSeconds() - start);
+        ++n;
+    }
+    state.counters["enter_ms"] = enter * 1000 / n;
+}
+BENCHMARK(BM_SheetEnterAtEnd)->Arg(5000)->Arg(50000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// From the end of the pause after a character typed at line `lines - 10` to its live result
+// drawn (wall time; the run is on its worker thread).
+void BM_SheetLiveResultOfEditedLine(benchmark::State& state) {
+    PastedWindow pasted(int(state.range(0)));
+    MainWindow& window = *pasted.window;
+    CodeEditor* editor = window.editor();
+    window.liveResults()->setPauseMilliseconds(1000000); // the benchmark ends the pause itself
+    bool shown = false;
+    QObject::connect(&window, &MainWindow::LiveResultsShown, &window, [&shown] { shown = true; });
+    const int line = int(state.range(0)) - 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTextCursor cursor(editor->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor->setTextCursor(cursor);
+        SendKey(editor, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        Settle(window, 150);
+        shown = false;
+        state.ResumeTiming();
+        window.liveResults()->runNow();
+        while (!shown)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.resultsView()->viewport()->repaint();
+    }
+    if (window.resultsView()->isWaiting(line) || window.resultsView()->isStale(line))
+        state.SkipWithError("the edited line has no live result");
+}
+BENCHMARK(BM_SheetLiveResultOfEditedLine)->Arg(5000)->Arg(50000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // Resident memory of a shown, idle main window (the whole process), as a counter.
 void BM_IdleMemory(benchmark::State& state) {
