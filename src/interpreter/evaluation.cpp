@@ -138,14 +138,22 @@ private:
 };
 
 // The main text's variables sorted by name, each text a copy of its own.
-std::vector<std::pair<std::string, Value>> DetachedVariables(const TVars& store) {
+Value DetachedValue(const Value& value) {
+    return value.isText() ? Value::Text(std::string(value.text())) : value;
+}
+
+// The variables of the main text in the order they were made, texts copies of their own.
+std::vector<std::pair<std::string, Value>> MainTextVariables(const TVars& store) {
     std::vector<std::pair<std::string, Value>> list;
     for (int i = 0; i < store.Count(); ++i) {
         const TVariables& record = store.Record(i);
-        if (!record.Scope.empty()) continue;
-        const Value& value = record.Content;
-        list.emplace_back(record.Name, value.isText() ? Value::Text(std::string(value.text())) : value);
+        if (record.Scope.empty()) list.emplace_back(record.Name, DetachedValue(record.Content));
     }
+    return list;
+}
+
+std::vector<std::pair<std::string, Value>> DetachedVariables(const TVars& store) {
+    std::vector<std::pair<std::string, Value>> list = MainTextVariables(store);
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return list;
 }
@@ -291,10 +299,29 @@ private:
 };
 
 // liveDeadline: a live run (RunLiveEvaluation) that must end by then; nullptr for an ordinary run.
+// resume: where a live run starts (the store and session already hold the checkpoint's state) and
+// the checkpoints it takes.
 void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& store, ResultsPane& pane,
-                   EvaluationOutcome& outcome, const Clock::time_point* liveDeadline = nullptr) {
-    int index = 0;
-    bool started = false;
+                   EvaluationOutcome& outcome, const Clock::time_point* liveDeadline = nullptr,
+                   LiveResume* resume = nullptr) {
+    const bool resumed = resume && resume->from;
+    int index = resumed ? resume->from->line : 0;
+    bool started = resumed;
+    if (resumed) {
+        outcome.evaluated = true;
+        pane.disable();
+    }
+    int lastCheckpoint = index;
+    const int procedures = session.procedures().Registry.Count();
+    // The state before line `index`, taken after a line ran and no blank lines are held.
+    const auto takeCheckpoint = [&] {
+        if (!resume || resume->checkpointEvery <= 0) return;
+        const int every = std::max(resume->checkpointEvery, store.Count());
+        if (index - lastCheckpoint < every || session.procedures().Registry.Count() != procedures) return;
+        lastCheckpoint = index;
+        resume->taken.push_back({index, MainTextVariables(store), session.Decimals, session.AdatesTotal,
+                                 DetachedValue(session.LastResult)});
+    };
     const bool live = liveDeadline != nullptr;
     const bool continues = pane.continuesAfterRefusal();
     const auto waitFromHere = [&] {
@@ -323,7 +350,9 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
             pane.reportCompileError(result.compileError, index);
             pane.appendLine(std::string(), kStyleNormal, index == 0);
             ++index;
-            return !session.StopRequested.load();
+            if (session.StopRequested.load()) return false;
+            takeCheckpoint();
+            return true;
         }
         if (result.runFailed) {
             pane.reportRunError(result.runError, index);
@@ -334,7 +363,9 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         else
             pane.appendResult(result.text, result.style, index == 0, session.LastResult);
         ++index;
-        return !session.StopRequested.load(); // a stopped run ends here
+        if (session.StopRequested.load()) return false; // a stopped run ends here
+        takeCheckpoint();
+        return true;
     };
     HeldBlankLines held;
     std::string line;
@@ -504,15 +535,29 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
 
 EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBase, TSession& session,
                                     ResultsPane& pane, Clock::time_point deadline) {
+    LiveResume fromTheTop;
+    return RunLiveEvaluation(editorText, resultBase, session, pane, deadline, fromTheTop);
+}
+
+EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBase, TSession& session,
+                                    ResultsPane& pane, Clock::time_point deadline, LiveResume& resume) {
     EvaluationOutcome outcome;
-    if (IsBlank(editorText)) return outcome;
-    session.AdatesTotal = AdatesAccumulator{};
+    const CalculatorCheckpoint* from = resume.from;
+    if (!from && IsBlank(editorText)) return outcome;
     TVars store;
+    session.AdatesTotal = AdatesAccumulator{};
+    if (from) {
+        for (const auto& [name, value] : from->variables)
+            store.SetVariable(name, DetachedValue(value), "");
+        session.Decimals = from->decimals;
+        session.AdatesTotal = from->adates;
+        session.LastResult = DetachedValue(from->lastResult);
+    }
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
     TextLineSource lines(editorText);
     {
         DeadlineWatch watch(session.StopRequested, deadline);
-        RunCalculator(lines, resultBase, session, store, pane, outcome, &deadline);
+        RunCalculator(lines, resultBase, session, store, pane, outcome, &deadline, &resume);
         // The deadline's own stop ends with this run: a later run or procedure load must not
         // find it still set (the watch may fire just after the run has ended).
         if (watch.finish()) session.StopRequested.store(false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/format_result.h"
+#include "base/session_state.h"
 #include "base/value.h"
 
 #include <chrono>
@@ -112,6 +113,28 @@ EvaluationOutcome RunEvaluation(const std::string& editorText, EvaluationMode mo
 EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resultBase, TSession& session,
                                 ResultsPane& pane);
 
+// The state of a calculator run before one of its lines: what the lines above left in the
+// variables of the main text and in the session. A live run takes one every few hundred lines, so
+// that a later run whose text is the same above that line can start there.
+struct CalculatorCheckpoint {
+    int line = 0; // 0-based editor line the state is before
+    std::vector<std::pair<std::string, Value>> variables; // in the order they were made, texts own
+    int decimals = 2;
+    AdatesAccumulator adates;
+    Value lastResult;
+};
+
+// Where a live run starts and the checkpoints it takes.
+struct LiveResume {
+    // Start before this checkpoint's line: the text given holds that line and the ones after it.
+    // Null: the text is the whole editor text.
+    const CalculatorCheckpoint* from = nullptr;
+    // Fewest lines between two checkpoints taken (more when the variables are many, so that
+    // their copies never hold more values than the text has lines); 0 takes none.
+    int checkpointEvery = 0;
+    std::vector<CalculatorCheckpoint> taken;
+};
+
 // Evaluates calculator-mode text live, while the user types, in a session of its own: as
 // RunEvaluation, except that the run stops before the first line that could reach outside the
 // calculation (a function or procedure with side effects; SET only changes this session), before
@@ -120,6 +143,12 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
 // stopped at.
 EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBase, TSession& session,
                                     ResultsPane& pane, std::chrono::steady_clock::time_point deadline);
+// The same, starting at a checkpoint of an earlier run and taking checkpoints as it goes. From a
+// checkpoint the pane is not cleared: it gets the lines from the checkpoint's line on, numbered
+// as editor lines; the outcome counts only those lines.
+EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBase, TSession& session,
+                                    ResultsPane& pane, std::chrono::steady_clock::time_point deadline,
+                                    LiveResume& resume);
 
 // Evaluates calculator lines one at a time against one variable store, exactly as a
 // calculator-mode run evaluates its lines in order; the interactive calculator uses it so that

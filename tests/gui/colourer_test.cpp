@@ -6,10 +6,13 @@
 #include "gui/editor/colourer.h"
 
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
 
 using namespace quillmox;
 using quillmox::test::EditorStyleCodes;
@@ -150,6 +153,94 @@ private slots:
         QVERIFY(!edit.canInsertFromMimeData(&picture));
         edit.insertFromMimeData(&picture);
         QCOMPARE(edit.toPlainText(), QStringLiteral("aBIG xb"));
+    }
+
+    // Edits anywhere in a coloured text, each followed by a pass: the editor shows exactly the
+    // styles a pass over the whole text gives, although it colours only the lines that changed.
+    void changedLinesGetTheWholeTextsStyles_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("edits"); // "position:removed:inserted", "-1" the end
+        const QString lines = QStringLiteral("x = 'a' + \"b\"\n{01.02.2003} + 1\ny = sin(2)\n'c' + 'd'\nz = {1}\n");
+        QTest::newRow("apostrophe opened and closed above strings")
+            << lines << QStringList{"0:0:'", "1:0:q", "0:1:", "0:0:'", "2:0:'"};
+        QTest::newRow("brace with no close until one is typed far below")
+            << QStringLiteral("{1 + 2\nfor\n3\n4\n5 {6\n7") << QStringList{"-1:0:}", "-2:1:", "-1:0:\n}", "0:1:"};
+        QTest::newRow("lines split and joined")
+            << lines << QStringList{"6:0:\n", "6:1:", "20:0:\n\n'", "21:2:", "-1:0:\nif 'x"};
+        QTest::newRow("lines pasted into the middle")
+            << lines << QStringList{"14:0:a'b\n\"c\nd\"{\n}e'", "14:5:", "0:30:"};
+        QTest::newRow("double quote across lines stops only its own pass")
+            << lines << QStringList{"10:0:\"", "10:1:", "30:0:\"\n"};
+    }
+
+    void changedLinesGetTheWholeTextsStyles() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, edits);
+        CodeEditor edit;
+        Prepare(edit);
+        edit.setPlainText(text);
+        edit.DoColorize();
+        for (const QString& step : edits) {
+            const QStringList parts = step.split(QLatin1Char(':'));
+            const int length = edit.document()->characterCount() - 1;
+            int at = parts[0].toInt();
+            if (at < 0) at = length + 1 + at;
+            QTextCursor cursor(edit.document());
+            cursor.setPosition(std::clamp(at, 0, length));
+            cursor.setPosition(std::clamp(at + parts[1].toInt(), 0, length), QTextCursor::KeepAnchor);
+            cursor.insertText(parts.mid(2).join(QLatin1Char(':')));
+            edit.DoColorize();
+            const QString now = edit.toPlainText();
+            QCOMPARE(EditorStyleCodes(edit), StyleCodes(ColorizedStyles(now), now.size()));
+        }
+    }
+
+    // Many small random edits of the kinds that carry colour over lines (quotes, braces, line
+    // breaks): after each pass the styles equal a whole pass's.
+    void randomEditsKeepTheWholeTextsStyles() {
+        CodeEditor edit;
+        Prepare(edit);
+        QStringList start;
+        for (int i = 0; i < 60; ++i)
+            start << QStringLiteral("a%1 = %2 + Sqrt(%3) 'x' {%4}").arg(i).arg(i * 7).arg(i % 5).arg(i % 3);
+        edit.setPlainText(start.join(QLatin1Char('\n')));
+        edit.DoColorize();
+        const QStringList pieces = {"'", "\"", "{", "}", "\n", "if ", "12", "e3", "sin(", "x", "'q'", ""};
+        QRandomGenerator random(31);
+        for (int step = 0; step < 300; ++step) {
+            const int length = edit.document()->characterCount() - 1;
+            QTextCursor cursor(edit.document());
+            const int at = int(random.bounded(length + 1));
+            cursor.setPosition(at);
+            cursor.setPosition(std::min(length, at + int(random.bounded(3))), QTextCursor::KeepAnchor);
+            cursor.insertText(pieces[int(random.bounded(pieces.size()))]);
+            if (step % 3 != 0) continue; // some passes see several edits
+            edit.DoColorize();
+            const QString text = edit.toPlainText();
+            QCOMPARE(EditorStyleCodes(edit), StyleCodes(ColorizedStyles(text), text.size()));
+        }
+    }
+
+    // A character typed into a long text colours its line (and the one above, whose states it
+    // starts from), not the text.
+    void typingColoursOnlyTheChangedLine() {
+        CodeEditor edit;
+        Prepare(edit);
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i)
+            lines << QStringLiteral("%1*%2+'t' {%3}").arg(i).arg(i % 9).arg(i % 4);
+        edit.setPlainText(lines.join(QLatin1Char('\n')));
+        edit.DoColorize();
+        QCOMPARE(edit.LinesColouredLast(), 0); // the whole text, once
+        for (const int line : {0, 1500, 2999}) {
+            QTextCursor cursor(edit.document()->findBlockByNumber(line));
+            cursor.insertText(QStringLiteral("sin(1)+"));
+            edit.DoColorize();
+            QVERIFY2(edit.LinesColouredLast() >= 1 && edit.LinesColouredLast() <= 2,
+                     qPrintable(QString::number(edit.LinesColouredLast())));
+        }
+        const QString text = edit.toPlainText();
+        QCOMPARE(EditorStyleCodes(edit), StyleCodes(ColorizedStyles(text), text.size()));
     }
 
     void emptyEditorStartsNoHandlerCall() {

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QTextBlock>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -239,6 +240,43 @@ private slots:
         w.form->programSettings()->Execute();
         w.form->programSettings()->defaultsButton->click();
         QVERIFY(w.form->programSettings()->liveResultsCheck->isChecked());
+    }
+
+    // An edit far down a long sheet runs from the checkpoint above it; the lines above keep their
+    // results and every line shows what a run from the top shows. An edit at the top runs all.
+    void aRunStartsAtTheCheckpointAboveTheEdit() {
+        LiveWindow w;
+        LiveResults& live = *w.form->liveResults();
+        live.setBudgetMilliseconds(60000); // the sheet's size never cuts it short
+        QStringList lines{QStringLiteral("x = 1")};
+        for (int i = 1; i < 1200; ++i)
+            lines << (i % 100 == 50 ? QStringLiteral("x = x + 1") : QStringLiteral("x + %1").arg(i % 100));
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        QTRY_COMPARE(w.results().lineText(1199), QStringLiteral("112")); // 1 + 12 steps + 99
+        QVERIFY(live.checkpointCount() > 1);
+        const auto fromTheTop = [&] {
+            QSignalSpy shown(w.form.get(), &MainWindow::LiveResultsShown);
+            live.cancel(); // forgets the checkpoints
+            live.runNow();
+            return shown.wait(20000) ? w.shown() : QStringList();
+        };
+        // A change at line 1,000 ("x + 0" becomes "x + 0+1"): the run starts at or below line 768.
+        QTextCursor cursor(w.editor().document()->findBlockByNumber(1000));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("+1"));
+        const int first = live.nextFirstLine();
+        QVERIFY2(first >= 768 && first <= 1000, qPrintable(QString::number(first)));
+        QTRY_COMPARE(w.results().lineText(1000), QStringLiteral("12"));
+        const QStringList resumed = w.shown();
+        QCOMPARE(fromTheTop(), resumed);
+        // A change at the top ("x = 10") reaches every line below.
+        cursor = QTextCursor(w.editor().document()->firstBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("0"));
+        QCOMPARE(live.nextFirstLine(), 0);
+        QTRY_COMPARE(w.results().lineText(1199), QStringLiteral("121"));
+        const QStringList again = w.shown();
+        QCOMPARE(fromTheTop(), again);
     }
 };
 

@@ -171,3 +171,114 @@ TEST(OrdinaryRunValues, TheCalculatorHandsEachResultWithItsValue) {
 
 } // namespace
 } // namespace quillmox::testing
+
+namespace quillmox::testing {
+namespace {
+
+// A pane that marks refused lines in place and goes on, as the window's does.
+class InPlacePane : public LivePane {
+public:
+    bool continuesAfterRefusal() const override { return true; }
+    void reportCompileError(const std::string& text, int line) override { reportRunError(text, line); }
+};
+
+struct ResumeCase {
+    const char* name;
+    const char* text;
+};
+
+// Texts whose lines carry state to the lines below them: variables, SET DECIMALS, the ADATES
+// total, refused and failed lines, blank lines, a line that waits for Enter.
+const ResumeCase kResumeCases[] = {
+    {"variables", "x = 3\ny = x * 2\nx + y\nx = x + 1\ny = y * x\nx * y\nz = 'a'\nz + 'b'\nx - y"},
+    {"decimals", "1/3\nSET DECIMALS TO 4\n1/3\n2/3\nSET DECIMALS TO 1\n1/7\n2/7"},
+    {"dates total", "Adates({01.01.2000},{06.03.2001})\n1\n2\nAdates({01.01.2010},{02.01.2010})\n3\n4"},
+    {"refused and failed lines", "a = 1\n2 +\nVal('x') / 0\na + 1\nb\na = a * 10\na"},
+    {"blank lines", "k = 5\n\n\nk + 1\n\nk + 2\n\n\n"},
+    {"a line that waits", "n = 1\nn + 1\nn + 2\nShowMessage('x')\nn + 3"},
+};
+
+class LiveResume : public ::testing::TestWithParam<ResumeCase> {};
+
+// Every checkpoint a run takes starts a run that shows, from its line on, what the whole run showed.
+TEST_P(LiveResume, ARunFromACheckpointShowsWhatTheWholeRunShowed) {
+    const std::string text = Utf8ToCp1251(GetParam().text);
+    FakeSystemServices services;
+    TSession session{services};
+    InPlacePane whole;
+    quillmox::LiveResume taking;
+    taking.checkpointEvery = 1;
+    const EvaluationOutcome all =
+        RunLiveEvaluation(text, 10, session, whole, Clock::now() + std::chrono::seconds(10), taking);
+    ASSERT_FALSE(taking.taken.empty());
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, at; from <= text.size(); from = at + 1) {
+        at = text.find('\n', from);
+        if (at == std::string::npos) at = text.size();
+        lines.push_back(text.substr(from, at - from));
+    }
+    for (const CalculatorCheckpoint& point : taking.taken) {
+        SCOPED_TRACE(point.line);
+        std::string rest;
+        for (std::size_t i = static_cast<std::size_t>(point.line); i < lines.size(); ++i)
+            rest += (rest.empty() && i == static_cast<std::size_t>(point.line) ? "" : "\n") + lines[i];
+        TSession fresh{services};
+        InPlacePane pane;
+        pane.lines.assign(whole.lines.begin(), whole.lines.begin() + point.line); // what the view keeps
+        quillmox::LiveResume resume;
+        resume.from = &point;
+        const EvaluationOutcome part =
+            RunLiveEvaluation(rest, 10, fresh, pane, Clock::now() + std::chrono::seconds(10), resume);
+        ASSERT_EQ(pane.lines.size(), whole.lines.size());
+        for (std::size_t i = 0; i < pane.lines.size(); ++i) {
+            EXPECT_EQ(pane.lines[i].text, whole.lines[i].text) << "line " << i;
+            EXPECT_EQ(pane.lines[i].style, whole.lines[i].style) << "line " << i;
+        }
+        EXPECT_EQ(part.waitingFrom, all.waitingFrom);
+        EXPECT_EQ(pane.waitingFrom, whole.waitingFrom);
+        std::vector<int> later;
+        for (int line : whole.errorLines)
+            if (line >= point.line) later.push_back(line);
+        EXPECT_EQ(pane.errorLines, later);
+        ASSERT_EQ(pane.variables.size(), whole.variables.size());
+        for (std::size_t i = 0; i < pane.variables.size(); ++i) {
+            EXPECT_EQ(pane.variables[i].first, whole.variables[i].first);
+            EXPECT_EQ(FormatResult(pane.variables[i].second, 10, 2, ','),
+                      FormatResult(whole.variables[i].second, 10, 2, ','));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LiveResume, ::testing::ValuesIn(kResumeCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// Checkpoints are spaced by at least the number of variables, so their copies stay as many as
+// the text has lines.
+TEST(LiveResumeCheckpoints, ManyVariablesSpaceThemOut) {
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    FakeSystemServices services;
+    TSession session{services};
+    InPlacePane pane;
+    quillmox::LiveResume resume;
+    resume.checkpointEvery = 10;
+    RunLiveEvaluation(text, 10, session, pane, Clock::now() + std::chrono::seconds(10), resume);
+    ASSERT_FALSE(resume.taken.empty());
+    std::size_t copies = 0;
+    int last = 0;
+    for (const CalculatorCheckpoint& point : resume.taken) {
+        EXPECT_GE(point.line - last, std::max<int>(10, static_cast<int>(point.variables.size())));
+        last = point.line;
+        copies += point.variables.size();
+    }
+    EXPECT_LE(copies, 400u);
+}
+
+} // namespace
+} // namespace quillmox::testing

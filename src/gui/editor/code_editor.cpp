@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace quillmox {
 
@@ -106,6 +107,35 @@ bool CodeEditor::hasColorizeHandler() const {
     return isSignalConnected(signal);
 }
 
+namespace {
+
+constexpr int kAskedBit = 1 << 30;
+constexpr int kStatesMask = kAskedBit - 1;
+// More changed lines than this are coloured with the whole text.
+constexpr int kLinesColouredOneByOne = 2000;
+
+// Characters the whole text shows otherwise than its lines do (as line breaks): a line with one
+// is coloured with the whole text.
+bool HasHiddenBreak(const QString& line) {
+    for (QChar c : line)
+        if (c == QChar::LineSeparator || c == QLatin1Char('\r') || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+            return true;
+    return false;
+}
+
+bool HasAnyOf(const QString& line, const QString& characters) {
+    for (QChar c : line) {
+        const QChar upper = c.unicode() < 128 ? QChar(QLatin1Char(char(c.unicode() >= 'a' && c.unicode() <= 'z'
+                                                                           ? c.unicode() - 32
+                                                                           : c.unicode())))
+                                              : c.toUpper();
+        if (characters.contains(upper)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CodeEditor::documentContentsChange(int position, int removed, int added) {
     if (colorizing_) return;
     // Keep the buffer aligned with the text: new characters take the style before them, as typed
@@ -118,6 +148,25 @@ void CodeEditor::documentContentsChange(int position, int removed, int added) {
     styles_.insert(styles_.begin() + static_cast<std::ptrdiff_t>(pos),
                    static_cast<std::size_t>(std::max(added, 0)), fill);
     styles_.resize(static_cast<std::size_t>(document()->characterCount()), 0);
+    // The lines the next pass colours.
+    const int from = std::max(position, 0);
+    const int to = std::min(from + std::max(added, 0), document()->characterCount() - 1);
+    if (!edited_) {
+        editedFrom_ = QTextCursor(document());
+        editedTo_ = QTextCursor(document());
+        editedFrom_.setPosition(from);
+        editedTo_.setPosition(to);
+        edited_ = true;
+    } else {
+        if (from < editedFrom_.position()) editedFrom_.setPosition(from);
+        if (to > editedTo_.position()) editedTo_.setPosition(to);
+    }
+    for (std::size_t i = 0; i < lookedPast_.size(); ++i) {
+        const QTextBlock block = lookedPast_[i].block();
+        if (!lookedPast_[i].isNull() && block.isValid() && from >= block.position() + block.length() - 1)
+            lookedPastEdited_[i] = true;
+    }
+    emit Edited(document()->findBlock(from).blockNumber());
 }
 
 void CodeEditor::documentTextChanged() {
@@ -131,13 +180,12 @@ void CodeEditor::DoColorize() {
     timer_.stop();
     if (!hasColorizeHandler()) return;
     QTextDocument* doc = document();
-    const QString text = doc->toPlainText();
-    StyleBuffer buffer(text, delimiters_);
+    ColouringPlan plan;
     colorizing_ = true;
-    pass_ = &buffer;
-    if (!text.isEmpty()) {
-        // A failing colouring handler leaves the text with the styles given so far; the fault
-        // is logged, never passed on into Qt's event loop.
+    if (!doc->isEmpty()) {
+        // The handler names its operations; a failing one leaves the text with the operations
+        // named so far. The fault is logged, never passed on into Qt's event loop.
+        pass_ = &plan;
         try {
             emit OnColorize(this);
         } catch (const std::exception& e) {
@@ -145,14 +193,45 @@ void CodeEditor::DoColorize() {
         } catch (...) {
             qWarning("Colouring the editor failed");
         }
+        pass_ = nullptr;
     }
-    pass_ = nullptr;
+    const bool samePlan = planKnown_ && plan == plan_;
+    plan_ = std::move(plan);
+    planKnown_ = true;
+    bool redrawn = false;
+    linesColouredLast_ = 0;
+    bool oneByOne = samePlan && plan_.lineByLine() && !doc->isEmpty();
+    if (oneByOne && edited_) {
+        const int lines = editedTo_.block().blockNumber() - editedFrom_.block().blockNumber();
+        oneByOne = lines <= kLinesColouredOneByOne;
+    }
+    if (!oneByOne || !ColourChangedLines(redrawn)) redrawn = ColourWholeText() || redrawn;
+    edited_ = false;
+    colorizing_ = false;
+    mergeBarrier_ = true;
+    if (redrawn) RefreshScrollRange();
+}
+
+bool CodeEditor::ColourWholeText() {
+    QTextDocument* doc = document();
+    const QString text = doc->toPlainText();
+    StyleBuffer buffer(text, delimiters_);
+    plan_.applyTo(buffer);
     std::vector<std::uint8_t> fresh = buffer.takeStyles();
     fresh.resize(static_cast<std::size_t>(doc->characterCount()), 0);
     styles_.swap(fresh);
+    const std::vector<std::uint8_t>& old = fresh;
+    // The range states at each line's start, for the next pass that colours only some lines.
+    const bool lineByLine = plan_.lineByLine();
+    const auto& stops = buffer.rangeStops();
+    std::vector<std::pair<int, qsizetype>> looked = buffer.lookedPastLine();
+    std::sort(looked.begin(), looked.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::size_t nextLooked = 0;
+    lookedPast_.assign(stops.size(), QTextCursor());
+    lookedPastEdited_.assign(stops.size(), false);
     // Redraw only the blocks whose styles changed.
     bool redrawn = false;
-    const std::vector<std::uint8_t>& old = fresh;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const std::size_t from = static_cast<std::size_t>(block.position());
         const std::size_t to = std::min(from + static_cast<std::size_t>(block.length()), styles_.size());
@@ -162,10 +241,118 @@ void CodeEditor::DoColorize() {
             highlighter_->rehighlightBlock(block);
             redrawn = true;
         }
+        if (!lineByLine) {
+            block.setUserState(-1);
+            continue;
+        }
+        const qsizetype start = block.position();
+        RangeStates states = 0;
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            const unsigned state = stops[i].open < 0 || start <= stops[i].open ? 0 : start <= stops[i].close ? 1 : 2;
+            states |= state << (2 * i);
+        }
+        bool asked = false;
+        const qsizetype end = start + block.length();
+        for (; nextLooked < looked.size() && looked[nextLooked].second < end; ++nextLooked) {
+            asked = true;
+            QTextCursor& first = lookedPast_[static_cast<std::size_t>(looked[nextLooked].first)];
+            if (first.isNull()) {
+                first = QTextCursor(doc);
+                first.setPosition(static_cast<int>(start));
+            }
+        }
+        block.setUserState(static_cast<int>(states) | (asked ? kAskedBit : 0));
     }
-    colorizing_ = false;
-    mergeBarrier_ = true;
-    if (redrawn) RefreshScrollRange();
+    return redrawn;
+}
+
+RangeStates CodeEditor::ColourLine(const QTextBlock& block, RangeStates entry, bool& redrawn) {
+    QString text = block.text();
+    text.replace(QChar::Nbsp, QLatin1Char(' ')); // as the whole text shows it
+    const int end = block.position() + block.length();
+    LineContext context;
+    context.states = entry;
+    context.occursAfter = [this, end](QChar c) {
+        // The passes compare with the upper-cased text, in which a lower-case letter never occurs.
+        if (c != c.toUpper()) return false;
+        return end < document()->characterCount() && !document()->find(QString(c), end).isNull();
+    };
+    StyleBuffer buffer(text, delimiters_, context);
+    plan_.applyTo(buffer);
+    std::vector<std::uint8_t> line = buffer.takeStyles();
+    line.push_back(0); // the line break
+    const std::size_t from = static_cast<std::size_t>(block.position());
+    if (from + line.size() <= styles_.size() &&
+        !std::equal(line.begin(), line.end(), styles_.begin() + static_cast<std::ptrdiff_t>(from))) {
+        std::copy(line.begin(), line.end(), styles_.begin() + static_cast<std::ptrdiff_t>(from));
+        highlighter_->rehighlightBlock(block);
+        redrawn = true;
+    }
+    QTextBlock stored = block;
+    stored.setUserState(static_cast<int>(entry) | (context.askedAfter ? kAskedBit : 0));
+    for (std::size_t i = 0; i < lookedPast_.size(); ++i) {
+        QTextCursor& first = lookedPast_[i];
+        const bool asked = context.askedAfter & (1u << i);
+        if (asked && (first.isNull() || block.position() < first.position())) {
+            first = QTextCursor(document());
+            first.setPosition(block.position());
+        } else if (!asked && !first.isNull() && first.block() == block) {
+            // The first line that looked past itself no longer does: the next marked line takes
+            // its place (a line marked for another range only costs one more line coloured).
+            first = QTextCursor();
+            for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+                if (next.userState() >= 0 && (next.userState() & kAskedBit)) {
+                    first = QTextCursor(document());
+                    first.setPosition(next.position());
+                    break;
+                }
+            }
+        }
+    }
+    ++linesColouredLast_;
+    return context.states;
+}
+
+bool CodeEditor::ColourChangedLines(bool& redrawn) {
+    // Where colouring starts: the edited lines, and the lines whose ranges looked past
+    // themselves for a close when the text after them changed.
+    std::vector<QTextBlock> starts;
+    for (std::size_t i = 0; i < lookedPast_.size(); ++i)
+        if (lookedPastEdited_[i] && !lookedPast_[i].isNull()) starts.push_back(lookedPast_[i].block());
+    lookedPastEdited_.assign(lookedPast_.size(), false);
+    const int editedFrom = edited_ ? editedFrom_.block().position() : -1;
+    const int editedTo = edited_ ? editedTo_.block().position() : -1;
+    if (edited_) starts.push_back(editedFrom_.block());
+    std::sort(starts.begin(), starts.end(),
+              [](const QTextBlock& a, const QTextBlock& b) { return a.position() < b.position(); });
+    int colouredTo = -1; // blocks before this position are done
+    for (QTextBlock start : starts) {
+        if (!start.isValid() || start.position() < colouredTo) continue;
+        // Back to a line whose starting states are known: an edited line may hold the states of
+        // a line merged into it, and a new line has none yet.
+        if (start.previous().isValid() && start.position() >= editedFrom && start.position() <= editedTo)
+            start = start.previous();
+        while (start.userState() < 0 && start.previous().isValid())
+            start = start.previous();
+        RangeStates entry = start.previous().isValid() ? RangeStates(start.userState() & kStatesMask) : 0;
+        for (QTextBlock block = start; block.isValid(); block = block.next()) {
+            const int position = block.position();
+            const bool edited = position >= editedFrom && position <= editedTo;
+            const int stored = block.userState();
+            if (block != start && !edited && stored >= 0 && RangeStates(stored & kStatesMask) == entry) break;
+            const QString text = block.text();
+            if (HasHiddenBreak(text)) return false;
+            if (!edited && block != start && stored >= 0 && !(stored & kAskedBit) &&
+                !HasAnyOf(text, plan_.rangeCharacters())) {
+                // No range opens or closes here: only the states it passes on change.
+                block.setUserState(static_cast<int>(entry));
+            } else {
+                entry = ColourLine(block, entry, redrawn);
+            }
+            colouredTo = position + block.length();
+        }
+    }
+    return true;
 }
 
 void CodeEditor::RefreshScrollRange() {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <array>
@@ -44,8 +45,13 @@ public:
     // The style number of a character position (as the last pass and later edits left it).
     int styleAt(int position) const;
 
-    // Runs the colouring pass now (the timer calls it after a pause).
+    // Runs the colouring pass now (the timer calls it after a pause). The handler is asked once
+    // for its operations; they are applied to the lines changed since the last pass and to the
+    // lines after them whose ranges start differently, or to the whole text when the handler's
+    // operations changed or most of it is new.
     void DoColorize();
+    // Lines coloured one by one in the last pass (0 when the whole text was coloured).
+    int LinesColouredLast() const { return linesColouredLast_; }
     // Takes back the user's last edit; colouring is never part of the history.
     void Undo();
 
@@ -85,6 +91,9 @@ signals:
     void OnColorize(quillmox::CodeEditor* sender);
     // The text changed by an edit of the user or the program (never by colouring).
     void Changed();
+    // Lines from `firstLine` (0-based) on changed, by an edit of the user or the program; sent
+    // for each change, before Changed.
+    void Edited(int firstLine);
     // Insert toggled the overwrite mode.
     void OverwriteModeChanged(bool overwrite);
     void LinesMoved();
@@ -100,13 +109,33 @@ private:
     void documentTextChanged();
     bool hasColorizeHandler() const;
     void RefreshScrollRange();
+    // Colours the whole text with plan_; true when a block's styles changed.
+    bool ColourWholeText();
+    // Colours the changed lines and those whose ranges start differently now; false when a line
+    // cannot be coloured on its own (the whole text is then coloured).
+    bool ColourChangedLines(bool& redrawn);
+    // Colours one line that starts with `entry`; returns the states at its end.
+    RangeStates ColourLine(const QTextBlock& block, RangeStates entry, bool& redrawn);
 
     QTimer timer_;
     unsigned timerInterval_ = 100;
     QString delimiters_ = QStringLiteral(" .;,:(){}\"/\\<>!?[]+-*=");
     bool colorizing_ = false;
     bool mergeBarrier_ = false; // the next edit starts a new undo step
-    StyleBuffer* pass_ = nullptr;
+    ColouringSurface* pass_ = nullptr;
+    // Line-by-line colouring: each block's user state holds the range states at its start (and
+    // a mark when its ranges looked past it for a close); -1 where not known.
+    ColouringPlan plan_;
+    bool planKnown_ = false;
+    bool edited_ = false;       // something changed since the last pass, from editedFrom_ to editedTo_
+    QTextCursor editedFrom_;    // positions that move with the text
+    QTextCursor editedTo_;
+    // Per range operation, the first line whose range looked past it for a close (its styles
+    // change when a close is typed or removed anywhere after it), and whether the text after it
+    // changed since.
+    std::vector<QTextCursor> lookedPast_;
+    std::vector<bool> lookedPastEdited_;
+    int linesColouredLast_ = 0;
     std::vector<std::uint8_t> styles_; // one per document position, the final separator included
     std::array<QTextCharFormat, kTextStyleCount> formats_;
     QSyntaxHighlighter* highlighter_ = nullptr;

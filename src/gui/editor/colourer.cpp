@@ -60,6 +60,65 @@ void ColorizeEditor(ColouringSurface& editor) {
     editor.ColorizeRange(QLatin1Char('{'), QLatin1Char('}'), false, kStyleDate, kStyleDate);
 }
 
+void ColouringPlan::ColorizeWord(const QString& word, int style) {
+    ops_.push_back({Kind::Word, word.toUpper(), {}, {}, false, style, 0});
+}
+
+void ColouringPlan::ColorizeText(const QString& text, int style) {
+    ops_.push_back({Kind::Text, text.toUpper(), {}, {}, false, style, 0});
+}
+
+void ColouringPlan::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
+                                  int delimiterStyle) {
+    ops_.push_back({Kind::Range, {}, open, close, multiLine, contentStyle, delimiterStyle});
+    for (QChar c : {open, close})
+        if (!rangeCharacters_.contains(c)) rangeCharacters_ += c;
+}
+
+void ColouringPlan::ColorizeExponents(int style) {
+    ops_.push_back({Kind::Exponents, {}, {}, {}, false, style, 0});
+}
+
+void ColouringPlan::applyTo(ColouringSurface& surface) const {
+    for (const Op& op : ops_) {
+        switch (op.kind) {
+        case Kind::Word:
+            surface.ColorizeWord(op.text, op.style);
+            break;
+        case Kind::Text:
+            surface.ColorizeText(op.text, op.style);
+            break;
+        case Kind::Range:
+            surface.ColorizeRange(op.open, op.close, op.multiLine, op.style, op.delimiterStyle);
+            break;
+        case Kind::Exponents:
+            surface.ColorizeExponents(op.style);
+            break;
+        }
+    }
+}
+
+bool ColouringPlan::lineByLine() const {
+    int ranges = 0;
+    for (const Op& op : ops_) {
+        if (op.kind == Kind::Range) {
+            // A blank as a delimiter would meet the no-break spaces the whole text shows as blanks.
+            const auto special = [](QChar c) { return IsLineBreak(c) || c.isSpace(); };
+            if (op.multiLine || special(op.open) || special(op.close) || ++ranges > kMaxLineRanges)
+                return false;
+        } else if (std::any_of(op.text.begin(), op.text.end(), IsLineBreak)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+
+StyleBuffer::StyleBuffer(const QString& line, const QString& delimiters, LineContext& context)
+    : StyleBuffer(line, delimiters) {
+    line_ = &context;
+}
+
 StyleBuffer::StyleBuffer(const QString& text, const QString& delimiters)
     : upper_(text), delimiters_(delimiters), styles_(static_cast<std::size_t>(text.size()), 0) {
     // Upper-case character by character so that positions never shift.
@@ -146,6 +205,11 @@ void StyleBuffer::ColorizeText(const QString& text, int style) {
 
 void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
                                 int delimiterStyle) {
+    if (line_) {
+        colorizeRangeInLine(open, close, contentStyle, delimiterStyle);
+        return;
+    }
+    stops_.push_back({});
     if (upper_.isEmpty()) return;
     const qsizetype n = upper_.size();
     qsizetype from = 0;
@@ -156,15 +220,57 @@ void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int con
         const qsizetype end = upper_.indexOf(close, start + 1);
         if (end < 0) {
             // No closing delimiter: look for a further opening one after this.
+            lookedPast_.emplace_back(int(stops_.size()) - 1, start);
             from = start + 1;
             if (from >= n) return;
             continue;
         }
         styles_[static_cast<std::size_t>(end)] = static_cast<std::uint8_t>(delimiterStyle);
         if (!multiLine) {
-            for (qsizetype i = start + 1; i < end; ++i)
-                if (IsLineBreak(upper_.at(i))) return;
+            for (qsizetype i = start + 1; i < end; ++i) {
+                if (IsLineBreak(upper_.at(i))) {
+                    stops_.back() = {start, end};
+                    lookedPast_.emplace_back(int(stops_.size()) - 1, start);
+                    return;
+                }
+            }
         }
+        fill(start + 1, end, contentStyle);
+        from = end + 1;
+    }
+}
+
+// The same operation on one line: a range whose close is on a later line ends the operation
+// there, its close being the first such character of the lines after.
+void StyleBuffer::colorizeRangeInLine(QChar open, QChar close, int contentStyle, int delimiterStyle) {
+    const int index = rangeIndex_++;
+    const int shift = 2 * index;
+    const auto state = (line_->states >> shift) & 3u;
+    const auto setState = [&](unsigned s) { line_->states = (line_->states & ~(3u << shift)) | (s << shift); };
+    if (state == 2) return;
+    if (state == 1) {
+        const qsizetype end = upper_.indexOf(close);
+        if (end < 0) return;
+        styles_[static_cast<std::size_t>(end)] = static_cast<std::uint8_t>(delimiterStyle);
+        setState(2);
+        return;
+    }
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = upper_.indexOf(open, from);
+        if (start < 0) return;
+        styles_[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(delimiterStyle);
+        const qsizetype end = upper_.indexOf(close, start + 1);
+        if (end < 0) {
+            line_->askedAfter |= 1u << index;
+            if (line_->occursAfter && line_->occursAfter(close)) {
+                setState(1);
+                return;
+            }
+            from = start + 1;
+            continue;
+        }
+        styles_[static_cast<std::size_t>(end)] = static_cast<std::uint8_t>(delimiterStyle);
         fill(start + 1, end, contentStyle);
         from = end + 1;
     }

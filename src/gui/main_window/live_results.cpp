@@ -7,12 +7,15 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
 namespace quillmox {
 
-LiveResults::LiveResults(SystemServices& services, std::function<LiveRequest()> request, QObject* parent)
+LiveResults::LiveResults(SystemServices& services, std::function<LiveRequest(int)> request, QObject* parent)
     : QObject(parent), services_(services), heldServices_(services), request_(std::move(request)),
       session_(std::make_unique<TSession>(heldServices_)), pauseTimer_(new QTimer(this)) {
     pauseTimer_->setSingleShot(true);
@@ -33,14 +36,39 @@ void LiveResults::setEnabled(bool on) {
     if (!on) cancel();
 }
 
-void LiveResults::textEdited() {
+void LiveResults::textEdited(int firstLine) {
+    firstLine = std::max(firstLine, 0);
     ++generation_;
+    staleFrom_ = std::min(staleFrom_, firstLine);
+    editedSinceStart_ = std::min(editedSinceStart_, firstLine);
+    // A checkpoint holds what the lines above it left; one below the edit no longer does.
+    while (!checkpoints_.empty() && checkpoints_.back().line > firstLine)
+        checkpoints_.pop_back();
     if (worker_) session_->StopRequested = true; // typing never waits for a run
     if (!enabled_) return;
     pauseTimer_->start(pause_);
 }
 
+void LiveResults::forgetCheckpoints() {
+    checkpoints_.clear();
+    staleFrom_ = 0;
+    editedSinceStart_ = 0;
+}
+
+const CalculatorCheckpoint* LiveResults::startingPoint() const {
+    const CalculatorCheckpoint* best = nullptr;
+    for (const CalculatorCheckpoint& point : checkpoints_)
+        if (point.line <= staleFrom_) best = &point;
+    return best;
+}
+
+int LiveResults::nextFirstLine() const {
+    const CalculatorCheckpoint* from = startingPoint();
+    return from ? from->line : 0;
+}
+
 void LiveResults::cancel() {
+    forgetCheckpoints();
     ++generation_;
     pauseTimer_->stop();
     startAgain_ = false;
@@ -62,7 +90,18 @@ void LiveResults::start() {
     }
     startAgain_ = false;
     running_ = std::make_shared<LiveOutcome>();
-    running_->request = request_();
+    const CalculatorCheckpoint* from = startingPoint();
+    running_->request = request_(from ? from->line : 0);
+    if (from && (running_->request.firstLine != from->line || !running_->request.sameSettings(checkpointSettings_))) {
+        // Another base, number of decimals, language or folder: every line shows anew.
+        forgetCheckpoints();
+        from = nullptr;
+        running_->request = request_(0);
+    }
+    if (from) running_->start = *from;
+    checkpointSettings_ = running_->request;
+    checkpointSettings_.text.clear();
+    editedSinceStart_ = INT_MAX;
     runningGeneration_ = generation_;
     // Procedures load into a fresh session, so its library holds only what this load gives it;
     // made here, while no worker runs, since a stop request may reach the session at any time.
@@ -87,16 +126,34 @@ void LiveResults::start() {
             session.Decimals = request.decimals;
             session.LanguageCode = request.languageCode;
             session.ThousandsSeparator = request.thousandsSeparator;
+            LiveResume resume;
+            resume.from = outcome.start ? &*outcome.start : nullptr;
+            resume.checkpointEvery = kCheckpointLines;
             // Loading may have taken part of the budget; the deadline counts from here.
             outcome.evaluation = RunLiveEvaluation(request.text, request.resultBase, session, outcome.run,
-                                                   std::chrono::steady_clock::now() + budget);
+                                                   std::chrono::steady_clock::now() + budget, resume);
+            outcome.taken = std::move(resume.taken);
         } catch (const std::exception&) {
             // Every line waits for Enter, which reports what went wrong.
+            outcome.run = RecordedRun();
             outcome.run.clear();
-            outcome.run.waitForEnterFrom(0);
+            outcome.run.waitForEnterFrom(request.firstLine);
             outcome.evaluation = EvaluationOutcome{};
             outcome.evaluation.evaluated = true;
-            outcome.evaluation.waitingFrom = 0;
+            outcome.evaluation.waitingFrom = request.firstLine;
+            outcome.taken.clear();
+        }
+        if (outcome.evaluation.evaluated) {
+            // The results as the view shows them, each with the line it was computed from.
+            const QStringList sources =
+                QString::fromStdString(Cp1251ToUtf8(request.text)).split(QLatin1Char('\n'));
+            const int lineCount = std::max(request.lineCount, request.firstLine + static_cast<int>(sources.size()));
+            outcome.run.applyTo(outcome.lines, lineCount, request.firstLine);
+            for (std::size_t i = 0; i < outcome.lines.size(); ++i) {
+                ResultLine& line = outcome.lines[i];
+                line.hasSource = i < static_cast<std::size_t>(sources.size());
+                line.source = line.hasSource ? sources[static_cast<qsizetype>(i)] : QString();
+            }
         }
     });
     connect(worker_, &QThread::finished, this, &LiveResults::workerEnded);
@@ -109,13 +166,25 @@ void LiveResults::workerEnded() {
     worker_ = nullptr;
     std::shared_ptr<LiveOutcome> outcome = std::move(running_);
     session_->StopRequested = false;
+    // What the run took holds for the lines that have not changed since it started.
+    for (CalculatorCheckpoint& point : outcome->taken) {
+        if (point.line > editedSinceStart_) break;
+        while (!checkpoints_.empty() && checkpoints_.back().line >= point.line)
+            checkpoints_.pop_back();
+        checkpoints_.push_back(std::move(point));
+    }
+    outcome->taken.clear();
     if (startAgain_) {
         start();
         return;
     }
     // Only an edit or a cancel moves the generation on; a run the budget cut short is current
     // all the same and shows its lines up to the cut.
-    if (runningGeneration_ == generation_) emit Finished(outcome);
+    if (runningGeneration_ == generation_) {
+        // From the cut on, the lines wait for the next run.
+        staleFrom_ = outcome->evaluation.waitingFrom >= 0 ? outcome->evaluation.waitingFrom : INT_MAX;
+        emit Finished(outcome);
+    }
 }
 
 } // namespace quillmox

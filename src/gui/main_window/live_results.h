@@ -8,9 +8,12 @@
 
 #include <QObject>
 
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QThread;
 class QTimer;
@@ -20,14 +23,22 @@ namespace quillmox {
 class SystemServices;
 class TSession;
 
-// What a live run evaluates, taken from the window when the pause ends. Texts are cp1251.
+// What a live run evaluates, taken from the window when the pause ends: the editor's lines from
+// `firstLine` on (cp1251) of `lineCount` in all.
 struct LiveRequest {
     std::string text;
+    int firstLine = 0;
+    int lineCount = 0;
     int resultBase = 10;
     int decimals = 2;
     std::string languageCode = "rus";
     char thousandsSeparator = ',';
     std::string programDir; // the folder of Proc.prg; empty: no procedures
+    // The settings are those of an earlier request (what a checkpoint was taken under).
+    bool sameSettings(const LiveRequest& other) const {
+        return resultBase == other.resultBase && decimals == other.decimals && languageCode == other.languageCode &&
+               thousandsSeparator == other.thousandsSeparator && programDir == other.programDir;
+    }
 };
 
 // The outcome of one live run, for the text of `request`.
@@ -35,13 +46,25 @@ struct LiveOutcome {
     LiveRequest request;
     RecordedRun run;
     EvaluationOutcome evaluation;
+    // The results of the lines from request.firstLine on, each with the line it was computed
+    // from, made on the worker thread.
+    std::vector<ResultLine> lines;
+    // The state before request.firstLine the run started from (a checkpoint of an earlier run),
+    // and the checkpoints it took.
+    std::optional<CalculatorCheckpoint> start;
+    std::vector<CalculatorCheckpoint> taken;
 };
 
 class LiveResults : public QObject {
     Q_OBJECT
 public:
-    // `request` is asked for the text and settings when the pause after an edit ends.
-    LiveResults(SystemServices& services, std::function<LiveRequest()> request, QObject* parent = nullptr);
+    // `request` is asked for the text from a line on and the settings when the pause after an
+    // edit ends.
+    LiveResults(SystemServices& services, std::function<LiveRequest(int firstLine)> request,
+                QObject* parent = nullptr);
+    // A request that always gives the whole text.
+    LiveResults(SystemServices& services, std::function<LiveRequest()> request, QObject* parent = nullptr)
+        : LiveResults(services, [request = std::move(request)](int) { return request(); }, parent) {}
     // Stops a run in progress and waits for it.
     ~LiveResults() override;
 
@@ -53,31 +76,46 @@ public:
     int budgetMilliseconds() const { return budget_; }
     void setBudgetMilliseconds(int milliseconds) { budget_ = milliseconds; }
 
-    // The text changed: the pause starts again and a run in progress is stopped.
-    void textEdited();
+    // The text changed from editor line `firstLine` on: the pause starts again and a run in
+    // progress is stopped. The next run starts at the last checkpoint above the first line
+    // changed since results were last shown.
+    void textEdited(int firstLine = 0);
+    // Lines between two checkpoints a run takes (at least; more with many variables).
+    static constexpr int kCheckpointLines = 256;
+    // The first line the next run evaluates (where it starts from a checkpoint), and the number
+    // of checkpoints kept.
+    int nextFirstLine() const;
+    int checkpointCount() const { return static_cast<int>(checkpoints_.size()); }
     // Proc.prg was loaded again: the next run loads it too.
     void proceduresChanged() { proceduresLoaded_ = false; }
-    // Drops what is waiting or running (Enter evaluates, the mode changed).
+    // Drops what is waiting or running (Enter evaluates, the mode changed); the next run starts
+    // from the top.
     void cancel();
     // Enter ran the text: the next live run takes a new time and new random numbers, which then
     // hold until the next Enter.
-    void renewClock() { clockHeld_ = false; }
+    void renewClock() {
+        clockHeld_ = false;
+        forgetCheckpoints();
+    }
     bool isRunning() const { return worker_ != nullptr; }
     // Runs now, without the pause (tests and benchmarks).
     void runNow();
 
 signals:
     // A run ended for the text the editor still holds.
-    void Finished(std::shared_ptr<const LiveOutcome> outcome);
+    void Finished(std::shared_ptr<LiveOutcome> outcome);
 
 private:
     void start();
     void workerEnded();
+    void forgetCheckpoints();
+    // The checkpoint the next run starts from, or null.
+    const CalculatorCheckpoint* startingPoint() const;
 
     SystemServices& services_;
     HeldClockServices heldServices_; // what the live session sees of the machine
     bool clockHeld_ = false;
-    std::function<LiveRequest()> request_;
+    std::function<LiveRequest(int)> request_;
     std::unique_ptr<TSession> session_; // the private session; touched only by the running worker
     bool proceduresLoaded_ = false;     // the session holds the procedures of loadedProgramDir_
     std::string loadedProgramDir_;
@@ -87,6 +125,12 @@ private:
     unsigned generation_ = 0;        // counts edits; an outcome of an older one is dropped
     unsigned runningGeneration_ = 0; // the edit the running worker evaluates
     bool startAgain_ = false;        // the pause ended while a stopped run was still ending
+    // The states before some lines, from earlier runs, in the order of their lines; each was
+    // taken from text that is still the editor's above its line.
+    std::vector<CalculatorCheckpoint> checkpoints_;
+    LiveRequest checkpointSettings_; // what they were taken under
+    int staleFrom_ = 0;              // the first line whose shown result may be out of date
+    int editedSinceStart_ = INT_MAX; // the first line edited since the running request was taken
     bool enabled_ = true;
     int pause_ = 150;
     int budget_ = 100;

@@ -235,7 +235,7 @@ public:
     // Puts changed extra settings to work and writes them to Quillmox.ini.
     void ApplyExtraSettings();
     // Shows a live run's outcome in the results view.
-    void ShowLiveResults(std::shared_ptr<const LiveOutcome> outcome);
+    void ShowLiveResults(std::shared_ptr<LiveOutcome> outcome);
     // View › Variables.
     VariablesPanel* variablesPanel() const { return variablesPanel_; }
     void ShowVariables(std::vector<std::pair<std::string, Value>> variables);
@@ -251,8 +251,9 @@ public:
     QString ProceduresFile() const;
     void ReloadProcedures();
     // Marks the errors a run reported (program mode: the refusal's line) and names the first in
-    // the status bar; after Enter or F9 (`moveCaret`) the caret goes to it. False: no error.
-    bool ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret);
+    // the status bar; after Enter or F9 (`moveCaret`) the caret goes to it. False: no error. A
+    // run that started at `firstLine` keeps the marks above it.
+    bool ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret, int firstLine = 0);
     // The popup a click on a result opens.
     ResultInspector* resultInspector() const { return resultInspector_; }
     void InspectResult(int line, QPoint globalPos);

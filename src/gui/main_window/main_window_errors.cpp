@@ -21,6 +21,11 @@ namespace {
 // The statement that opens a block only a program can run (FOR, DO WHILE, DO CASE, IF) when a
 // line starts with one, else an empty string.
 QString ProgramOnlyStatement(const QString& line) {
+    // Most lines start otherwise; they are passed over without splitting them into words.
+    const auto start = std::find_if(line.begin(), line.end(), [](QChar c) { return !c.isSpace(); });
+    if (start == line.end()) return {};
+    const QChar letter = start->toUpper();
+    if (letter != QLatin1Char('F') && letter != QLatin1Char('I') && letter != QLatin1Char('D')) return {};
     const QStringList words = line.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty()) return {};
     if (words[0] == QLatin1String("FOR") || words[0] == QLatin1String("IF")) return words[0];
@@ -49,9 +54,15 @@ void MainWindow::CheckProgramFolderWritable() {
     ShowStatusMessage(lastingWarning_, true);
 }
 
-bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret) {
+bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& outcome, bool moveCaret,
+                               int firstLine) {
     std::vector<LineError> errors;
     const bool calculator = IsCalculatorMode();
+    // A run that started below the top leaves the marks of the lines above it.
+    if (calculator && firstLine > 0)
+        for (const LineError& kept : errorMarks_->errors())
+            if (kept.line >= 0 && kept.line < firstLine) errors.push_back(kept);
+    const std::size_t keptCount = errors.size();
     for (const RecordedRun::RunError& error : run.errors()) {
         QString message = QString::fromStdString(Cp1251ToUtf8(error.text));
         if (calculator && error.editorLine >= 0) {
@@ -66,13 +77,15 @@ bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& 
     }
     // A block statement line says it needs program mode even where the line itself compiled.
     if (calculator && run.touched()) {
-        int number = 0;
-        for (QTextBlock block = editor_->document()->firstBlock(); block.isValid();
+        std::vector<int> reported;
+        for (std::size_t i = keptCount; i < errors.size(); ++i)
+            reported.push_back(errors[i].line);
+        std::sort(reported.begin(), reported.end());
+        int number = std::max(firstLine, 0);
+        for (QTextBlock block = editor_->document()->findBlockByNumber(number); block.isValid();
              block = block.next(), ++number) {
             const QString statement = ProgramOnlyStatement(block.text());
-            const bool reported = std::any_of(errors.begin(), errors.end(),
-                                              [number](const LineError& e) { return e.line == number; });
-            if (!statement.isEmpty() && !reported)
+            if (!statement.isEmpty() && !std::binary_search(reported.begin(), reported.end(), number))
                 errors.push_back(
                     {number, -1,
                      FromUtf8(Texts()[TextId::ProgramOnlyStatement]).arg(number + 1).arg(statement)});

@@ -17,18 +17,44 @@
 #include <QMenu>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace quillmox {
+
+namespace {
+
+// The editor's text from a line on, as the whole text reads (no-break spaces as blanks): line by
+// line when only a part of the text is wanted.
+QString TextFromLine(const QTextDocument& document, int firstLine) {
+    if (firstLine <= 0) return document.toPlainText();
+    QString text;
+    bool first = true;
+    for (QTextBlock block = document.findBlockByNumber(firstLine); block.isValid(); block = block.next()) {
+        if (!first) text += QLatin1Char('\n');
+        first = false;
+        text += block.text();
+    }
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
 
 void MainWindow::CreateLiveResults() {
     extraSettings_ = LoadExtraSettings(ExtraSettingsPath(ProgramDir));
     liveResults_ = new LiveResults(
         *services_,
-        [this] {
+        [this](int firstLine) {
             LiveRequest request;
+            const QTextDocument* document = editor_->document();
+            request.lineCount = document->blockCount();
+            request.firstLine = std::clamp(firstLine, 0, request.lineCount - 1);
             // Lines from one with a character outside cp1251 on wait for Enter, which refuses it.
             int badLine = 0;
             UnmappableCharacter bad;
-            Utf8LinesToCp1251Exact(editor_->toPlainText().toStdString(), request.text, badLine, bad);
+            Utf8LinesToCp1251Exact(TextFromLine(*document, request.firstLine).toStdString(), request.text, badLine,
+                                   bad);
             request.resultBase = ResultBase;
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;
@@ -38,10 +64,10 @@ void MainWindow::CreateLiveResults() {
         },
         this);
     liveResults_->setEnabled(extraSettings_.liveResults);
-    connect(editor_, &CodeEditor::Changed, this, [this] {
+    connect(editor_, &CodeEditor::Edited, this, [this](int firstLine) {
         // Only the calculator's lines run live, and not while Enter's run holds the editor.
         if (IsCalculatorMode() && !editor_->isReadOnly())
-            liveResults_->textEdited();
+            liveResults_->textEdited(firstLine);
         else
             liveResults_->cancel();
     });
@@ -86,24 +112,16 @@ void MainWindow::ApplyExtraSettings() {
     SaveExtraSettings(ExtraSettingsPath(ProgramDir), extraSettings_);
 }
 
-void MainWindow::ShowLiveResults(std::shared_ptr<const LiveOutcome> outcome) {
+void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {
     if (!IsCalculatorMode() || runner_->IsRunning()) return;
-    const QTextDocument* document = editor_->document();
-    std::vector<ResultLine> lines = resultsView_->lines();
-    if (!outcome->evaluation.evaluated) {
-        lines.clear(); // a blank text has no results
-    } else {
-        outcome->run.applyTo(lines, document->blockCount());
-        // As after Enter, each result remembers its line, so a later edit shows it stale.
-        QTextBlock block = document->firstBlock();
-        for (ResultLine& line : lines) {
-            line.hasSource = block.isValid();
-            line.source = block.isValid() ? block.text() : QString();
-            if (block.isValid()) block = block.next();
-        }
-    }
-    resultsView_->setLines(std::move(lines));
-    ShowRunErrors(outcome->run, outcome->evaluation, false);
+    // The lines above the run's first line keep their results; each result remembers its line,
+    // so a later edit shows it stale.
+    const int first = outcome->request.firstLine;
+    if (!outcome->evaluation.evaluated)
+        resultsView_->setLines({}); // a blank text has no results
+    else
+        resultsView_->replaceLinesFrom(first, std::move(outcome->lines));
+    ShowRunErrors(outcome->run, outcome->evaluation, false, first);
     ShowVariables(outcome->run.variables());
     emit LiveResultsShown();
 }

@@ -184,14 +184,19 @@ QString SpokenName(const ResultLine& line, const ResultsSpokenTexts& texts) {
 
 QString ResultAnnouncement(const std::vector<ResultLine>& before, const std::vector<ResultLine>& after,
                            int caretLine, const ResultsSpokenTexts& texts) {
+    return ResultAnnouncement(LineAt(before, caretLine), before.size(), before.empty() ? nullptr : &before.back(),
+                              after, caretLine, texts);
+}
+
+QString ResultAnnouncement(const ResultLine* beforeAtCaret, std::size_t beforeCount, const ResultLine* beforeLast,
+                           const std::vector<ResultLine>& after, int caretLine, const ResultsSpokenTexts& texts) {
     if (caretLine >= 0) {
         const ResultLine* now = LineAt(after, caretLine);
-        if (SameShown(LineAt(before, caretLine), now) || !now || now->text.isEmpty()) return {};
+        if (SameShown(beforeAtCaret, now) || !now || now->text.isEmpty()) return {};
         return texts.lineAnnouncement.arg(caretLine + 1)
             .arg(SpokenKind(*now, texts), SpokenName(*now, texts));
     }
-    if (after.empty() || (before.size() == after.size() && SameShown(&before.back(), &after.back())))
-        return {};
+    if (after.empty() || (beforeCount == after.size() && SameShown(beforeLast, &after.back()))) return {};
     // A run's error is said as it is; otherwise how much the program printed and its last line.
     const auto error = std::find_if(after.begin(), after.end(),
                                     [](const ResultLine& line) { return line.style == kErrorText; });

@@ -40,6 +40,10 @@ QString SpokenName(const ResultLine& line, const ResultsSpokenTexts& texts);
 // and last line, or its error. Empty when nothing the user is on changed.
 QString ResultAnnouncement(const std::vector<ResultLine>& before, const std::vector<ResultLine>& after,
                            int caretLine, const ResultsSpokenTexts& texts);
+// The same from what a view kept of the lines before: the caret line's, the last one and their
+// number (null where there was none).
+QString ResultAnnouncement(const ResultLine* beforeAtCaret, std::size_t beforeCount, const ResultLine* beforeLast,
+                           const std::vector<ResultLine>& after, int caretLine, const ResultsSpokenTexts& texts);
 
 // Qt's accessibility factory for the results view (installed once by the view).
 QAccessibleInterface* ResultsAccessibleFactory(const QString& className, QObject* object);

@@ -102,7 +102,7 @@ void RecordedRun::reportCompileError(const std::string& text, int editorLine) {
     errors_.push_back({text, editorLine});
 }
 
-void RecordedRun::applyTo(std::vector<ResultLine>& lines, int editorLineCount) const {
+void RecordedRun::applyTo(std::vector<ResultLine>& lines, int editorLineCount, int firstLine) const {
     for (const Op& op : ops_) {
         switch (op.kind) {
         case Op::Clear:
@@ -136,19 +136,20 @@ void RecordedRun::applyTo(std::vector<ResultLine>& lines, int editorLineCount) c
     }
     for (const RunError& error : errors_) {
         const QString text = FromCp1251(error.text);
-        if (error.editorLine >= 0) {
-            while (static_cast<int>(lines.size()) <= error.editorLine)
+        const int at = error.editorLine - firstLine;
+        if (error.editorLine >= 0 && at >= 0) {
+            while (static_cast<int>(lines.size()) <= at)
                 lines.push_back({});
-            lines[static_cast<std::size_t>(error.editorLine)] = TextLine(text, kErrorText, text);
-            lines[static_cast<std::size_t>(error.editorLine)].error = true;
+            lines[static_cast<std::size_t>(at)] = TextLine(text, kErrorText, text);
+            lines[static_cast<std::size_t>(at)].error = true;
         } else {
             lines.push_back(TextLine(text, kErrorText, text));
             lines.back().error = true;
         }
     }
     if (waitingFrom_ >= 0) {
-        lines.resize(static_cast<std::size_t>(waitingFrom_));
-        for (int i = waitingFrom_; i < editorLineCount; ++i) {
+        lines.resize(static_cast<std::size_t>(std::max(waitingFrom_ - firstLine, 0)));
+        for (int i = std::max(waitingFrom_, firstLine); i < editorLineCount; ++i) {
             ResultLine mark = TextLine(kWaitingMark, kNormalText);
             mark.waiting = true;
             lines.push_back(std::move(mark));
@@ -199,25 +200,54 @@ void ResultsView::followEditor(CodeEditor* editor) {
 }
 
 void ResultsView::setLines(std::vector<ResultLine> lines) {
+    replaceLinesFrom(0, std::move(lines));
+}
+
+void ResultsView::replaceLinesFrom(int first, std::vector<ResultLine> tail) {
+    first = std::max(first, 0);
+    const int oldCount = lineCount();
+    const int caretLine = editor_ ? editor_->textCursor().blockNumber() : -1;
+    std::optional<ResultLine> caretBefore;
+    if (caretLine >= 0 && caretLine < oldCount) caretBefore = lines_[static_cast<std::size_t>(caretLine)];
+    std::optional<ResultLine> lastBefore;
+    if (oldCount > 0) lastBefore = lines_.back();
+    // What was shown from `first` on, kept to measure only the lines that changed.
     std::vector<ResultLine> before;
-    before.swap(lines_);
-    lines_ = std::move(lines);
-    relayout();
-    announceChange(before);
+    std::vector<qreal> beforeWidths;
+    if (first < oldCount) {
+        before.assign(std::make_move_iterator(lines_.begin() + first), std::make_move_iterator(lines_.end()));
+        beforeWidths.assign(widths_.begin() + first, widths_.end());
+    }
+    lines_.resize(static_cast<std::size_t>(first));
+    widths_.resize(static_cast<std::size_t>(first), 0);
+    lines_.insert(lines_.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    measureFrom(first, before, beforeWidths);
+    announceChange(caretBefore ? &*caretBefore : nullptr, oldCount, lastBefore ? &*lastBefore : nullptr);
 }
 
 void ResultsView::relayout() {
-    widths_.assign(lines_.size(), 0);
-    widestLine_ = 0;
+    measureFrom(0, {}, {});
+}
+
+void ResultsView::measureFrom(int first, const std::vector<ResultLine>& before,
+                              const std::vector<qreal>& beforeWidths) {
+    widths_.resize(lines_.size(), 0);
     // One measure per style, so a long run costs one pass over its lines.
     std::array<std::optional<QFontMetricsF>, kTextStyleCount> metrics;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const int style = std::clamp(lines_[i].style, 0, kTextStyleCount - 1);
+    for (std::size_t i = static_cast<std::size_t>(first); i < lines_.size(); ++i) {
+        const ResultLine& line = lines_[i];
+        const std::size_t old = i - static_cast<std::size_t>(first);
+        if (old < before.size() && old < beforeWidths.size() && before[old].text == line.text &&
+            before[old].style == line.style && before[old].error == line.error) {
+            widths_[i] = beforeWidths[old];
+            continue;
+        }
+        const int style = std::clamp(line.style, 0, kTextStyleCount - 1);
         auto& m = metrics[static_cast<std::size_t>(style)];
         if (!m) m.emplace(styles_.font(style));
-        widths_[i] = m->horizontalAdvance(lines_[i].error ? kErrorMark + lines_[i].text : lines_[i].text);
-        widestLine_ = std::max(widestLine_, widths_[i]);
+        widths_[i] = m->horizontalAdvance(line.error ? kErrorMark + line.text : line.text);
     }
+    widestLine_ = widths_.empty() ? 0 : *std::max_element(widths_.begin(), widths_.end());
     if (currentLine_ >= lineCount()) currentLine_ = -1;
     updateScrollBars();
     viewport()->update();
@@ -619,12 +649,13 @@ void ResultsView::setAnnouncementTarget(QWidget* target, const QString& restingD
         target->setAccessibleDescription(announcement_.isEmpty() ? restingDescription_ : announcement_);
 }
 
-void ResultsView::announceChange(const std::vector<ResultLine>& before) {
+void ResultsView::announceChange(const ResultLine* before, int oldCount, const ResultLine* oldLast) {
     const int caretLine = editor_ ? editor_->textCursor().blockNumber() : -1;
-    const QString said = ResultAnnouncement(before, lines_, caretLine, spoken_);
+    const QString said =
+        ResultAnnouncement(before, static_cast<std::size_t>(oldCount), oldLast, lines_, caretLine, spoken_);
     int changed = caretLine;
     if (caretLine < 0) changed = lineCount() - 1;
-    NotifyResultLinesChanged(this, static_cast<int>(before.size()), said.isEmpty() ? -1 : changed);
+    NotifyResultLinesChanged(this, oldCount, said.isEmpty() ? -1 : changed);
     if (said.isEmpty()) return;
     announcement_ = said;
     // The description of the control the user is in changes: read out politely, without moving

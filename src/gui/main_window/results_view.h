@@ -74,8 +74,9 @@ public:
     // Applies the recorded calls to the lines a pane showed before the run. A run-time error is
     // shown on its own line instead of that line's result (which would repeat an older value);
     // in program mode it follows the output. After a live run that stopped early, the lines from
-    // there to editorLineCount wait for Enter.
-    void applyTo(std::vector<ResultLine>& lines, int editorLineCount = 0) const;
+    // there to editorLineCount wait for Enter. A run that started at editor line `firstLine`
+    // (from a checkpoint) applies to `lines` holding the lines from there on.
+    void applyTo(std::vector<ResultLine>& lines, int editorLineCount = 0, int firstLine = 0) const;
     bool touched() const { return touched_; }
 
 private:
@@ -112,6 +113,8 @@ public:
 
     const std::vector<ResultLine>& lines() const { return lines_; }
     void setLines(std::vector<ResultLine> lines);
+    // Keeps the lines above `first` and shows `tail` from there on (a run that started there).
+    void replaceLinesFrom(int first, std::vector<ResultLine> tail);
     void clearLines();
     // Shows every line that keeps its value again in a base (10, 16, 8 or 2) and a number of
     // decimals, without evaluating anything.
@@ -184,10 +187,14 @@ private:
     std::vector<PlacedLine> placedLines() const;
     qreal naturalHeight(int style) const;
     void updateScrollBars();
-    // Lays out the lines again after a change of their texts or fonts.
+    // Lays out the lines again after a change of their fonts.
     void relayout();
-    // Says what changed between the lines shown before and now.
-    void announceChange(const std::vector<ResultLine>& before);
+    // Measures the lines from `first` on, taking the width of a line shown the same before from
+    // `before` (lines of `before` count from `first`), and lays the view out again.
+    void measureFrom(int first, const std::vector<ResultLine>& before, const std::vector<qreal>& beforeWidths);
+    // Says what changed on the caret's line (`before`: what it showed, null for nothing) and how
+    // many lines were shown before.
+    void announceChange(const ResultLine* before, int oldCount, const ResultLine* oldLast);
     // Arrow-key navigation: makes a line current and brings it into view.
     bool navigate(QKeyEvent* event);
     void bringIntoView(int line);
