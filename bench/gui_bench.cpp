@@ -318,10 +318,12 @@ void BM_SheetPasteToIdle(benchmark::State& state) {
         QApplication::clipboard()->setText(PastedSheet(lines));
         started.window->editor()->setFocus();
         Settle(*started.window, 100);
+        Profile(true);
         const double before = ThreadSeconds();
         started.window->Paste();
         Settle(*started.window);
         state.SetIterationTime(ThreadSeconds() - before);
+        Profile(false);
         mib = ResidentMiB();
     }
     state.counters["resident_MiB"] = mib;

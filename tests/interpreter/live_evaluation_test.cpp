@@ -187,12 +187,12 @@ struct ResumeCase {
     const char* text;
 };
 
-// Texts whose lines carry state to the lines below them: variables, SET DECIMALS, the ADATES
-// total, refused and failed lines, blank lines, a line that waits for Enter.
+// Texts whose lines carry state to the lines below them: variables, SET DECIMALS, texts, refused
+// and failed lines, blank lines, a line that waits for Enter.
 const ResumeCase kResumeCases[] = {
     {"variables", "x = 3\ny = x * 2\nx + y\nx = x + 1\ny = y * x\nx * y\nz = 'a'\nz + 'b'\nx - y"},
     {"decimals", "1/3\nSET DECIMALS TO 4\n1/3\n2/3\nSET DECIMALS TO 1\n1/7\n2/7"},
-    {"dates total", "Adates({01.01.2000},{06.03.2001})\n1\n2\nAdates({01.01.2010},{02.01.2010})\n3\n4"},
+    {"texts and comparisons", "s = 'ab'\ns + 'c'\nLen(s) > 1\ns = s + s\nLen(s) * 2 >= 8\ns"},
     {"refused and failed lines", "a = 1\n2 +\nVal('x') / 0\na + 1\nb\na = a * 10\na"},
     {"blank lines", "k = 5\n\n\nk + 1\n\nk + 2\n\n\n"},
     {"a line that waits", "n = 1\nn + 1\nn + 2\nShowMessage('x')\nn + 3"},

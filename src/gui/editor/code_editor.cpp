@@ -113,6 +113,8 @@ constexpr int kAskedBit = 1 << 30;
 constexpr int kStatesMask = kAskedBit - 1;
 // More changed lines than this are coloured with the whole text.
 constexpr int kLinesColouredOneByOne = 2000;
+// More changed lines than this are redrawn with the whole text.
+constexpr std::size_t kBlocksRedrawnOneByOne = 200;
 
 // Characters the whole text shows otherwise than its lines do (as line breaks): a line with one
 // is coloured with the whole text.
@@ -230,17 +232,17 @@ bool CodeEditor::ColourWholeText() {
     std::size_t nextLooked = 0;
     lookedPast_.assign(stops.size(), QTextCursor());
     lookedPastEdited_.assign(stops.size(), false);
-    // Redraw only the blocks whose styles changed.
-    bool redrawn = false;
+    // Redraw only the blocks whose styles changed; when they are many, the whole text at once
+    // (one by one, each block would be laid out on the way).
+    std::vector<QTextBlock> changed;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const std::size_t from = static_cast<std::size_t>(block.position());
         const std::size_t to = std::min(from + static_cast<std::size_t>(block.length()), styles_.size());
-        if (old.size() < to || !std::equal(styles_.begin() + static_cast<std::ptrdiff_t>(from),
-                                           styles_.begin() + static_cast<std::ptrdiff_t>(to),
-                                           old.begin() + static_cast<std::ptrdiff_t>(from))) {
-            highlighter_->rehighlightBlock(block);
-            redrawn = true;
-        }
+        if (changed.size() <= kBlocksRedrawnOneByOne &&
+            (old.size() < to || !std::equal(styles_.begin() + static_cast<std::ptrdiff_t>(from),
+                                            styles_.begin() + static_cast<std::ptrdiff_t>(to),
+                                            old.begin() + static_cast<std::ptrdiff_t>(from))))
+            changed.push_back(block);
         if (!lineByLine) {
             block.setUserState(-1);
             continue;
@@ -263,7 +265,13 @@ bool CodeEditor::ColourWholeText() {
         }
         block.setUserState(static_cast<int>(states) | (asked ? kAskedBit : 0));
     }
-    return redrawn;
+    if (changed.size() > kBlocksRedrawnOneByOne) {
+        highlighter_->rehighlight();
+    } else {
+        for (const QTextBlock& block : changed)
+            highlighter_->rehighlightBlock(block);
+    }
+    return !changed.empty();
 }
 
 RangeStates CodeEditor::ColourLine(const QTextBlock& block, RangeStates entry, bool& redrawn) {

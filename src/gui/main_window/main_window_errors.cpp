@@ -81,10 +81,14 @@ bool MainWindow::ShowRunErrors(const RecordedRun& run, const EvaluationOutcome& 
         for (std::size_t i = keptCount; i < errors.size(); ++i)
             reported.push_back(errors[i].line);
         std::sort(reported.begin(), reported.end());
+        // The lines' texts as their results keep them, read from the editor where a result has none.
+        const std::vector<ResultLine>& results = resultsView_->lines();
         int number = std::max(firstLine, 0);
         for (QTextBlock block = editor_->document()->findBlockByNumber(number); block.isValid();
              block = block.next(), ++number) {
-            const QString statement = ProgramOnlyStatement(block.text());
+            const auto at = static_cast<std::size_t>(number);
+            const bool kept = at < results.size() && results[at].hasSource;
+            const QString statement = ProgramOnlyStatement(kept ? results[at].source : block.text());
             if (!statement.isEmpty() && !std::binary_search(reported.begin(), reported.end(), number))
                 errors.push_back(
                     {number, -1,

@@ -50,7 +50,8 @@ void MainWindow::RunEvaluation() {
     std::string text;
     int badLine = 0;
     UnmappableCharacter bad;
-    if (!Utf8LinesToCp1251Exact(editor_->toPlainText().toStdString(), text, badLine, bad)) {
+    const QString plain = editor_->toPlainText();
+    if (!Utf8LinesToCp1251Exact(plain.toStdString(), text, badLine, bad)) {
         // Text is cp1251 inside: a character it cannot hold is refused, never turned into "?".
         // It is marked in place like any other refusal; no box takes the typing.
         lastOutcome_ = EvaluationOutcome{};
@@ -84,11 +85,18 @@ void MainWindow::RunEvaluation() {
         std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
         if (calculator && lastOutcome_.evaluated) {
-            // Each result remembers the line it was computed from, so an edit shows it stale.
-            QTextBlock block = editor_->document()->firstBlock();
-            for (ResultLine& line : lines) {
+            // Each result remembers the line it was computed from, so an edit shows it stale. The
+            // lines are those of the text run (one a block, unless a block holds a line separator).
+            const QStringList sources = plain.split(QLatin1Char('\n'));
+            const QTextDocument* document = editor_->document();
+            const bool oneABlock = sources.size() == document->blockCount();
+            QTextBlock block = document->firstBlock();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                ResultLine& line = lines[i];
                 line.hasSource = block.isValid();
-                line.source = block.isValid() ? block.text() : QString();
+                line.source = !block.isValid() ? QString()
+                              : oneABlock      ? sources[static_cast<qsizetype>(i)]
+                                               : block.text();
                 if (block.isValid()) block = block.next();
             }
         }

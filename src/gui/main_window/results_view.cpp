@@ -286,7 +286,10 @@ bool ResultsView::isStale(int i) const {
     const ResultLine& line = lines_[static_cast<std::size_t>(i)];
     if (!line.hasSource || line.waiting) return false;
     const QTextBlock block = editor_->document()->findBlockByNumber(i);
-    return !block.isValid() || block.text() != line.source;
+    if (!block.isValid()) return true;
+    // The source may be kept as the whole text reads (a no-break space as a blank).
+    QString now = block.text();
+    return now != line.source && now.replace(QChar::Nbsp, QLatin1Char(' ')) != line.source;
 }
 
 qreal ResultsView::naturalHeight(int style) const {
