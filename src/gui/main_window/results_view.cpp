@@ -232,8 +232,27 @@ void ResultsView::relayout() {
 void ResultsView::measureFrom(int first, const std::vector<ResultLine>& before,
                               const std::vector<qreal>& beforeWidths) {
     widths_.resize(lines_.size(), 0);
-    // One measure per style, so a long run costs one pass over its lines.
+    // One measure per style, so a long run costs one pass over its lines; a line of printable
+    // ASCII characters is measured by adding its characters' advances, kept per style.
     std::array<std::optional<QFontMetricsF>, kTextStyleCount> metrics;
+    std::array<std::array<qreal, 96>, kTextStyleCount> advances;
+    std::array<bool, kTextStyleCount> advancesKnown{};
+    const auto measure = [&](int style, const QString& text) {
+        auto& m = metrics[static_cast<std::size_t>(style)];
+        if (!m) m.emplace(styles_.font(style));
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 128; });
+        if (!ascii || text.size() < 2) return m->horizontalAdvance(text);
+        auto& table = advances[static_cast<std::size_t>(style)];
+        if (!advancesKnown[static_cast<std::size_t>(style)]) {
+            for (int c = 32; c < 128; ++c)
+                table[static_cast<std::size_t>(c - 32)] = m->horizontalAdvance(QChar(c));
+            advancesKnown[static_cast<std::size_t>(style)] = true;
+        }
+        qreal width = 0;
+        for (QChar c : text)
+            width += table[static_cast<std::size_t>(c.unicode() - 32)];
+        return width;
+    };
     for (std::size_t i = static_cast<std::size_t>(first); i < lines_.size(); ++i) {
         const ResultLine& line = lines_[i];
         const std::size_t old = i - static_cast<std::size_t>(first);
@@ -243,9 +262,7 @@ void ResultsView::measureFrom(int first, const std::vector<ResultLine>& before,
             continue;
         }
         const int style = std::clamp(line.style, 0, kTextStyleCount - 1);
-        auto& m = metrics[static_cast<std::size_t>(style)];
-        if (!m) m.emplace(styles_.font(style));
-        widths_[i] = m->horizontalAdvance(line.error ? kErrorMark + line.text : line.text);
+        widths_[i] = measure(style, line.error ? kErrorMark + line.text : line.text);
     }
     widestLine_ = widths_.empty() ? 0 : *std::max_element(widths_.begin(), widths_.end());
     if (currentLine_ >= lineCount()) currentLine_ = -1;
