@@ -430,12 +430,7 @@ void BM_IdleMemory(benchmark::State& state) {
     ShownWindow started;
     for (auto _ : state)
         QApplication::processEvents();
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    state.counters["resident_MiB"] = double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    state.counters["resident_MiB"] = ResidentMiB();
 }
 BENCHMARK(BM_IdleMemory)->Iterations(10);
 

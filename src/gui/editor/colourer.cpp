@@ -203,6 +203,16 @@ void StyleBuffer::ColorizeText(const QString& text, int style) {
     }
 }
 
+bool StyleBuffer::markNextRange(QChar open, QChar close, int delimiterStyle, qsizetype from, qsizetype& start,
+                                qsizetype& end) {
+    start = upper_.indexOf(open, from);
+    if (start < 0) return false;
+    styles_[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(delimiterStyle);
+    end = upper_.indexOf(close, start + 1);
+    if (end >= 0) styles_[static_cast<std::size_t>(end)] = static_cast<std::uint8_t>(delimiterStyle);
+    return true;
+}
+
 void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int contentStyle,
                                 int delimiterStyle) {
     if (line_) {
@@ -213,11 +223,7 @@ void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int con
     if (upper_.isEmpty()) return;
     const qsizetype n = upper_.size();
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype start = upper_.indexOf(open, from);
-        if (start < 0) return;
-        styles_[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(delimiterStyle);
-        const qsizetype end = upper_.indexOf(close, start + 1);
+    for (qsizetype start = 0, end = 0; markNextRange(open, close, delimiterStyle, from, start, end);) {
         if (end < 0) {
             // No closing delimiter: look for a further opening one after this.
             lookedPast_.emplace_back(int(stops_.size()) - 1, start);
@@ -225,7 +231,6 @@ void StyleBuffer::ColorizeRange(QChar open, QChar close, bool multiLine, int con
             if (from >= n) return;
             continue;
         }
-        styles_[static_cast<std::size_t>(end)] = static_cast<std::uint8_t>(delimiterStyle);
         if (!multiLine) {
             for (qsizetype i = start + 1; i < end; ++i) {
                 if (IsLineBreak(upper_.at(i))) {
@@ -256,11 +261,7 @@ void StyleBuffer::colorizeRangeInLine(QChar open, QChar close, int contentStyle,
         return;
     }
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype start = upper_.indexOf(open, from);
-        if (start < 0) return;
-        styles_[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>(delimiterStyle);
-        const qsizetype end = upper_.indexOf(close, start + 1);
+    for (qsizetype start = 0, end = 0; markNextRange(open, close, delimiterStyle, from, start, end);) {
         if (end < 0) {
             line_->askedAfter |= 1u << index;
             if (line_->occursAfter && line_->occursAfter(close)) {
@@ -270,7 +271,6 @@ void StyleBuffer::colorizeRangeInLine(QChar open, QChar close, int contentStyle,
             from = start + 1;
             continue;
         }
-        styles_[static_cast<std::size_t>(end)] = static_cast<std::uint8_t>(delimiterStyle);
         fill(start + 1, end, contentStyle);
         from = end + 1;
     }

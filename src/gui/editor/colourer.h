@@ -119,6 +119,10 @@ public:
 
 private:
     void colorizeRangeInLine(QChar open, QChar close, int contentStyle, int delimiterStyle);
+    // Marks the delimiters of the next range from `from`: its opening one at `start` and its
+    // closing one at `end` (-1: none follows). False when no range opens any more.
+    bool markNextRange(QChar open, QChar close, int delimiterStyle, qsizetype from, qsizetype& start,
+                       qsizetype& end);
 
     bool isDelimiter(QChar c) const;
     bool isBoundary(qsizetype pos) const; // delimiter, line break or outside the text
