@@ -325,6 +325,18 @@ void BM_SheetPasteToIdle(benchmark::State& state) {
         state.SetIterationTime(ThreadSeconds() - before);
         Profile(false);
         mib = ResidentMiB();
+        // QUILLMOX_SHOTS names a folder for pictures of the pasted window in both languages.
+        const QString shots = qEnvironmentVariable("QUILLMOX_SHOTS");
+        if (!shots.isEmpty()) {
+            for (const ActionId language : {ActionId::English, ActionId::Russian}) {
+                started.window->action(language)->trigger();
+                Settle(*started.window, 300);
+                started.window->grab().save(QStringLiteral("%1/sheet-%2-%3.png")
+                                                .arg(shots)
+                                                .arg(lines)
+                                                .arg(language == ActionId::English ? "en" : "ru"));
+            }
+        }
     }
     state.counters["resident_MiB"] = mib;
 }
