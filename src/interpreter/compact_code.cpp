@@ -4,9 +4,12 @@
 
 #include "interpreter/variables.h"
 
-#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <utility>
 #include <string_view>
 
 namespace quillmox {
@@ -57,6 +60,8 @@ private:
     std::vector<int> readers_;         // how many operands read each operation's result
     std::vector<int> endOfLoop_;       // for a For: its loop's EndFor, else -1
     std::vector<bool> steppedInPlace_; // for a For right after its label: one fused test
+    // Constants other than texts by kind and contents.
+    std::map<std::pair<int, std::uint64_t>, const Value*> sharedConstants_;
 };
 
 const Value* Translator::Operand(const TOperand& o) {
@@ -66,7 +71,24 @@ const Value* Translator::Operand(const TOperand& o) {
         return &code_.resultSlots[slot];
     }
     if (o.Kind == LexemeKind::Variable) return &store_.At(o.VariableIndex);
-    code_.constants.push_back(o.Constant); // a deque: earlier pointers stay valid
+    // Equal constants other than texts are one: a long text of "? 1" lines keeps one 1.
+    const Value& c = o.Constant;
+    std::uint64_t bits = 0;
+    if (c.isReal() || c.isDate()) {
+        const double d = c.isReal() ? c.realRaw() : c.dateRaw();
+        std::memcpy(&bits, &d, sizeof bits);
+    } else if (c.isLogical()) {
+        bits = c.logicalRaw() ? 1 : 0;
+    } else if (!c.isEmpty() && !c.isText()) {
+        bits = static_cast<std::uint64_t>(c.wholeRaw());
+    }
+    const auto key = std::make_pair(static_cast<int>(c.kind()), bits);
+    if (!c.isText()) {
+        const auto known = sharedConstants_.find(key);
+        if (known != sharedConstants_.end()) return known->second;
+    }
+    code_.constants.push_back(c); // a deque: earlier pointers stay valid
+    if (!c.isText()) sharedConstants_.emplace(key, &code_.constants.back());
     return &code_.constants.back();
 }
 

@@ -46,31 +46,5 @@ private slots:
     }
 };
 
-} // namespace
-
-class DeepRecursionTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void liveAndWindowRunsReachTheDepthLimit() {
-        Window w;
-        w.form->liveResults()->setEnabled(true);
-        w.editor().setFocus();
-        QTest::keyClicks(&w.editor(), QStringLiteral("Deep(998)"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.shown(), (QStringList{"998", ""}), 20000);
-        // Enter runs the same on the window's evaluation thread.
-        w.editor().moveCursor(QTextCursor::End);
-        QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QCOMPARE(w.shown().value(0), QStringLiteral("998"));
-        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(QLatin1Char('|'))));
-        w.form->liveResults()->setEnabled(false);
-        w.editor().setPlainText(QStringLiteral("Deep(1000)"));
-        w.editor().moveCursor(QTextCursor::End);
-        QTest::keyClick(&w.editor(), Qt::Key_Return);
-        QVERIFY2(w.shown().join(QLatin1Char('|')).contains(QLatin1String("1000")),
-                 qPrintable(w.shown().join(QLatin1Char('|'))));
-    }
-};
-
 QTEST_MAIN(DeepRecursionTest)
 #include "deep_recursion_test.moc"
