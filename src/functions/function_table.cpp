@@ -424,7 +424,7 @@ constexpr std::array<TFunction, kFunctionCount> kRows = {{
 // A row of fixed arity is direct: every call writes all the arguments its computation reads.
 constexpr std::array<TFunction, kFunctionCount> WithDirectRows(std::array<TFunction, kFunctionCount> rows) {
     for (TFunction& row : rows)
-        if (row.Compute != nullptr && row.MinArgs == row.MaxArgs) row.Direct = true;
+        if (row.MinArgs == row.MaxArgs) row.Direct = true;
     return rows;
 }
 

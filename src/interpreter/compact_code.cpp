@@ -19,7 +19,7 @@ constexpr int kMaxSmallCallArguments = 3;
 
 // A built-in that can be given its arguments where they are (one) or side by side (a few).
 bool IsDirectFunction(int row) {
-    return row >= 0 && row < kFunctionCount && FunctionRow(row).Direct;
+    return row >= 0 && row < kFunctionCount && FunctionRow(row).Direct && FunctionRow(row).Compute != nullptr;
 }
 
 // The instruction of an arithmetic operation (one of + - * / and the in-place sum).
@@ -380,21 +380,7 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     case LexemeKind::Parameter:
         // Markers and declarations do nothing when they run.
         return 1;
-    case LexemeKind::OpenParen:
-    case LexemeKind::CloseParen:
-    case LexemeKind::Variable:
-    case LexemeKind::Comma:
-    case LexemeKind::Number:
-    case LexemeKind::String:
-    case LexemeKind::DateLiteral:
-    case LexemeKind::LogicalLiteral:
-    case LexemeKind::ResultRef:
-    case LexemeKind::To:
-    case LexemeKind::Step:
-    case LexemeKind::EndOfStatement:
-    case LexemeKind::Negate:
-    case LexemeKind::UnaryPlus:
-    case LexemeKind::PercentSign:
+    QMX_NOT_OPERATION_CASES
         // Lexemes and operands only: the compiler never makes such an operation.
         assert(!"an operation of a kind the compiler never makes");
         return 1;

@@ -298,21 +298,7 @@ Value Executor::RunReference(const std::vector<TOperInfo>& operations, ExecFrame
         case LexemeKind::Parameter:
             // A declaration: nothing to do when it runs.
             break;
-        case LexemeKind::OpenParen:
-        case LexemeKind::CloseParen:
-        case LexemeKind::Variable:
-        case LexemeKind::Comma:
-        case LexemeKind::Number:
-        case LexemeKind::String:
-        case LexemeKind::DateLiteral:
-        case LexemeKind::LogicalLiteral:
-        case LexemeKind::ResultRef:
-        case LexemeKind::To:
-        case LexemeKind::Step:
-        case LexemeKind::EndOfStatement:
-        case LexemeKind::Negate:
-        case LexemeKind::UnaryPlus:
-        case LexemeKind::PercentSign:
+        QMX_NOT_OPERATION_CASES
             // Lexemes and operands only: the compiler never makes such an operation.
             assert(!"an operation of a kind the compiler never makes");
             break;

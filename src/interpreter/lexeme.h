@@ -77,6 +77,14 @@ namespace quillmox {
     X(AppendAssign, 60, 0, Other, Op)     /* built from Plus + Assign of one variable L: L := L + R, */      \
                                      /* appending in place; the Assign after it is skipped         */
 
+// The case labels of every kind whose flow is NotOp, for the switches over operations.
+#define QMX_CASE_IF_Op(name)
+#define QMX_CASE_IF_Jump(name)
+#define QMX_CASE_IF_Branch(name)
+#define QMX_CASE_IF_NotOp(name) case LexemeKind::name:
+#define QMX_NOT_OPERATION_CASE(name, code, prio, role, flow) QMX_CASE_IF_##flow(name)
+#define QMX_NOT_OPERATION_CASES QMX_LEXEME_KINDS(QMX_NOT_OPERATION_CASE)
+
 enum class LexemeKind : std::uint8_t {
 #define QMX_KIND_ENUM(name, code, prio, role, flow) name = code,
     QMX_LEXEME_KINDS(QMX_KIND_ENUM)
