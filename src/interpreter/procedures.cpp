@@ -322,7 +322,7 @@ QMX_CALL_STEP void ProcedureLibrary::RestoreRunningState(Algoritms& proc, std::s
 namespace {
 
 template <class ArgumentAt>
-QMX_CALL_STEP void WriteParametersTogether(const Algoritms& proc, int passed, ArgumentAt argumentAt) {
+QMX_OUT_OF_LINE void WriteParametersTogether(const Algoritms& proc, int passed, ArgumentAt argumentAt) {
     // Room for the copies, built only for the arguments passed: an array of values would be
     // built and destroyed whole on every call.
     alignas(Value) unsigned char room[kMaxProcedureParameters * sizeof(Value)];
