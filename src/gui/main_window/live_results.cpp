@@ -156,6 +156,7 @@ void LiveResults::start() {
             }
         }
     });
+    worker_->setStackSize(kUserCodeStackBytes);
     connect(worker_, &QThread::finished, this, &LiveResults::workerEnded);
     worker_->start();
 }
