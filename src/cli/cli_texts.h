@@ -51,7 +51,7 @@ namespace quillmox {
     X(WithoutProcedures, "%1; going on without procedures", "%1; работа продолжается без процедур")          \
     X(TimedOutLoading, "timed out loading %1", "время истекло при загрузке %1")                              \
     X(ProgramFolderIs, "program folder %1", "папка программы %1")                                            \
-    X(ProceduresLoaded, "%1 procedures loaded from %2", "процедур загружено из %2: %1")                      \
+    X(ProceduresLoaded, "procedures loaded from %2: %1", "процедур загружено из %2: %1")                      \
     /* The interactive calculator */                                                                          \
     X(Banner, "Quillmox %1 (%2). Enter an expression; :help for commands, Ctrl-D to leave.",                 \
       "Quillmox %1 (%2). Введите выражение; :help — команды, Ctrl-D — выход.")                               \

@@ -20,7 +20,7 @@
 namespace quillmox {
 
 void MainWindow::CreateLiveResults() {
-    extraSettings_ = LoadExtraSettings(ExtraSettingsPath(ProgramDir));
+    extraSettings_ = LoadExtraSettings(ExtensionSettingsFile());
     liveResults_ = new LiveResults(
         *services_,
         [this] {
@@ -33,7 +33,7 @@ void MainWindow::CreateLiveResults() {
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;
             request.thousandsSeparator = session_->ThousandsSeparator;
-            request.programDir = Utf8ToCp1251(ProgramDir.toStdString());
+            request.programDir = Utf8ToCp1251(ProceduresFolder().toStdString());
             return request;
         },
         this);
@@ -83,7 +83,7 @@ void MainWindow::ShowVariables(std::vector<std::pair<std::string, Value>> variab
 
 void MainWindow::ApplyExtraSettings() {
     liveResults_->setEnabled(extraSettings_.liveResults);
-    SaveExtraSettings(ExtraSettingsPath(ProgramDir), extraSettings_);
+    SaveExtraSettings(ExtensionSettingsFile(), extraSettings_);
 }
 
 void MainWindow::ShowLiveResults(std::shared_ptr<const LiveOutcome> outcome) {
