@@ -2,13 +2,12 @@
 """quillmox-cli's own texts in both languages: option errors, help, input and program folder messages,
 the interactive calculator's replies, and what --verbose adds."""
 import os
-import pty
 import re
-import select
 import subprocess
 import sys
 import tempfile
-import time
+
+import cli_support
 
 CLI = sys.argv[1]
 CYRILLIC = re.compile("[\u0400-\u04ff]")
@@ -30,31 +29,7 @@ def run(args, stdin=b"", env=None):
 
 def terminal(args, env, keys):
     """The interactive calculator on a pseudo-terminal: types keys, returns everything it showed."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ.clear()
-        os.environ.update(env)
-        os.execv(CLI, [CLI] + args)
-    output = b""
-    for key in keys:
-        os.write(fd, key)
-        time.sleep(0.05)
-    end = time.time() + 20
-    while time.time() < end:
-        ready, _, _ = select.select([fd], [], [], 0.5)
-        if not ready:
-            if os.waitpid(pid, os.WNOHANG)[0]:
-                break
-            continue
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        output += chunk
-    os.waitpid(pid, 0)
-    return output.decode("utf-8", "replace").replace("\r", "")
+    return cli_support.terminal(CLI, args, env, keys)[0]
 
 
 def check_commands():
