@@ -35,3 +35,21 @@ def terminal(cli, args, env, keys, wait_for=None):
         output += chunk
     _, status = os.waitpid(pid, 0)
     return output.decode("utf-8", "replace").replace("\r", ""), os.WEXITSTATUS(status)
+
+
+results = []
+
+
+def report(name, ok, detail=""):
+    """One check's outcome, printed at once; detail is shown when it failed."""
+    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"))
+    results.append(ok)
+
+
+def run_checks(checks):
+    """Runs the checks in order and returns the exit status: 0 when every report was ok."""
+    for check in checks:
+        check()
+    failed = results.count(False)
+    print(f"{len(results) - failed} passed, {failed} failed")
+    return 0 if failed == 0 else 1

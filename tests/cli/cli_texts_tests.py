@@ -11,12 +11,7 @@ import cli_support
 
 CLI = sys.argv[1]
 CYRILLIC = re.compile("[\u0400-\u04ff]")
-results = []
-
-
-def report(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"))
-    results.append(ok)
+report = cli_support.report
 
 
 def run(args, stdin=b"", env=None):
@@ -181,11 +176,7 @@ def check_verbose():
 
 
 def main():
-    for check in (check_commands, check_help, check_locale, check_interactive, check_verbose):
-        check()
-    failed = results.count(False)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    return cli_support.run_checks((check_commands, check_help, check_locale, check_interactive, check_verbose))
 
 
 if __name__ == "__main__":

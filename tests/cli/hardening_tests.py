@@ -14,12 +14,7 @@ import cli_support
 
 CLI = sys.argv[1]
 OTHER_USER = "qmxother"
-results = []
-
-
-def report(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"))
-    results.append(ok)
+report = cli_support.report
 
 
 def run(args, stdin=b"", env=None, timeout=60):
@@ -205,12 +200,8 @@ def check_long_builtins_stop():
 
 
 def main():
-    for check in (check_planted_folder, check_colon_commands_on_bad_files, check_repl_polish, check_language,
-                  check_options, check_costs, check_long_builtins_stop):
-        check()
-    failed = results.count(False)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    return cli_support.run_checks((check_planted_folder, check_colon_commands_on_bad_files, check_repl_polish,
+                                   check_language, check_options, check_costs, check_long_builtins_stop))
 
 
 if __name__ == "__main__":
