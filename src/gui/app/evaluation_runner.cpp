@@ -86,6 +86,7 @@ EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode 
             pane.reportRunError(QMX_CP1251("Исключение"), -1);
         }
     });
+    worker->setStackSize(kUserCodeStackBytes);
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QTimer busyTimer;
     busyTimer.setSingleShot(true);

@@ -235,6 +235,7 @@ void GraphWindow::compute(GraphRequest request, bool keepY) {
     run_ = std::make_shared<GraphRun>(*context_.services, std::move(request));
     auto result = std::make_shared<GraphResult>();
     thread_ = QThread::create([run = run_, result] { *result = run->run(); });
+    thread_->setStackSize(kUserCodeStackBytes);
     connect(thread_, &QThread::finished, this, [this, result, keepY] {
         thread_->deleteLater();
         thread_ = nullptr;

@@ -99,6 +99,7 @@ void LiveResults::start() {
             outcome.evaluation.waitingFrom = 0;
         }
     });
+    worker_->setStackSize(kUserCodeStackBytes);
     connect(worker_, &QThread::finished, this, &LiveResults::workerEnded);
     worker_->start();
 }
