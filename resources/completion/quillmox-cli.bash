@@ -12,7 +12,8 @@ _quillmox_cli() {
     esac
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "-e --expr -p --program -d --decimals -b --base -l --lang --home --styles
-                                 --no-files --encoding --timeout --help --version" -- "$cur"))
+                                 --no-files --no-grouping --encoding --timeout -v --verbose --help --version" \
+                                 -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))

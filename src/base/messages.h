@@ -77,7 +77,14 @@ namespace quillmox {
     X(MsgCharacter, "The character %1 at position %2 is not in code page 1251 and cannot be used",          \
       "Символ %1 в позиции %2 отсутствует в кодовой странице 1251 и недопустим")  \
     X(MsgHiddenFunction, "Procedure \"%1\" of Proc.prg hides the built-in function %2",                       \
-      "Процедура \"%1\" из Proc.prg скрывает встроенную функцию %2")
+      "Процедура \"%1\" из Proc.prg скрывает встроенную функцию %2")                                  \
+    /* The program folder is the user's own: why a file of it is not used, and failures to write it. */  \
+    X(MsgFileOtherOwner, "%1 belongs to another user (uid %2); use a folder of your own (chown, or QUILLMOX_HOME)", \
+      "%1 принадлежит другому пользователю (uid %2); используйте свою папку (chown или QUILLMOX_HOME)")     \
+    X(MsgFileOthersWrite, "%1 is writable by group or others; fix it with: chmod go-w %1",                  \
+      "%1 открыт для записи группе или другим; исправьте так: chmod go-w %1")                               \
+    X(MsgCannotMake, "Cannot make %1: %2", "Не удалось создать %1: %2")                                        \
+    X(MsgCannotWrite, "Cannot write %1: %2", "Не удалось записать %1: %2")
 
 // One language set of the message table; texts are cp1251.
 struct MessageSet {

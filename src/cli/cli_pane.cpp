@@ -73,7 +73,9 @@ void CliPane::reportRunError(const std::string& text, int) {
     // What came before the error shows before it.
     writeBlock();
     std::fflush(stdout);
-    std::fprintf(stderr, "error: %s\n", out(text).c_str());
+    const std::string detail = verbose_ && !errorClass_.empty() ? " (" + errorClass_ + ")" : std::string();
+    std::fprintf(stderr, "error: %s%s\n", out(text).c_str(), detail.c_str());
+    errorClass_.clear();
 }
 
 bool CliPane::finish() {

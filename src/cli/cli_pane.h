@@ -33,6 +33,9 @@ public:
     // Only results are printed, not the editor's closing empty line.
     void appendClosingLine() override {}
     void reportRunError(const std::string& text, int editorLine) override;
+    void runErrorClass(const std::string& className) override { errorClass_ = className; }
+    // --verbose: a run-time error also names its class.
+    void setVerbose(bool verbose) { verbose_ = verbose; }
 
     std::string out(const std::string& cp1251) const { return OutputText(cp1251, utf8_); }
     // False once a write to stdout failed.
@@ -60,6 +63,8 @@ private:
     bool writeFailed_ = false;
     int writeErrno_ = 0;
     std::string block_; // lines not yet handed to stdout
+    bool verbose_ = false;
+    std::string errorClass_; // of the run-time error reported next
 };
 
 } // namespace quillmox

@@ -1,6 +1,8 @@
 // Reading the text to evaluate.
 #include "cli/input.h"
 
+#include "cli/cli_texts.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -131,30 +133,30 @@ std::size_t FirstInvalidUtf8(std::string_view bytes) {
     return std::string_view::npos;
 }
 
-int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure) {
+int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure, const std::string& language) {
     // Without O_NONBLOCK opening a FIFO waits for its writer, which a deadline could not stop.
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (deadline ? O_NONBLOCK : 0));
     if (fd < 0) {
-        failure = InputFailure{2, "cannot read " + name + ": " + std::strerror(errno)};
+        failure = InputFailure{2, Text(language, CliText::CannotRead, {name, std::strerror(errno)})};
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        failure = InputFailure{2, name + " is a folder, not a file"};
+        failure = InputFailure{2, Text(language, CliText::IsAFolder, {name})};
         return -1;
     }
     return fd;
 }
 
 bool ReadWholeFile(const std::string& name, std::optional<Clock::time_point> deadline, std::string& bytes,
-                   InputFailure& failure, bool regularOnly) {
-    const int fd = OpenInputFile(name, deadline.has_value() || regularOnly, failure);
+                   InputFailure& failure, const std::string& language, bool regularOnly) {
+    const int fd = OpenInputFile(name, deadline.has_value() || regularOnly, failure, language);
     if (fd < 0) return false;
     struct stat st {};
     if (regularOnly && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
-        failure = InputFailure{2, name + " is not a regular file"};
+        failure = InputFailure{2, Text(language, CliText::NotRegularFile, {name})};
         return false;
     }
     char chunk[kReadChunk];
@@ -162,8 +164,8 @@ bool ReadWholeFile(const std::string& name, std::optional<Clock::time_point> dea
         const long n = ReadSome(fd, chunk, sizeof chunk, deadline);
         if (n == 0) break;
         if (n < 0) {
-            failure = n == -2 ? InputFailure{3, "timed out reading " + name}
-                              : InputFailure{2, "cannot read " + name + ": " + std::strerror(errno)};
+            failure = n == -2 ? InputFailure{3, Text(language, CliText::TimedOutReading, {name})}
+                              : InputFailure{2, Text(language, CliText::CannotRead, {name, std::strerror(errno)})};
             ::close(fd);
             return false;
         }
@@ -174,9 +176,9 @@ bool ReadWholeFile(const std::string& name, std::optional<Clock::time_point> dea
 }
 
 InputLines::InputLines(std::vector<std::string> firstLines, int fd, std::string name, InputEncoding encoding,
-                       std::optional<Clock::time_point> deadline)
+                       std::optional<Clock::time_point> deadline, std::string language)
     : firstLines_(std::move(firstLines)), fd_(fd), name_(std::move(name)), encoding_(encoding),
-      deadline_(deadline) {}
+      deadline_(deadline), language_(std::move(language)) {}
 
 bool InputLines::fail(int status, std::string message) {
     if (failure_.status == 0) failure_ = InputFailure{status, std::move(message)};
@@ -196,8 +198,8 @@ bool InputLines::fill() {
     const long n = ReadSome(fd_, buffer_.data() + old, chunk, deadline_);
     buffer_.resize(old + static_cast<std::size_t>(std::max(n, 0L)));
     if (n == 0) eof_ = true;
-    if (n == -2) return fail(3, "timed out reading " + name_);
-    if (n == -1) return fail(2, "cannot read " + name_ + ": " + std::strerror(errno));
+    if (n == -2) return fail(3, Text(language_, CliText::TimedOutReading, {name_}));
+    if (n == -1) return fail(2, Text(language_, CliText::CannotRead, {name_, std::strerror(errno)}));
     return true;
 }
 
@@ -219,8 +221,8 @@ bool InputLines::readRawLine(std::string& line) {
             return true;
         }
         if (buffer_.size() - pos_ > kMaxInputLine)
-            return fail(2, name_ + ": line " + std::to_string(lineNumber_ + 1) + " is longer than " +
-                               std::to_string(kMaxInputLine >> 20) + " MiB");
+            return fail(2, Text(language_, CliText::LineTooLong,
+                                {name_, std::to_string(lineNumber_ + 1), std::to_string(kMaxInputLine >> 20)}));
         if (eof_) {
             if (pos_ >= buffer_.size()) return false;
             line.assign(buffer_, pos_, std::string::npos);
@@ -239,11 +241,11 @@ bool InputLines::readRawLine(std::string& line) {
 bool InputLines::decode(std::string& line) {
     if (encoding_ == InputEncoding::Cp1251 || IsAscii(line)) return true;
     if (const std::size_t bad = FirstInvalidUtf8(line); bad != std::string_view::npos) {
-        const std::string where = firstIndex_ <= firstLines_.size() && lineNumber_ == 0
-                                      ? "-e text " + std::to_string(firstIndex_)
-                                      : name_ + ": line " + std::to_string(lineNumber_);
-        return fail(1, where + ", byte " + std::to_string(bad + 1) +
-                           ": not valid UTF-8 (--encoding cp1251 or auto reads other text)");
+        const std::string where =
+            firstIndex_ <= firstLines_.size() && lineNumber_ == 0
+                ? Text(language_, CliText::ExprText, {std::to_string(firstIndex_)})
+                : Text(language_, CliText::InputLine, {name_, std::to_string(lineNumber_)});
+        return fail(1, Text(language_, CliText::NotUtf8, {where, std::to_string(bad + 1)}));
     }
     return toCp1251(line);
 }
@@ -259,7 +261,7 @@ bool InputLines::toCp1251(std::string& line) {
     std::string converted;
     UnmappableCharacter bad;
     if (!Utf8ToCp1251Exact(line, converted, bad))
-        return fail(1, CharacterOutsideCodePageError(CompilerMessages(), static_cast<int>(handedOut_ + 1),
+        return fail(1, CharacterOutsideCodePageError(MessagesOf(language_), static_cast<int>(handedOut_ + 1),
                                                      bad.utf8, bad.codePoint, bad.position));
     line = std::move(converted);
     return true;

@@ -24,14 +24,15 @@ struct InputFailure {
     std::string message;
 };
 
-// Opens a file to read from; a folder, a missing or unreadable file is a failure. A FIFO is
-// opened without waiting for its writer when a deadline is set.
-int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure);
+// Opens a file to read from; a folder, a missing or unreadable file is a failure, said in the
+// language. A FIFO is opened without waiting for its writer when a deadline is set.
+int OpenInputFile(const std::string& name, bool deadline, InputFailure& failure, const std::string& language);
 
 // Reads a whole small file (Proc.prg) honouring the deadline; false with failure set otherwise.
 // regularOnly: anything but a regular file (a FIFO, a device) is refused without reading it.
 bool ReadWholeFile(const std::string& name, std::optional<std::chrono::steady_clock::time_point> deadline,
-                   std::string& bytes, InputFailure& failure, bool regularOnly = false);
+                   std::string& bytes, InputFailure& failure, const std::string& language,
+                   bool regularOnly = false);
 
 // The offset of the first byte that is not part of valid UTF-8, or npos.
 std::size_t FirstInvalidUtf8(std::string_view bytes);
@@ -40,9 +41,9 @@ std::size_t FirstInvalidUtf8(std::string_view bytes);
 class InputLines final : public LineSource {
 public:
     // firstLines: the -e texts; fd: the file or standard input to read after them (-1: none);
-    // name: how messages call that input.
+    // name: how messages call that input; language: the language they are said in.
     InputLines(std::vector<std::string> firstLines, int fd, std::string name, InputEncoding encoding,
-               std::optional<std::chrono::steady_clock::time_point> deadline);
+               std::optional<std::chrono::steady_clock::time_point> deadline, std::string language);
     bool nextLine(std::string& line) override;
     bool failed() const override { return failure_.status != 0; }
     // Called whenever reading is about to wait for input that has not come yet.
@@ -64,6 +65,7 @@ private:
     std::string name_;
     InputEncoding encoding_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::string language_;
     std::string buffer_;
     std::size_t readChunk_ = 0; // the size of the next read, growing (see fill)
     std::size_t pos_ = 0;

@@ -2,6 +2,7 @@
 #include "cli/interactive.h"
 
 #include "cli/cli_pane.h"
+#include "cli/cli_texts.h"
 #include "cli/input.h"
 #include "cli/setup.h"
 #include "platform/private_files.h"
@@ -182,6 +183,7 @@ public:
         : session_(session), options_(options), calc_(session),
           pane_(options.utf8, options.styles, true, &session.StopRequested) {
         calc_.setVariable(kLastResultVariable, session.LastResult);
+        pane_.setVerbose(options.verbose);
     }
 
     int run();
@@ -192,6 +194,15 @@ private:
     void say(const std::string& utf8OrRaw) {
         std::printf("%s\n", utf8OrRaw.c_str());
         std::fflush(stdout);
+    }
+    // A reply of the calculator in the session's language and the output encoding.
+    void reply(CliText id, std::initializer_list<std::string_view> values = {}) {
+        const std::string text = Text(session_.LanguageCode, id, values);
+        say(options_.utf8 ? text : Utf8ToCp1251(text));
+    }
+    // A note or error on stderr in the session's language.
+    void tell(const char* prefix, CliText id, std::initializer_list<std::string_view> values = {}) {
+        Tell(prefix, Text(session_.LanguageCode, id, values), options_.utf8);
     }
     void refreshCompletion();
     bool command(const std::string& line); // false: leave
@@ -249,13 +260,13 @@ void Repl::evaluate(const std::string& text) {
     }
     interrupted = 0;
     if (result.compileFailed) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "error: %s\n", out(result.compileError).c_str());
+        Tell("error", Cp1251ToUtf8(result.compileError), options_.utf8);
         lastStatus_ = kExitCompileError;
         return;
     }
     lastStatus_ = kExitOk;
     if (result.runFailed) {
+        pane_.runErrorClass(result.runErrorClass);
         pane_.reportRunError(result.runError, -1);
         lastStatus_ = kExitRunError;
     }
@@ -283,9 +294,8 @@ bool Repl::showVariable(const std::string& text, bool hidden) {
 void Repl::loadFile(const std::string& name) {
     std::string text;
     InputFailure failure;
-    if (!ReadWholeFile(name, std::nullopt, text, failure, true)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "error: %s\n", failure.message.c_str());
+    if (!ReadWholeFile(name, std::nullopt, text, failure, session_.LanguageCode, true)) {
+        Tell("error", failure.message, options_.utf8);
         lastStatus_ = kExitUsage;
         return;
     }
@@ -304,7 +314,7 @@ void Repl::loadFile(const std::string& name) {
 void Repl::help(const std::string& name) {
     const int row = FindFunction(Upper(in(name)));
     if (row < 0) {
-        say("no function " + name + "; :functions lists them");
+        reply(CliText::NoFunction, {name});
         return;
     }
     const TFunction& f = FunctionRow(row);
@@ -315,7 +325,7 @@ void Repl::help(const std::string& name) {
         if (i >= f.MinArgs) syntax += "]";
     }
     syntax += ")";
-    if (f.Alias[0] != '\0') syntax += std::string("  (also ") + f.Alias + ")";
+    if (f.Alias[0] != '\0') syntax += "  " + Text(session_.LanguageCode, CliText::AlsoWritten, {f.Alias});
     say(syntax);
     const char* description = session_.LanguageCode == "eng" ? f.DescriptionEn : f.DescriptionRu;
     say(options_.utf8 ? description : Utf8ToCp1251(description));
@@ -330,30 +340,30 @@ bool Repl::command(const std::string& line) {
     if (word == ":clear") {
         calc_.clear();
         calc_.setVariable(kLastResultVariable, Value());
-        say("cleared");
+        reply(CliText::Cleared);
     } else if (word == ":decimals") {
         char* end = nullptr;
         const long n = std::strtol(arg.c_str(), &end, 10);
         if (!arg.empty() && (*end != '\0' || n < 0 || n > 255))
-            say(":decimals takes 0..255");
+            reply(CliText::DecimalsTake);
         else {
             if (!arg.empty()) session_.Decimals = static_cast<int>(n);
-            say("decimals " + std::to_string(session_.Decimals));
+            reply(CliText::DecimalsAre, {std::to_string(session_.Decimals)});
         }
     } else if (word == ":base") {
         if (!arg.empty() && arg != "10" && arg != "16" && arg != "8" && arg != "2")
-            say(":base takes 10, 16, 8 or 2");
+            reply(CliText::BaseTakes);
         else {
             if (!arg.empty()) options_.base = std::atoi(arg.c_str());
-            say("base " + std::to_string(options_.base));
+            reply(CliText::BaseIs, {std::to_string(options_.base)});
         }
     } else if (word == ":lang") {
         const std::string lang = Lower(arg);
         if (!lang.empty() && lang != "rus" && lang != "eng")
-            say(":lang takes rus or eng");
+            reply(CliText::LangTakes);
         else {
             if (!lang.empty()) session_.LanguageCode = lang;
-            say("lang " + session_.LanguageCode);
+            reply(CliText::LangIs, {session_.LanguageCode});
         }
     } else if (word == ":help" && !arg.empty()) {
         help(arg);
@@ -373,35 +383,34 @@ bool Repl::command(const std::string& line) {
             if (name != kLastResultVariable) say(out(name) + " = " + shown(value));
     } else if (word == ":load") {
         if (arg.empty())
-            say(":load needs a file name");
+            reply(CliText::LoadNeedsName);
         else
             loadFile(arg);
     } else if (word == ":reload") {
         reload();
     } else if (word == ":help") {
-        say("commands: :help NAME, :functions, :vars, :decimals [0-255], :base [10|16|8|2], :lang "
-            "[rus|eng],\n"
-            "          :load FILE, :reload, :clear, :quit (or quit, exit, Ctrl-D); @ is the last result");
+        reply(CliText::CommandList);
     } else {
-        say("unknown command " + word + "; :help lists the commands");
+        reply(CliText::UnknownCommand, {word});
     }
     return true;
 }
 
 void Repl::reload() {
     if (!options_.programFolder) {
-        say("no program folder: no Proc.prg");
+        reply(CliText::NoFolderNoProc);
         return;
     }
     const std::string path = *options_.programFolder + "/Proc.prg";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         session_.procedures().LoadFromText(std::string(), session_);
-        say("no Proc.prg in " + *options_.programFolder + "; no procedures");
+        reply(CliText::NoProcIn, {*options_.programFolder});
         return;
     }
-    if (LoadProcedureFile(*options_.programFolder, session_, options_.utf8, std::nullopt) == kExitOk)
-        say("Proc.prg loaded");
+    if (LoadProcedureFile(*options_.programFolder, session_, options_.utf8, std::nullopt, options_.verbose) ==
+        kExitOk)
+        reply(CliText::ProcLoaded);
 }
 
 int Repl::run() {
@@ -414,8 +423,8 @@ int Repl::run() {
     rl_getc_function = ReadKey;
     if (options_.programFolder) {
         historyPath = *options_.programFolder + "/" + kHistoryFile;
-        if (const std::string reason = UntrustedReason(historyPath); !reason.empty()) {
-            std::fprintf(stderr, "quillmox-cli: %s; the history is not kept\n", reason.c_str());
+        if (const FileRefusal refusal = UntrustedReason(historyPath)) {
+            tell("quillmox-cli", CliText::HistoryNotKept, {RefusalText(refusal, session_.LanguageCode)});
             historyPath.clear();
         } else {
             read_history(historyPath.c_str());
@@ -434,10 +443,13 @@ int Repl::run() {
     sigaction(SIGINT, &action, &previous);
 #endif
 
-    if (isatty(STDOUT_FILENO))
-        std::fprintf(stderr,
-                     "Quillmox %s (%s mode). Enter an expression; :help for commands, Ctrl-D to leave.\n",
-                     kVersion, options_.program ? "program" : "calculator");
+    if (isatty(STDOUT_FILENO)) {
+        const std::string& lang = session_.LanguageCode;
+        const std::string banner =
+            Text(lang, CliText::Banner,
+                 {kVersion, Text(lang, options_.program ? CliText::ProgramMode : CliText::CalculatorMode)});
+        std::fprintf(stderr, "%s\n", (options_.utf8 ? banner : Utf8ToCp1251(banner)).c_str());
+    }
     std::string block;
     int depth = 0;
     for (;;) {
@@ -473,8 +485,7 @@ int Repl::run() {
                 try {
                     goOn = command(trimmed);
                 } catch (const std::exception& e) {
-                    std::fflush(stdout);
-                    std::fprintf(stderr, "error: %s failed: %s\n", trimmed.c_str(), e.what());
+                    tell("error", CliText::CommandFailed, {trimmed, e.what()});
                     lastStatus_ = kExitUsage;
                 }
                 if (!goOn) break;
@@ -490,10 +501,9 @@ int Repl::run() {
             UnmappableCharacter bad;
             if (!Utf8ToCp1251Exact(typed, text, bad)) {
                 // A character with no cp1251 form is refused, never changed.
-                std::fprintf(stderr, "error: %s\n",
-                             CharacterOutsideCodePageError(CompilerMessages(), 1, bad.utf8, bad.codePoint,
-                                                           bad.position)
-                                 .c_str());
+                Tell("error",
+                     CharacterOutsideCodePageError(MessagesOf(session_.LanguageCode), 1, bad.utf8, bad.codePoint,
+                                                   bad.position));
                 lastStatus_ = kExitCompileError;
                 continue;
             }
@@ -525,22 +535,24 @@ int Repl::run() {
 // link planted in its place is replaced, never written through; a failure is said once.
 void Repl::saveHistory([[maybe_unused]] const std::string& path) {
 #if defined(QUILLMOX_HAVE_LIBEDIT)
-    std::string error;
-    if (MakePrivateFolder(*options_.programFolder, error)) {
+    FileRefusal refusal;
+    if (MakePrivateFolder(*options_.programFolder, refusal)) {
         std::string temporary = path + ".XXXXXX";
         const int fd = ::mkstemp(temporary.data());
+        refusal.why = FileRefusal::Why::CannotWrite;
+        refusal.path = path;
         if (fd >= 0) {
             ::close(fd);
             const bool written = write_history(temporary.c_str()) == 0 &&
                                  history_truncate_file(temporary.c_str(), kHistoryLines) == 0;
             if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-            error = "cannot write " + path + ": " + std::strerror(errno);
+            refusal.error = errno;
             ::unlink(temporary.c_str());
         } else {
-            error = "cannot write " + path + ": " + std::strerror(errno);
+            refusal.error = errno;
         }
     }
-    std::fprintf(stderr, "quillmox-cli: %s; the history of this session is lost\n", error.c_str());
+    tell("quillmox-cli", CliText::HistoryLost, {RefusalText(refusal, session_.LanguageCode)});
 #endif
 }
 

@@ -15,6 +15,7 @@ struct InteractiveOptions {
     bool program = false;                     // program mode: blocks continue with a "..." prompt
     double timeout = 0;                       // seconds per entered line; 0: none
     std::optional<std::string> programFolder; // Proc.prg and the history file; none: nothing kept
+    bool verbose = false;                     // run-time errors name their class
 };
 
 // The word that stands for the last result. "@" is no character of the language, so it can

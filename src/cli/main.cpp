@@ -1,6 +1,7 @@
 // quillmox-cli: evaluates calculator lines or a program from -e texts, a file or standard input,
 // or runs the interactive calculator on a terminal.
 #include "cli/cli_pane.h"
+#include "cli/cli_texts.h"
 #include "cli/input.h"
 #include "cli/interactive.h"
 #include "cli/setup.h"
@@ -31,29 +32,6 @@
 namespace {
 
 using namespace quillmox;
-
-constexpr const char* kHelpFooter =
-    R"(Without FILE and -e, standard input is read; on a terminal the interactive calculator starts
-(with -p in program mode). With -e and FILE, the -e lines come first and FILE follows.
-
--d and -b apply to the results of calculator mode; in program mode "?" shows values as it always does.
-
-Interactive calculator: Enter evaluates a line; a line opening IF, DO WHILE, DO CASE or FOR in
-program mode continues with a "..." prompt until the block closes. The last result is @.
-Typing a variable's name shows its value. Tab completes functions, statement words and variables.
-Ctrl-C stops a run (the session stays) or clears the line; Ctrl-D or quit/exit leaves.
-Commands (any case): :help NAME, :functions, :vars, :decimals [N], :base [N], :lang [rus|eng],
-:load FILE, :reload, :clear, :quit. History is kept in the program folder (cli_history).
-
-Program folder (Proc.prg, history): QUILLMOX_HOME when set; else the executable's folder when a
-"portable" file or a Config.si is there; else $XDG_CONFIG_HOME/quillmox (~/.config/quillmox).
-It and its files are used only when they are yours and not writable by group or others.
-Program text can read and write files with your rights; --no-files refuses every file function.
-Messages and logical words follow -l, else the locale (ru* Russian, anything else English).
-
-Exit status: 0 success; 1 a text or Proc.prg was refused (compile error, bad UTF-8);
-2 usage error (an empty or missing --home or QUILLMOX_HOME too), unreadable input or a failed
-write to standard output; 3 run-time error (including out of memory and --timeout).)";
 
 // The locale name the environment gives a category: LC_ALL, then the category's own variable,
 // then LANG.
@@ -106,107 +84,190 @@ std::string LocaleLanguage() {
     return name.rfind("ru", 0) == 0 ? "rus" : "eng";
 }
 
-void Error(const std::string& message) {
-    std::fprintf(stderr, "error: %s\n", message.c_str());
+// The language -l names among the arguments (before they are parsed, so that option errors and
+// the help speak it), else the locale's.
+std::string ArgumentLanguage(int argc, char** argv) {
+    std::string named;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") break;
+        if ((argument == "-l" || argument == "--lang") && i + 1 < argc)
+            named = argv[++i];
+        else if (argument.rfind("--lang=", 0) == 0)
+            named = argument.substr(7);
+        else if (argument.rfind("-l", 0) == 0 && argument.size() > 2)
+            named = argument.substr(2);
+    }
+    for (char& c : named)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return named == "rus" || named == "eng" ? named : LocaleLanguage();
 }
 
 // The longest --timeout: a year (a longer one would overflow the clock's arithmetic).
 constexpr double kMaxTimeoutSeconds = 366.0 * 24 * 3600;
 
-std::string TimeoutCheck(const std::string& text) {
+std::string TimeoutCheck(const std::string& text, const std::string& lang) {
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 || errno == ERANGE)
-        return "a positive number of seconds is needed, not " + text;
-    if (value > kMaxTimeoutSeconds) return "at most a year (31622400 seconds) is allowed, not " + text;
+        return Text(lang, CliText::SecondsNeeded, {text});
+    if (value > kMaxTimeoutSeconds) return Text(lang, CliText::AtMostAYear, {text});
     return std::string();
 }
 
 // A whole number within [low, high], named in the message of a bad value.
-CLI::Validator WholeNumberIn(long low, long high) {
+CLI::Validator WholeNumberIn(long low, long high, const std::string& lang) {
     return CLI::Validator(
-        [low, high](std::string& text) -> std::string {
+        [low, high, lang](std::string& text) -> std::string {
             char* end = nullptr;
             errno = 0;
             const long value = std::strtol(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high)
-                return "a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-                       " is needed, not " + text;
+                return Text(lang, CliText::WholeNumberNeeded, {std::to_string(low), std::to_string(high), text});
             return std::string();
         },
         std::to_string(low) + ".." + std::to_string(high));
 }
 
+// One of a few words in any case, given back as the word it stands for; bad: the message of a
+// value that is none of them.
+CLI::Validator OneOf(std::vector<std::pair<std::string, std::string>> words, std::string shown, CliText bad,
+                     const std::string& lang) {
+    return CLI::Validator(
+        [words = std::move(words), bad, lang](std::string& text) -> std::string {
+            std::string lower = text;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const auto& [word, meaning] : words)
+                if (lower == word) {
+                    text = meaning;
+                    return std::string();
+                }
+            return Text(lang, bad, {text});
+        },
+        std::move(shown));
+}
+
+// The option parser's help lines its columns up by bytes; this one by characters, so that words
+// in Cyrillic in the left column keep the descriptions in one column.
+class CharacterColumns : public CLI::Formatter {
+public:
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        std::string text = "  " + make_option_name(option, positional) + make_option_opts(option);
+        std::size_t width = 0;
+        for (const char c : text)
+            width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        const std::size_t column = get_column_width();
+        text += width < column ? std::string(column - width, ' ') : "\n" + std::string(column, ' ');
+        for (const char c : make_option_desc(option)) {
+            text += c;
+            if (c == '\n') text += std::string(column, ' ');
+        }
+        return text + "\n";
+    }
+};
+
 // --help and --version: what they print must reach standard output.
-int PrintedInformation(CLI::App& app, const CLI::ParseError& e) {
+int PrintedInformation(CLI::App& app, const CLI::ParseError& e, const std::string& lang) {
     const int code = app.exit(e);
     if (code == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-        std::fprintf(stderr, "error: cannot write standard output: %s\n", std::strerror(errno));
+        Tell("error", Text(lang, CliText::CannotWriteOutput, {std::strerror(errno)}));
         return kExitUsage;
     }
     return code == 0 ? kExitOk : kExitUsage;
 }
 
-int Run(int argc, char** argv) {
-    CLI::App app{"Quillmox command-line calculator: evaluates xBase expressions and programs.",
-                 "quillmox-cli"};
+// An option error in the language: the option parser's own wording only where it has no row.
+int ArgumentError(const CLI::ParseError& e, const std::string& lang) {
+    const std::string what = e.what();
+    const std::size_t colon = what.find(": ");
+    std::string message;
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr)
+        message = what; // "--option: " and the validator's own text
+    else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && colon != std::string::npos &&
+             what.ends_with(" missing"))
+        message = Text(lang, CliText::OptionNeedsValue, {what.substr(0, colon)});
+    else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && colon != std::string::npos &&
+             what.find(": At Most ") != std::string::npos)
+        message = Text(lang, CliText::OptionOnce, {what.substr(0, colon)});
+    else
+        message = Text(lang, CliText::ArgumentsNotUnderstood, {what});
+    Tell("quillmox-cli", message);
+    std::fprintf(stderr, "%s\n", Text(lang, CliText::RunWithHelp).c_str());
+    return kExitUsage;
+}
+
+int Run(int argc, char** argv, const std::string& argumentLanguage) {
+    const std::string& lang = argumentLanguage;
+    const HelpTexts& help = HelpTextsFor(lang);
+    CLI::App app{help.summary, "quillmox-cli"};
+    app.formatter(std::make_shared<CharacterColumns>());
+    app.get_formatter()->label("Usage", help.usage);
+    app.get_formatter()->label("OPTIONS", help.optionsWord);
+    app.get_formatter()->label("Positionals", help.positionals);
+    app.set_help_flag("-h,--help", help.help)->group(help.options);
+    app.allow_extras(); // said below in the session's language
     std::vector<std::string> expressions;
     std::string file;
     bool program = false;
     int decimals = 2;
     int base = 10;
-    std::string lang;
+    std::string language;
     std::string home;
     bool styles = false;
     bool noFiles = false;
     bool noGrouping = false;
+    bool verbose = false;
     std::string encoding = "utf-8";
     double timeout = 0;
-    app.add_option("-e,--expr", expressions, "One line of text; repeatable, lines in order (before FILE)")
-        ->allow_extra_args(false);
-    app.add_flag("-p,--program", program, "Program mode (default: calculator mode)");
-    app.add_option("-d,--decimals", decimals, "Decimal places of calculator results, 0..255 (default 2)")
-        ->check(WholeNumberIn(0, 255));
-    app.add_option("-b,--base", base, "Base of calculator results: 10, 16, 8 or 2 (default 10)")
-        ->check(WholeNumberIn(2, 16) & CLI::IsMember({10, 16, 8, 2}));
-    app.add_option("-l,--lang", lang,
-                   "Language of messages, logical words and date words: rus or eng (default: Russian "
-                   "for a ru* locale, else English)")
-        ->transform(CLI::IsMember({"rus", "eng"}, CLI::ignore_case));
-    app.add_option("--home", home, "The program folder (an existing folder); Proc.prg is loaded from there");
-    app.add_flag("--styles", styles, "Prefix each result line with its style number and a tab");
-    app.add_flag("--no-files", noFiles, "Every file function answers as for a missing or refused file");
-    app.add_flag("--no-grouping", noGrouping,
-                 "Numbers without digit groups (1234567.5), so that results can be read back as numbers");
-    app.add_option(
-           "--encoding", encoding,
-           "Encoding of input and output: utf-8 (strict), cp1251, or auto (utf-8 when the whole input "
-           "is valid UTF-8, else cp1251; reads all input first); default utf-8")
-        ->transform(CLI::Transformer(std::map<std::string, std::string>{{"utf-8", "utf-8"},
-                                                                        {"utf8", "utf-8"},
-                                                                        {"cp1251", "cp1251"},
-                                                                        {"windows-1251", "cp1251"},
-                                                                        {"auto", "auto"}},
-                                     CLI::ignore_case)
-                        .description("{utf-8,cp1251,auto}"));
-    app.add_option("--timeout", timeout,
-                   "Stop after SEC seconds (reading input included; in the interactive "
-                   "calculator, per line); reported as a run-time error")
-        ->check(TimeoutCheck, "SEC");
-    app.add_option("file", file, "Text to evaluate: a file, or - for standard input");
-    app.set_version_flag("--version", std::string("quillmox-cli ") + kVersion);
-    app.footer(kHelpFooter);
+    const auto group = [&help](CLI::Option* option) { return option->group(help.options); };
+    group(app.add_option("-e,--expr", expressions, help.expr))->allow_extra_args(false)->option_text(
+        std::string(help.textWord) + " ...");
+    group(app.add_flag("-p,--program", program, help.program));
+    group(app.add_option("-d,--decimals", decimals, help.decimals))
+        ->check(WholeNumberIn(0, 255, lang))
+        ->option_text(help.numberWord);
+    group(app.add_option("-b,--base", base, help.base))
+        ->transform(OneOf({{"10", "10"}, {"16", "16"}, {"8", "8"}, {"2", "2"}}, "10|16|8|2", CliText::BaseNeeded, lang))
+        ->option_text("10|16|8|2");
+    group(app.add_option("-l,--lang", language, help.lang))
+        ->transform(OneOf({{"rus", "rus"}, {"eng", "eng"}}, "rus|eng", CliText::LanguageNeeded, lang))
+        ->option_text("rus|eng");
+    group(app.add_option("--home", home, help.home))->option_text(help.folderWord);
+    group(app.add_flag("--styles", styles, help.styles));
+    group(app.add_flag("--no-files", noFiles, help.noFiles));
+    group(app.add_flag("--no-grouping", noGrouping, help.noGrouping));
+    group(app.add_option("--encoding", encoding, help.encoding))
+        ->transform(OneOf({{"utf-8", "utf-8"},
+                       {"utf8", "utf-8"},
+                       {"cp1251", "cp1251"},
+                       {"windows-1251", "cp1251"},
+                       {"auto", "auto"}},
+                      "utf-8|cp1251|auto", CliText::EncodingNeeded, lang))
+        ->option_text("utf-8|cp1251|auto");
+    group(app.add_option("--timeout", timeout, help.timeout))
+        ->check([lang](const std::string& text) { return TimeoutCheck(text, lang); }, help.secondsWord)
+        ->option_text(help.secondsWord);
+    group(app.add_flag("-v,--verbose", verbose, help.verbose));
+    app.add_option("FILE", file, help.file)->option_text(" ");
+    group(app.set_version_flag("--version", std::string("quillmox-cli ") + kVersion, help.version));
+    app.footer(help.footer);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return PrintedInformation(app, e);
+        if (e.get_exit_code() == 0) return PrintedInformation(app, e, lang);
+        return ArgumentError(e, lang);
     }
-    if (app.count("--home") > 0 && home.empty()) {
-        Error("--home needs a folder, not an empty text");
+    if (!app.remaining().empty()) {
+        Tell("quillmox-cli", Text(lang, CliText::UnexpectedArgument, {app.remaining().front()}));
+        std::fprintf(stderr, "%s\n", Text(lang, CliText::RunWithHelp).c_str());
         return kExitUsage;
     }
-    if (lang.empty()) lang = LocaleLanguage();
+    if (app.count("--home") > 0 && home.empty()) {
+        Tell("error", Text(lang, CliText::HomeEmpty));
+        return kExitUsage;
+    }
 
     const InputEncoding inputEncoding = encoding == "cp1251" ? InputEncoding::Cp1251
                                         : encoding == "auto" ? InputEncoding::Auto
@@ -221,15 +282,15 @@ int Run(int argc, char** argv) {
     NativeSystemServices services;
     TSession session(services);
     session.Decimals = decimals;
-    session.LanguageCode = lang;
+    session.LanguageCode = language.empty() ? lang : language;
     session.ThousandsSeparator = noGrouping ? '\0' : LocaleThousandsSeparator();
     session.FilesRefused = noFiles;
 
     int status = kExitOk;
-    const std::optional<std::string> folder = ChooseProgramFolder(home, status);
+    const std::optional<std::string> folder = ChooseProgramFolder(home, status, session.LanguageCode, utf8, verbose);
     if (status == kExitUsage) return status;
     if (folder) {
-        const int loaded = LoadProcedureFile(*folder, session, utf8, deadline);
+        const int loaded = LoadProcedureFile(*folder, session, utf8, deadline, verbose);
         if (loaded == kExitRunError) return loaded; // the time limit passed before anything ran
         if (loaded != kExitOk) status = loaded;
     }
@@ -243,6 +304,7 @@ int Run(int argc, char** argv) {
         options.program = program;
         options.timeout = timeout;
         options.programFolder = folder;
+        options.verbose = verbose;
         const int result = RunInteractive(session, options);
         return status != kExitOk ? status : result;
     }
@@ -256,25 +318,26 @@ int Run(int argc, char** argv) {
             firstLines.push_back(line);
     }
     int fd = -1;
-    std::string inputName = "standard input";
+    std::string inputName = Text(session.LanguageCode, CliText::StandardInput);
     if (!file.empty() && file != "-") {
         InputFailure failure;
-        fd = OpenInputFile(file, deadline.has_value(), failure);
+        fd = OpenInputFile(file, deadline.has_value(), failure, session.LanguageCode);
         if (fd < 0) {
-            Error(failure.message);
+            Tell("error", failure.message, utf8);
             return failure.status;
         }
         inputName = file;
     } else if (expressions.empty() || file == "-") {
         fd = STDIN_FILENO;
     }
-    InputLines input(std::move(firstLines), fd, inputName, inputEncoding, deadline);
+    InputLines input(std::move(firstLines), fd, inputName, inputEncoding, deadline, session.LanguageCode);
 
     // On a terminal each line shows at once; elsewhere (a pipe, a file) lines go out in blocks, and
     // whatever is written so far goes out whenever the input makes the program wait.
     const bool eachLine = isatty(STDOUT_FILENO);
     if (!eachLine) std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
     CliPane pane(utf8, styles, eachLine, &session.StopRequested);
+    pane.setVerbose(verbose);
     input.beforeWaiting([&pane] { pane.flush(); });
     EvaluationOutcome outcome;
     bool timedOut = false;
@@ -286,31 +349,33 @@ int Run(int argc, char** argv) {
     }
     if (fd > STDIN_FILENO) ::close(fd);
     if (!pane.finish()) {
-        Error(std::string("cannot write standard output: ") + std::strerror(pane.writeErrno()));
+        Tell("error", Text(session.LanguageCode, CliText::CannotWriteOutput, {std::strerror(pane.writeErrno())}),
+             utf8);
         return kExitUsage;
     }
     if (input.failed()) {
-        Error(input.failure().message);
+        Tell("error", input.failure().message, utf8);
         return input.failure().status;
     }
     if (outcome.compileFailed) {
-        Error(pane.out(outcome.compileError));
+        Tell("error", Cp1251ToUtf8(outcome.compileError), utf8);
         return kExitCompileError;
     }
     if (outcome.runErrors > 0) return kExitRunError;
     if (timedOut) {
-        Error(pane.out(StoppedRunText(session.LanguageCode)));
+        Tell("error",
+             Cp1251ToUtf8(StoppedRunText(session.LanguageCode)) + (verbose ? " (EAbort)" : ""), utf8);
         return kExitRunError;
     }
     return status;
 }
 
 int RunCatching(int argc, char** argv) {
+    const std::string language = ArgumentLanguage(argc, argv);
     try {
-        return Run(argc, argv);
+        return Run(argc, argv, language);
     } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "error: out of memory\n");
+        Tell("error", Text(language, CliText::OutOfMemory));
         return kExitRunError;
     }
 }

@@ -2,6 +2,7 @@
 #include "cli/setup.h"
 
 #include "cli/cli_pane.h"
+#include "cli/cli_texts.h"
 #include "cli/input.h"
 #include "platform/private_files.h"
 #include "platform/program_folder.h"
@@ -49,7 +50,8 @@ Watchdog::~Watchdog() {
     if (thread_.joinable()) thread_.join();
 }
 
-std::optional<std::string> ChooseProgramFolder(const std::string& home, int& status) {
+std::optional<std::string> ChooseProgramFolder(const std::string& home, int& status, const std::string& language,
+                                               bool utf8Output, bool verbose) {
     namespace fs = std::filesystem;
     std::optional<std::string> folder;
     const char* environment = std::getenv("QUILLMOX_HOME");
@@ -58,8 +60,9 @@ std::optional<std::string> ChooseProgramFolder(const std::string& home, int& sta
         const char* source = !home.empty() ? "--home" : "QUILLMOX_HOME";
         std::error_code ec;
         if (named.empty() || !fs::is_directory(named, ec)) {
-            std::fprintf(stderr, "error: %s %s is not a folder\n", source,
-                         named.empty() ? "(empty)" : named.c_str());
+            Tell("error", Text(language, CliText::HomeNotFolder,
+                               {source, named.empty() ? Text(language, CliText::EmptyName) : named}),
+                 utf8Output);
             status = kExitUsage;
             return std::nullopt;
         }
@@ -68,36 +71,35 @@ std::optional<std::string> ChooseProgramFolder(const std::string& home, int& sta
         folder = FindProgramFolder(CurrentProgramFolderContext());
     }
     if (!folder) {
-        std::fprintf(stderr, "quillmox-cli: no usable home folder (HOME); running without a program folder: "
-                             "no Proc.prg, nothing saved\n");
+        Tell("quillmox-cli", Text(language, CliText::NoHomeFolder), utf8Output);
         return folder;
     }
-    if (const std::string reason = UntrustedReason(*folder); !reason.empty()) {
-        std::fprintf(stderr,
-                     "quillmox-cli: %s; going on without the program folder (no Proc.prg, no history)\n",
-                     reason.c_str());
+    if (const FileRefusal refusal = UntrustedReason(*folder)) {
+        Tell("quillmox-cli", Text(language, CliText::WithoutFolder, {RefusalText(refusal, language)}), utf8Output);
         return std::nullopt;
     }
+    if (verbose) Tell("note", Text(language, CliText::ProgramFolderIs, {*folder}), utf8Output);
     return folder;
 }
 
 int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Output,
-                      std::optional<Deadline> deadline) {
+                      std::optional<Deadline> deadline, bool verbose) {
+    const std::string& language = session.LanguageCode;
     const std::string path = folder + "/Proc.prg";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         session.procedures().LoadFromText(std::string(), session);
         return kExitOk;
     }
-    if (const std::string reason = UntrustedReason(path); !reason.empty()) {
-        std::fprintf(stderr, "quillmox-cli: %s; going on without procedures\n", reason.c_str());
+    if (const FileRefusal refusal = UntrustedReason(path)) {
+        Tell("quillmox-cli", Text(language, CliText::WithoutProcedures, {RefusalText(refusal, language)}), utf8Output);
         session.procedures().LoadFromText(std::string(), session);
         return kExitOk;
     }
     std::string text;
     InputFailure failure;
-    if (!ReadWholeFile(path, deadline, text, failure, true)) {
-        std::fprintf(stderr, "error: %s; going on without procedures\n", failure.message.c_str());
+    if (!ReadWholeFile(path, deadline, text, failure, language, true)) {
+        Tell("error", Text(language, CliText::WithoutProcedures, {failure.message}), utf8Output);
         return failure.status == kExitRunError ? kExitRunError : kExitCompileError;
     }
     text = ProcedureFileText(std::move(text));
@@ -110,17 +112,20 @@ int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Out
     }
     session.StopRequested.store(false);
     if (loadError.stopped || timedOut) {
-        std::fprintf(stderr, "error: timed out loading %s\n", path.c_str());
+        Tell("error", Text(language, CliText::TimedOutLoading, {path}), utf8Output);
         return kExitRunError;
     }
     for (const HiddenFunction& hidden : loadError.hiddenFunctions)
-        std::fprintf(stderr, "note: %s\n",
-                     OutputText(HiddenFunctionNotice(MessagesOf(session.LanguageCode), hidden), utf8Output).c_str());
+        Tell("note", Cp1251ToUtf8(HiddenFunctionNotice(MessagesOf(language), hidden)), utf8Output);
+    if (verbose)
+        Tell("note",
+             Text(language, CliText::ProceduresLoaded, {std::to_string(session.procedures().Loaded.size()), path}),
+             utf8Output);
     if (!loadError.failed) return kExitOk;
-    std::string message = ProcedureLoadErrorText(MessagesOf(session.LanguageCode).MsgProcedureFileHeadline,
-                                                 loadError, session.LanguageCode);
+    std::string message =
+        ProcedureLoadErrorText(MessagesOf(language).MsgProcedureFileHeadline, loadError, language);
     std::erase(message, '\r');
-    std::fprintf(stderr, "error: %s\n", OutputText(message, utf8Output).c_str());
+    Tell("error", Cp1251ToUtf8(message), utf8Output);
     return kExitCompileError;
 }
 

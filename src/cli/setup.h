@@ -48,12 +48,15 @@ private:
 
 // The program folder: --home or QUILLMOX_HOME (which must name an existing folder; otherwise an
 // error and status set to kExitUsage) or the shared rule. Without a usable home there is none, and
-// a folder that is not the user's own is not used; either is said once.
-std::optional<std::string> ChooseProgramFolder(const std::string& home, int& status);
+// a folder that is not the user's own is not used; either is said once, in the language.
+// verbose: the folder chosen is named too.
+std::optional<std::string> ChooseProgramFolder(const std::string& home, int& status, const std::string& language,
+                                               bool utf8Output, bool verbose);
 
 // Loads folder/Proc.prg when there is one; reports a folder, an unreadable or refused file on
-// stderr. Returns kExitOk, kExitCompileError, or kExitRunError when the deadline passed first.
+// stderr in the session's language (verbose: how many procedures were loaded, too). Returns
+// kExitOk, kExitCompileError, or kExitRunError when the deadline passed first.
 int LoadProcedureFile(const std::string& folder, TSession& session, bool utf8Output,
-                      std::optional<Deadline> deadline);
+                      std::optional<Deadline> deadline, bool verbose);
 
 } // namespace quillmox

@@ -4,6 +4,9 @@
 #include "base/errors.h"
 #include "functions/computations.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace quillmox {
 namespace {
 
@@ -443,12 +446,40 @@ bool MatchesTableName(std::string_view word, std::string_view name) {
     return word.size() == name.size() || word.size() == 4;
 }
 
-int FindFunction(std::string_view word) {
-    for (int i = 0; i < kFunctionCount; ++i) {
-        const TFunction& f = kTable[static_cast<std::size_t>(i)];
-        if (MatchesTableName(word, f.Name) || MatchesTableName(word, f.Alias)) return i;
+namespace {
+
+// The names of the table as MatchesTableName reads them, looked up at once instead of row by row
+// (the lexer asks for every call it reads, the loader for every procedure): a word of 4
+// characters may be a whole name or the shortening of a longer one; any other word only a whole
+// name. Where several rows answer, the first row wins, as a walk down the table finds it.
+class FunctionNameIndex {
+public:
+    FunctionNameIndex() {
+        for (int i = kFunctionCount - 1; i >= 0; --i) {
+            const TFunction& f = kTable[static_cast<std::size_t>(i)];
+            for (const std::string_view name : {std::string_view(f.Name), std::string_view(f.Alias)}) {
+                if (name.empty()) continue;
+                if (name.size() >= 4) fourLetters_[name.substr(0, 4)] = i;
+                if (name.size() != 4) whole_[name] = i;
+            }
+        }
     }
-    return -1;
+    int find(std::string_view word) const {
+        const auto& names = word.size() == 4 ? fourLetters_ : whole_;
+        const auto it = names.find(word);
+        return it == names.end() ? -1 : it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, int> whole_;       // names other than 4 characters long
+    std::unordered_map<std::string_view, int> fourLetters_; // the first 4 characters of longer names too
+};
+
+} // namespace
+
+int FindFunction(std::string_view word) {
+    static const FunctionNameIndex index;
+    return index.find(word);
 }
 
 Value CallFunction(int row, CallContext& ctx, const Value* args) {

@@ -216,6 +216,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
     result.waitsForEnter = false;
     result.compileError.clear();
     result.runError.clear();
+    result.runErrorClass.clear();
     result.text.clear();
     result.style = kStyleNormal;
     CalculatorText(rawLine, text_);
@@ -247,6 +248,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
         // line's number beside it. LastResult itself stays for the lines after it.
         result.runFailed = true;
         result.runError = std::move(failure.text);
+        result.runErrorClass = std::move(failure.className);
         forgetUnsetVariables(variablesBefore);
         return result;
     }
@@ -259,6 +261,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
         result.runFailed = true;
         result.runError =
             RunErrorText(ERunError("EOutOfMemory", MessageId::MsgOutOfMemory), session_.LanguageCode, index + 1);
+        result.runErrorClass = "EOutOfMemory";
         result.style = kStyleNormal;
         std::string().swap(result.text);
     }
@@ -355,6 +358,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
             return true;
         }
         if (result.runFailed) {
+            pane.runErrorClass(result.runErrorClass);
             pane.reportRunError(result.runError, index);
             ++outcome.runErrors;
         }
@@ -424,6 +428,7 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     RunFailure failure;
     ExecFrame frame;
     if (!ExecuteCatching(interpreter, ops, frame, session, failure)) {
+        pane.runErrorClass(failure.className);
         pane.reportRunError(failure.text, -1);
         ++outcome.runErrors;
     }
@@ -465,6 +470,7 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     if (!ExecuteCatching(interpreter, ops, frame, session_, failure)) {
         result.runFailed = true;
         result.runError = std::move(failure.text);
+        result.runErrorClass = std::move(failure.className);
     }
     ++count_;
     return result;

@@ -45,6 +45,9 @@ public:
     // A run-time error of an evaluated text; editorLine is the 0-based editor line in calculator
     // mode and -1 in program mode.
     virtual void reportRunError(const std::string& text, int editorLine) = 0;
+    // The class of the run-time error reported next ("EZeroDivide"), handed over just before
+    // reportRunError, for a pane that shows it; the others leave it.
+    virtual void runErrorClass(const std::string& className) { (void)className; }
     // True when a calculator-mode run goes on after a refused line, handing the refusal to
     // reportCompileError at its line; otherwise the run ends at the first refusal.
     virtual bool continuesAfterRefusal() const { return false; }
@@ -159,7 +162,8 @@ public:
         bool compileFailed = false;
         std::string compileError; // with the full-stop rule applied
         bool runFailed = false;
-        std::string runError; // the run-time error text
+        std::string runError;      // the run-time error text
+        std::string runErrorClass; // and its class ("EZeroDivide")
         std::string text;     // the shown result
         int style = kStyleNormal;
         bool waitsForEnter = false; // live: the line could reach outside the calculation, not run

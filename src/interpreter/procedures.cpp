@@ -27,18 +27,21 @@ bool IsAbbreviation(const std::string& word, std::string_view full) {
 }
 
 // The line without the blanks and tabs that indent it.
-std::string Unindented(const std::string& line) {
+std::string_view Unindented(std::string_view line) {
     const std::size_t start = line.find_first_not_of(" \t");
-    return start == std::string::npos ? std::string() : line.substr(start);
+    return start == std::string_view::npos ? std::string_view() : line.substr(start);
 }
 
 // A header line begins (after any indentation) with PROCEDURE or FUNCTION (or a start of at
 // least 4 letters of either) followed by a blank.
-bool IsHeaderLine(const std::string& line) {
+bool IsHeaderLine(std::string_view line) {
     const std::size_t blank = line.find(' ');
-    if (blank == std::string::npos) return false;
-    const std::string word = UpperCp1251(line.substr(0, blank));
-    return IsAbbreviation(word, "PROCEDURE") || IsAbbreviation(word, "FUNCTION");
+    if (blank == std::string_view::npos || blank < 4 || blank > 9) return false;
+    char word[9];
+    for (std::size_t i = 0; i < blank; ++i)
+        word[i] = static_cast<char>(UpperCp1251(static_cast<unsigned char>(line[i])));
+    const std::string_view upper(word, blank);
+    return std::string_view("PROCEDURE").starts_with(upper) || std::string_view("FUNCTION").starts_with(upper);
 }
 
 std::string SecondWord(const std::string& line) {
@@ -70,24 +73,30 @@ std::string ProcedureFileText(std::string bytes) {
 
 std::vector<ProcedureText> CutProcedures(const std::string& text) {
     std::vector<ProcedureText> procedures;
-    std::string latestComment;
+    std::string_view latestComment;
     int lineNumber = 0;
-    for (const std::string& line : SplitLines(text, false)) {
+    // Lines end at CR LF, CR or LF; they are looked at where they stand in the text.
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        const std::string_view line(text.data() + at, end - at);
+        at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         ++lineNumber;
-        const std::string trimmed = TrimBlanks(line);
-        if (!trimmed.empty() && trimmed[0] == '*') latestComment = trimmed;
-        const bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-        if (IsHeaderLine(indented ? Unindented(line) : line)) {
-            const std::string header = indented ? Unindented(line) : line;
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && line[first] == '*')
+            latestComment = line.substr(first, line.find_last_not_of(' ') - first + 1);
+        const std::string_view header = Unindented(line);
+        if (IsHeaderLine(header)) {
             ProcedureText procedure;
-            procedure.writtenName = SecondWord(header);
-            procedure.name = HeaderName(header);
             procedure.source = header;
-            procedure.description = latestComment.empty() ? std::string() : latestComment.substr(1, 100);
+            procedure.writtenName = SecondWord(procedure.source);
+            procedure.name = HeaderName(procedure.source);
+            procedure.description = latestComment.empty() ? std::string() : std::string(latestComment.substr(1, 100));
             procedure.firstLine = lineNumber;
             procedures.push_back(std::move(procedure));
         } else if (!procedures.empty()) {
-            procedures.back().source += "\r\n" + line;
+            procedures.back().source.append("\r\n").append(line);
         }
     }
     return procedures;

@@ -1,6 +1,9 @@
 // The ownership rule of the program folder and the safe way of writing its files.
 #include "platform/private_files.h"
 
+#include "base/codepage.h"
+#include "base/messages.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,57 +20,94 @@
 
 namespace quillmox {
 
-#if !defined(_WIN32)
 namespace {
 
-// One path's own state: "" when its owner and mode are acceptable.
-std::string OwnReason(const std::string& path, const struct stat& st, bool isAncestor) {
-    if (st.st_uid != ::getuid() && st.st_uid != 0)
-        return path + " belongs to another user (uid " + std::to_string(st.st_uid) +
-               "); use a folder of your own (chown, or QUILLMOX_HOME)";
-    const bool othersMayWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (othersMayWrite && !(isAncestor && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)))
-        return path + " is writable by group or others; fix it with: chmod go-w " + path;
-    return std::string();
+FileRefusal Failure(FileRefusal::Why why, const std::string& path, int error) {
+    FileRefusal refusal;
+    refusal.why = why;
+    refusal.path = path;
+    refusal.error = error;
+    return refusal;
 }
 
 } // namespace
 
-std::string UntrustedReason(const std::string& path) {
+std::string RefusalText(const FileRefusal& refusal, const std::string& languageCode) {
+    const MessageSet& m = MessagesOf(languageCode);
+    // The rows are cp1251, the path and the system's words UTF-8 (as the locale gives them).
+    const auto compose = [](const std::string& row, std::initializer_list<std::string_view> values) {
+        return FormatMessage(Cp1251ToUtf8(row), values);
+    };
+    switch (refusal.why) {
+    case FileRefusal::Why::None:
+        break;
+    case FileRefusal::Why::OtherOwner:
+        return compose(m.MsgFileOtherOwner, {refusal.path, std::to_string(refusal.owner)});
+    case FileRefusal::Why::OthersMayWrite:
+        return compose(m.MsgFileOthersWrite, {refusal.path});
+    case FileRefusal::Why::CannotMake:
+        return compose(m.MsgCannotMake, {refusal.path, std::strerror(refusal.error)});
+    case FileRefusal::Why::CannotWrite:
+        return compose(m.MsgCannotWrite, {refusal.path, std::strerror(refusal.error)});
+    }
+    return std::string();
+}
+
+#if !defined(_WIN32)
+namespace {
+
+// One path's own state: none when its owner and mode are acceptable.
+FileRefusal OwnReason(const std::string& path, const struct stat& st, bool isAncestor) {
+    FileRefusal refusal;
+    refusal.path = path;
+    if (st.st_uid != ::getuid() && st.st_uid != 0) {
+        refusal.why = FileRefusal::Why::OtherOwner;
+        refusal.owner = static_cast<unsigned>(st.st_uid);
+        return refusal;
+    }
+    const bool othersMayWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (othersMayWrite && !(isAncestor && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)))
+        refusal.why = FileRefusal::Why::OthersMayWrite;
+    return refusal;
+}
+
+} // namespace
+
+FileRefusal UntrustedReason(const std::string& path) {
     namespace fs = std::filesystem;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::string(); // missing: nothing to trust yet
-    if (std::string reason = OwnReason(path, st, false); !reason.empty()) return reason;
+    if (::stat(path.c_str(), &st) != 0) return FileRefusal{}; // missing: nothing to trust yet
+    if (FileRefusal refusal = OwnReason(path, st, false)) return refusal;
     // The folders above it: whoever may rename entries there may swap the file.
     std::error_code ec;
     fs::path at = fs::absolute(fs::path(path), ec).lexically_normal().parent_path();
     for (; !at.empty(); at = at.parent_path()) {
         if (::stat(at.c_str(), &st) == 0)
-            if (std::string reason = OwnReason(at.string(), st, true); !reason.empty()) return reason;
+            if (FileRefusal refusal = OwnReason(at.string(), st, true)) return refusal;
         if (at == at.root_path()) break;
     }
-    return std::string();
+    return FileRefusal{};
 }
 
-bool MakePrivateFolder(const std::string& folder, std::string& error) {
+bool MakePrivateFolder(const std::string& folder, FileRefusal& refusal) {
     namespace fs = std::filesystem;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         const fs::path parent = fs::path(folder).parent_path();
         if (!parent.empty() && parent != fs::path(folder)) {
             std::error_code ec;
-            if (!fs::exists(parent, ec) && !MakePrivateFolder(parent.string(), error)) return false;
+            if (!fs::exists(parent, ec) && !MakePrivateFolder(parent.string(), refusal)) return false;
         }
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot make " + folder + ": " + std::strerror(errno);
+            refusal = Failure(FileRefusal::Why::CannotMake, folder, errno);
             return false;
         }
     }
-    error = UntrustedReason(folder);
-    return error.empty();
+    refusal = UntrustedReason(folder);
+    return !refusal;
 }
 
-bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool WritePrivateFile(const std::string& path, std::string_view bytes, FileRefusal& refusal) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
@@ -77,7 +117,7 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes, std::stri
     std::string temporary = folder + "/." + target.filename().string() + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data()); // O_EXCL: never an existing file, never a link
     if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        refusal = Failure(FileRefusal::Why::CannotWrite, path, errno);
         return false;
     }
     bool ok = ::fchmod(fd, mode) == 0;
@@ -91,37 +131,37 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes, std::stri
     const int savedErrno = errno;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    error = "cannot write " + path + ": " + std::strerror(ok ? errno : savedErrno);
+    refusal = Failure(FileRefusal::Why::CannotWrite, path, ok ? errno : savedErrno);
     ::unlink(temporary.c_str());
     return false;
 }
 
 #else
 
-std::string UntrustedReason(const std::string&) {
-    return std::string(); // the profile folder's access rules guard it
+FileRefusal UntrustedReason(const std::string&) {
+    return FileRefusal{}; // the profile folder's access rules guard it
 }
 
-bool MakePrivateFolder(const std::string& folder, std::string& error) {
+bool MakePrivateFolder(const std::string& folder, FileRefusal& refusal) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) error = "cannot make " + folder + ": " + ec.message();
+    if (ec) refusal = Failure(FileRefusal::Why::CannotMake, folder, ec.value());
     return !ec;
 }
 
-bool WritePrivateFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool WritePrivateFile(const std::string& path, std::string_view bytes, FileRefusal& refusal) {
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush()) {
-            error = "cannot write " + path;
+            refusal = Failure(FileRefusal::Why::CannotWrite, path, errno);
             return false;
         }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
-    if (ec) error = "cannot write " + path + ": " + ec.message();
+    if (ec) refusal = Failure(FileRefusal::Why::CannotWrite, path, ec.value());
     return !ec;
 }
 

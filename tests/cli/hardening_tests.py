@@ -2,24 +2,19 @@
 """quillmox-cli against a hostile folder and bad input: the program folder must be the user's own,
 no input aborts the interactive calculator, costs stay linear, messages follow the language."""
 import os
-import pty
 import pwd
 import resource
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
+import cli_support
+
 CLI = sys.argv[1]
 OTHER_USER = "qmxother"
-results = []
-
-
-def report(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else f": {detail}"))
-    results.append(ok)
+report = cli_support.report
 
 
 def run(args, stdin=b"", env=None, timeout=60):
@@ -32,33 +27,7 @@ def run(args, stdin=b"", env=None, timeout=60):
 
 def terminal(args, env, keys, wait_for=None):
     """Runs the interactive calculator on a pseudo-terminal, types keys, returns (output, status)."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ.clear()
-        os.environ.update(env)
-        os.execv(CLI, [CLI] + args)
-    output = b""
-    for key in keys:
-        os.write(fd, key)
-        time.sleep(0.05)
-    end = time.time() + 20
-    while time.time() < end:
-        ready, _, _ = select.select([fd], [], [], 0.5)
-        if not ready:
-            if wait_for is None or wait_for.encode() in output:
-                pid_done, _ = os.waitpid(pid, os.WNOHANG)
-                if pid_done:
-                    break
-            continue
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        output += chunk
-    _, status = os.waitpid(pid, 0)
-    return output.decode("utf-8", "replace").replace("\r", ""), os.WEXITSTATUS(status)
+    return cli_support.terminal(CLI, args, env, keys, wait_for)
 
 
 def base_env(**extra):
@@ -231,12 +200,8 @@ def check_long_builtins_stop():
 
 
 def main():
-    for check in (check_planted_folder, check_colon_commands_on_bad_files, check_repl_polish, check_language,
-                  check_options, check_costs, check_long_builtins_stop):
-        check()
-    failed = results.count(False)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    return cli_support.run_checks((check_planted_folder, check_colon_commands_on_bad_files, check_repl_polish,
+                                   check_language, check_options, check_costs, check_long_builtins_stop))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillmox::testing {
 namespace {
@@ -58,6 +60,24 @@ TEST(FunctionTable, EveryNameFindsTheFirstRowAnsweringToIt) {
     }
     EXPECT_EQ(FindFunction(""), -1);
     EXPECT_EQ(FindFunction("NOSUCHFUNCTION"), -1);
+}
+
+// The lookup answers as a walk down the table would, for every start of every name and alias
+// (whole, shortened, too short, too long) and for words that are no name.
+TEST(FunctionTable, LookupAgreesWithAWalkDownTheTable) {
+    const auto walk = [](std::string_view word) {
+        for (int i = 0; i < kFunctionCount; ++i)
+            if (MatchesTableName(word, FunctionRow(i).Name) || MatchesTableName(word, FunctionRow(i).Alias))
+                return i;
+        return -1;
+    };
+    std::vector<std::string> words = {"", "X", "NOSUCH", "ABCD", "SINX", "SUBSTRING"};
+    for (const TFunction& f : FunctionTable())
+        for (const std::string name : {std::string(f.Name), std::string(f.Alias)})
+            for (std::size_t n = 1; n <= name.size() + 1; ++n)
+                words.push_back(n <= name.size() ? name.substr(0, n) : name + "X");
+    for (const std::string& word : words)
+        EXPECT_EQ(FindFunction(word), walk(word)) << word;
 }
 
 // "NAME(1,1,...)" with count arguments; "NAME()" for none.

@@ -53,6 +53,22 @@ TEST_F(Procedures, DescriptionRulesAndStructure) {
     EXPECT_EQ(lib().Registry.FindProcedure("THREE"), 2);
 }
 
+// Every line break an editor may write cuts the file alike and numbers its lines alike; blank
+// lines count, a tab may indent a header, and a word that only starts like PROCEDURE is none.
+TEST_F(Procedures, LineBreaksOfEveryKindCutTheFileAlike) {
+    for (const std::string brk : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(brk == "\r\n" ? "CR LF" : brk == "\n" ? "LF" : "CR");
+        const ProcedureLoadError error =
+            load("PROCEDURE A" + brk + "RETURN 1" + brk + brk + "\tproc B" + brk + "PROCEDUREX = 2" + brk +
+                 "RETURN PROCEDUREX" + brk + "FUNCTION C" + brk + "RETURN 1 +" + brk);
+        ASSERT_EQ(error.failures.size(), 1u);
+        EXPECT_EQ(error.failures[0].procedureName, "C");
+        EXPECT_EQ(error.failures[0].line, 8);
+        ASSERT_EQ(lib().Loaded.size(), 2u);
+        EXPECT_EQ(h.calc("A() + B()"), "3");
+    }
+}
+
 TEST_F(Procedures, NoReturnGivesLastValueAndExtraArgumentsAreIgnored) {
     ASSERT_FALSE(load("PROCEDURE Last\r\nPARAMETERS a\r\nb = a + 1\r\nb * 10").failed);
     EXPECT_EQ(h.calc("LAST(1, 2, 3)"), "20");

@@ -1,7 +1,6 @@
 // The extra settings in their INI group.
 #include "gui/app/extra_settings.h"
 
-#include <QDir>
 #include <QSettings>
 
 namespace quillmox {
@@ -11,10 +10,6 @@ const QString kGroup = QStringLiteral("Window");
 const QString kLiveResults = QStringLiteral("LiveResults");
 const QString kNoHotKeyReported = QStringLiteral("NoHotKeyReported");
 } // namespace
-
-QString ExtraSettingsPath(const QString& programDir) {
-    return QDir(programDir).filePath(QStringLiteral("Quillmox.ini"));
-}
 
 ExtraSettings LoadExtraSettings(const QString& path) {
     ExtraSettings settings;

@@ -11,8 +11,7 @@ struct ExtraSettings {
     bool noHotKeyReported = false; // the user was told this desktop gives no global hot key
 };
 
-// The settings file beside Config.si in the program folder.
-QString ExtraSettingsPath(const QString& programDir);
+// The settings file is Quillmox.ini beside Config.si (MainWindow::ExtensionSettingsFile).
 // Reads the settings; missing keys keep their defaults.
 ExtraSettings LoadExtraSettings(const QString& path);
 // Writes the settings, leaving the file's other groups alone.

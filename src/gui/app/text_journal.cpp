@@ -12,10 +12,6 @@ namespace {
 constexpr int kJournalVersion = 1;
 } // namespace
 
-QString TextJournal::FileIn(const QString& programDir) {
-    return programDir + QStringLiteral("/Quillmox.journal");
-}
-
 bool TextJournal::Write(const JournalEntry& entry) const {
     QJsonObject object;
     object.insert(QStringLiteral("version"), kJournalVersion);

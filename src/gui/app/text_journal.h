@@ -27,9 +27,6 @@ public:
     // The last entry written, or nothing (no journal, or one that cannot be read).
     std::optional<JournalEntry> Read() const;
 
-    // The journal's name in the program folder.
-    static QString FileIn(const QString& programDir);
-
 private:
     QString path_;
 };

@@ -295,7 +295,8 @@ void MainWindow::Initialise(const QStringList& arguments) {
     CurrentFile.clear();
     action(ActionId::Russian)->setChecked(true);
     SetTitle(ModeTitle() + QLatin1Char(' '), QString());
-    ProgramDir = FindProgramDir();
+    programFiles_ = FindProgramFolderFiles();
+    ProgramDir = programFiles_.folder;
     editor_->setDelimiters(kEditorDelimiters);
     editor_->clear();
     keypad_->setBackgroundRole(QPalette::Window);

@@ -5,6 +5,7 @@
 
 #include "gui/app/extra_settings.h"
 #include "gui/app/owner_window.h"
+#include "gui/app/program_dir.h"
 #include "gui/app/program_files.h"
 #include "gui/desktop/window_rules.h"
 #include "gui/dialogs/colour_settings_dialog.h"
@@ -109,7 +110,12 @@ public:
     QAction* base2Action() const { return base2Action_; }
 
     // State.
-    QString ProgramDir;
+    QString ProgramDir; // the program folder (or a private one when it is not the user's own)
+    // A file of the program folder by name ("Config.si"): there, or in a private folder of this
+    // process when that file is refused (not the user's own), so it is neither read nor replaced.
+    QString ProgramFile(const QString& name) const { return programFiles_.file(name); }
+    // The folder Proc.prg is loaded from (a private one, without Proc.prg, when it is refused).
+    QString ProceduresFolder() const;
     QString CurrentFile;
     QString CurrentFileName;
     bool TextChanged = false;
@@ -244,7 +250,8 @@ public:
     ErrorMarks* errorMarks() const { return errorMarks_; }
     QLabel* statusMessage() const { return statusMessage_; }
     void ShowStatusMessage(const QString& text, bool error);
-    // Warns once, in the status bar, when the program folder cannot be written.
+    // Warns once, in the status bar, when the program folder cannot be written, or names the
+    // files of it (or the folder) that are not the user's own and so are not used.
     void CheckProgramFolderWritable();
     // Proc.prg of the program folder, watched: a change on disk loads the procedures again and
     // says so in the status bar (main_window_procedures.cpp).
@@ -531,6 +538,7 @@ private:
     ErrorMarks* errorMarks_ = nullptr;
     QLabel* statusMessage_ = nullptr;
     QString lastingWarning_; // shown whenever no error is
+    ProgramFolderFiles programFiles_; // the program folder and its refused files
     void WatchProcedures();
     void ProceduresFileChanged();
     bool ShowsProceduresFile() const; // the editor holds Proc.prg

@@ -109,7 +109,7 @@ void MainWindow::CreateAccessCommands() {
     }
     AccessibleNameKeeper::NameControls(this);
 
-    themeSettings_ = LoadThemeSettings(ExtraSettingsPath(ProgramDir));
+    themeSettings_ = LoadThemeSettings(ExtensionSettingsFile());
     ApplyAccessibleTexts();
     ApplyTheme();
 }
@@ -161,7 +161,7 @@ TextStyles MainWindow::ShownStyles() const {
 
 void MainWindow::SetTheme(ThemeChoice choice) {
     themeSettings_.choice = choice;
-    SaveThemeSettings(ExtraSettingsPath(ProgramDir), themeSettings_);
+    SaveThemeSettings(ExtensionSettingsFile(), themeSettings_);
     ApplyTheme();
 }
 
@@ -225,7 +225,7 @@ ColourSettingsTarget MainWindow::DarkStylesToEdit() {
                 }
                 fonts.setWindowColor(textStyles_.windowColor());
                 textStyles_ = fonts;
-                SaveThemeSettings(ExtraSettingsPath(ProgramDir), themeSettings_);
+                SaveThemeSettings(ExtensionSettingsFile(), themeSettings_);
                 ApplyStyles();
             }};
 }

@@ -183,7 +183,7 @@ void MainWindow::CreateMenus() {
                 services_.get(),
                 [this] {
                     return GraphEnvironment{Utf8ToCp1251(editor_->toPlainText().toStdString()),
-                                            Utf8ToCp1251(ProgramDir.toStdString()), session_->Decimals,
+                                            Utf8ToCp1251(ProceduresFolder().toStdString()), session_->Decimals,
                                             session_->LanguageCode, session_->ThousandsSeparator};
                 },
                 [this] { return ResultBase; },
@@ -196,7 +196,7 @@ void MainWindow::CreateMenus() {
                     editor_->insertPlainText(ValueToInsert(line.left(at), line.mid(end), text));
                 },
                 textStyles_.textColor(kStyleNumber),
-                QDir(ProgramDir).filePath(QStringLiteral("Quillmox.ini"))};
+                ExtensionSettingsFile()};
         },
         [this] {
             return action(ActionId::English)->isChecked() ? InterfaceLanguage::English

@@ -10,7 +10,7 @@
 namespace quillmox {
 
 QString MainWindow::ExtensionSettingsFile() const {
-    return ProgramDir.isEmpty() ? QString() : QDir(ProgramDir).filePath(QStringLiteral("Quillmox.ini"));
+    return ProgramDir.isEmpty() ? QString() : ProgramFile(QStringLiteral("Quillmox.ini"));
 }
 
 void MainWindow::CreateEditorAssist() {

@@ -117,11 +117,11 @@ void MainWindow::RegisterHotKey() {
 }
 
 void MainWindow::ReportNoHotKeyOnce() {
-    ExtraSettings stored = LoadExtraSettings(ExtraSettingsPath(ProgramDir));
+    ExtraSettings stored = LoadExtraSettings(ExtensionSettingsFile());
     if (stored.noHotKeyReported) return;
     stored.noHotKeyReported = true;
     extraSettings_.noHotKeyReported = true;
-    SaveExtraSettings(ExtraSettingsPath(ProgramDir), stored);
+    SaveExtraSettings(ExtensionSettingsFile(), stored);
     ShowMessageBox(QApplication::applicationDisplayName(), FromUtf8(Texts()[TextId::NoGlobalHotKey]),
                    QMessageBox::Information);
 }

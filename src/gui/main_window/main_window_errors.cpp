@@ -46,6 +46,21 @@ void MainWindow::ShowStatusMessage(const QString& text, bool error) {
 
 void MainWindow::CheckProgramFolderWritable() {
     if (!lastingWarning_.isEmpty()) return;
+    // Said once, in the interface language: what is not used and how to mend it.
+    const std::string language(Texts().LanguageCode());
+    QStringList refusals;
+    if (programFiles_.noHome) refusals << FromUtf8(Texts()[TextId::NoHomeFolder]);
+    if (programFiles_.refusedFolder)
+        refusals << FromUtf8(Texts()[TextId::ProgramFolderRefused])
+                        .arg(QString::fromStdString(RefusalText(programFiles_.refusedFolder, language)));
+    for (const ProgramFolderFiles::Refused& file : programFiles_.refusedFiles)
+        refusals << FromUtf8(Texts()[TextId::ProgramFileRefused])
+                        .arg(QString::fromStdString(RefusalText(file.refusal, language)), file.name);
+    if (!refusals.isEmpty()) {
+        lastingWarning_ = refusals.join(QLatin1Char(' '));
+        ShowStatusMessage(lastingWarning_, true);
+        return;
+    }
     QTemporaryFile probe(QDir(ProgramDir).filePath(QStringLiteral("Quillmox.XXXXXX.probe")));
     if (probe.open()) return;
     // Said once, in the window and without a box: the journal and the settings are simply not kept.

@@ -146,7 +146,7 @@ void MainWindow::Export(SheetFormat format) {
     QString base =
         CurrentFile.isEmpty() ? QStringLiteral("quillmox") : QFileInfo(CurrentFile).completeBaseName();
     // The folder of the last export, else Documents; never the program folder.
-    const QString ini = ExtraSettingsPath(ProgramDir);
+    const QString ini = ExtensionSettingsFile();
     const QString suggested = QFileInfo(QDir(StartFolder(ini, FileKind::Export)), base).absoluteFilePath() +
                               QLatin1Char('.') + extension;
     const QString path =

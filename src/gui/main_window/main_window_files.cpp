@@ -48,7 +48,7 @@ QMessageBox::StandardButton MainWindow::AskQuestion(const QString& text) {
 }
 
 QString MainWindow::ChooseProgramFile(bool save, const QString& start) {
-    const QString ini = ExtraSettingsPath(ProgramDir);
+    const QString ini = ExtensionSettingsFile();
     if (fileDialogHandler_) {
         const QString chosen =
             fileDialogHandler_(save, start.isEmpty() ? StartFolder(ini, FileKind::Program) : start);
@@ -201,9 +201,17 @@ bool MainWindow::SaveFileAs() {
 }
 
 void MainWindow::OpenProcedures() {
-    const QString path = ProgramDir + QLatin1Char('/') + kProcFileName;
+    const QString path = ProceduresFile();
     if (!AskToSaveChanges()) return;
     QString error;
+    if (programFiles_.refused(kProcFileName)) {
+        // Not opened (its text may not be the user's) nor made anew beside it: the fix is named.
+        for (const ProgramFolderFiles::Refused& file : programFiles_.refusedFiles)
+            if (file.name == kProcFileName)
+                error = QString::fromStdString(RefusalText(file.refusal, std::string(Texts().LanguageCode())));
+        ReportFileError(false, ProgramDir + QLatin1Char('/') + kProcFileName, error);
+        return;
+    }
     if (!EnsureFileExists(path, &error)) {
         ReportFileError(true, path, error);
         return;
@@ -229,7 +237,7 @@ void MainWindow::OpenProcedures() {
 }
 
 QString MainWindow::JournalFile() const {
-    return TextJournal::FileIn(ProgramDir);
+    return ProgramFile(QStringLiteral("Quillmox.journal"));
 }
 
 void MainWindow::WriteJournal() {

@@ -127,7 +127,7 @@ void MainWindow::OpenNewLineAfterEvaluation() {
 
 void MainWindow::LoadUserProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
-    const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
+    const std::string dir = Utf8ToCp1251(ProceduresFolder().toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     AnnounceHiddenFunctions(error);
     WatchProcedures(); // from now on a change of the file loads it again

@@ -42,7 +42,7 @@ QString TextFromLine(const QTextDocument& document, int firstLine) {
 } // namespace
 
 void MainWindow::CreateLiveResults() {
-    extraSettings_ = LoadExtraSettings(ExtraSettingsPath(ProgramDir));
+    extraSettings_ = LoadExtraSettings(ExtensionSettingsFile());
     liveResults_ = new LiveResults(
         *services_,
         [this](int firstLine) {
@@ -59,7 +59,7 @@ void MainWindow::CreateLiveResults() {
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;
             request.thousandsSeparator = session_->ThousandsSeparator;
-            request.programDir = Utf8ToCp1251(ProgramDir.toStdString());
+            request.programDir = Utf8ToCp1251(ProceduresFolder().toStdString());
             return request;
         },
         this);
@@ -109,7 +109,7 @@ void MainWindow::ShowVariables(std::vector<std::pair<std::string, Value>> variab
 
 void MainWindow::ApplyExtraSettings() {
     liveResults_->setEnabled(extraSettings_.liveResults);
-    SaveExtraSettings(ExtraSettingsPath(ProgramDir), extraSettings_);
+    SaveExtraSettings(ExtensionSettingsFile(), extraSettings_);
 }
 
 void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {

@@ -20,7 +20,11 @@ constexpr int kProceduresSettleMilliseconds = 150;
 } // namespace
 
 QString MainWindow::ProceduresFile() const {
-    return QDir(ProgramDir).filePath(QStringLiteral("Proc.prg"));
+    return ProgramFile(QStringLiteral("Proc.prg"));
+}
+
+QString MainWindow::ProceduresFolder() const {
+    return QFileInfo(ProceduresFile()).path();
 }
 
 void MainWindow::WatchProcedures() {
@@ -57,7 +61,7 @@ void MainWindow::ProceduresFileChanged() {
 
 void MainWindow::ReloadProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
-    const std::string dir = Utf8ToCp1251(ProgramDir.toStdString());
+    const std::string dir = Utf8ToCp1251(ProceduresFolder().toStdString());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     if (!error.failed) {
         ShowStatusMessage(FromUtf8(Texts()[TextId::ProceduresReloaded]), false);

@@ -40,8 +40,8 @@ namespace {
 constexpr int kMinimumWindowWidth = 200;
 constexpr int kMinimumWindowHeight = 150;
 
-std::filesystem::path ConfigPath(const QString& programDir) {
-    return std::filesystem::path(programDir.toStdString()) / std::string(kConfigFileName);
+std::filesystem::path ConfigPath(const MainWindow& window) {
+    return std::filesystem::path(window.ProgramFile(QString::fromLatin1(kConfigFileName)).toStdString());
 }
 
 // Gives the lower pane of a vertical splitter a height, the upper pane the rest.
@@ -98,7 +98,7 @@ void MainWindow::KeepPaneShares() {
 }
 
 void MainWindow::LoadConfig() {
-    const ConfigLoadResult result = quillmox::LoadConfig(ConfigPath(ProgramDir), Settings, Screen());
+    const ConfigLoadResult result = quillmox::LoadConfig(ConfigPath(*this), Settings, Screen());
     ApplySettingsAfterLoad(result);
     const bool unreadable = result.status == ConfigLoadStatus::ReadError;
     if (!unreadable && (result.problems.empty() || configProblemsReported_)) return;
@@ -106,7 +106,7 @@ void MainWindow::LoadConfig() {
     // before the next save could overwrite it; the user is told once, when the event loop runs
     // (the window may not be shown yet).
     configProblemsReported_ = true;
-    const QString file = QString::fromStdString(ConfigPath(ProgramDir).string());
+    const QString file = QString::fromStdString(ConfigPath(*this).string());
     const QString kept = file + QStringLiteral(".bad");
     QFile::remove(kept);
     if (!unreadable)
@@ -199,7 +199,7 @@ void MainWindow::SaveConfig() {
     std::string error;
     // The user is not interrupted when the settings cannot be written (they are then simply
     // not saved), but the reason goes to the log.
-    if (!quillmox::SaveConfig(ConfigPath(ProgramDir), Settings, &error))
+    if (!quillmox::SaveConfig(ConfigPath(*this), Settings, &error))
         qWarning("Config.si was not written: %s", error.c_str());
 }
 
