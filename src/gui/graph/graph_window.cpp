@@ -12,6 +12,7 @@
 #include <QFileDialog>
 
 #include "gui/app/last_folders.h"
+#include "gui/app/worker_hand_over.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -233,9 +234,18 @@ void GraphWindow::compute(GraphRequest request, bool keepY) {
     for (const std::string& expression : request.expressions)
         shownLabels_ << FromCp1251(expression);
     run_ = std::make_shared<GraphRun>(*context_.services, std::move(request));
-    auto result = std::make_shared<GraphResult>();
-    thread_ = QThread::create([run = run_, result] { *result = run->run(); });
-    connect(thread_, &QThread::finished, this, [this, result, keepY] {
+    struct Computed {
+        GraphResult result;
+        WorkerHandOver handOver;
+    };
+    auto computed = std::make_shared<Computed>();
+    thread_ = QThread::create([run = run_, computed] {
+        computed->result = run->run();
+        computed->handOver.release();
+    });
+    connect(thread_, &QThread::finished, this, [this, computed, keepY] {
+        computed->handOver.acquire();
+        const GraphResult& result = computed->result;
         thread_->deleteLater();
         thread_ = nullptr;
         run_.reset();
@@ -245,7 +255,7 @@ void GraphWindow::compute(GraphRequest request, bool keepY) {
             compute(std::move(*next), pendingKeepY_);
             return;
         }
-        showResult(*result, keepY);
+        showResult(result, keepY);
     });
     stopButton_->setEnabled(true);
     setStatus({text(GraphText::Computing)});

@@ -23,6 +23,7 @@ LiveResults::~LiveResults() {
     if (worker_) {
         session_->StopRequested = true;
         worker_->wait();
+        handOver_.acquire();
         delete worker_;
         worker_ = nullptr;
     }
@@ -77,6 +78,7 @@ void LiveResults::start() {
     clockHeld_ = true;
     heldServices_.rewind();
     const auto budget = std::chrono::milliseconds(budget_);
+    handOver_.reset();
     worker_ = QThread::create([this, budget, load] {
         LiveOutcome& outcome = *running_;
         const LiveRequest& request = outcome.request;
@@ -98,6 +100,7 @@ void LiveResults::start() {
             outcome.evaluation.evaluated = true;
             outcome.evaluation.waitingFrom = 0;
         }
+        handOver_.release();
     });
     connect(worker_, &QThread::finished, this, &LiveResults::workerEnded);
     worker_->start();
@@ -105,6 +108,7 @@ void LiveResults::start() {
 
 void LiveResults::workerEnded() {
     worker_->wait();
+    handOver_.acquire();
     delete worker_;
     worker_ = nullptr;
     std::shared_ptr<LiveOutcome> outcome = std::move(running_);
