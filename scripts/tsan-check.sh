@@ -2,7 +2,7 @@
 # Builds the core and the window's thread-using tests with ThreadSanitizer and runs them: the
 # interpreter and graphing tests (live runs with their deadline watches, streaming, stopping, graph
 # sampling) and the window tests of the live results, the evaluation runner (the main window's
-# runs) and the graph window's sampling thread.
+# runs), the graph window's sampling thread and the window's system services.
 #   scripts/tsan-check.sh [BUILD-DIR] [--core]      (default build-tsan)
 # --core runs the core tests only. Any report fails the check. Qt is not built with
 # ThreadSanitizer: what it synchronises inside its own code is invisible to it, so the window's
@@ -25,7 +25,7 @@ jobs=${QUILLMOX_JOBS:-2}
 
 core_tests=(interpreter_tests graphing_tests)
 gui_tests=()
-[ "$gui" -eq 0 ] || gui_tests=(live_results_test main_window_test graph_window_test)
+[ "$gui" -eq 0 ] || gui_tests=(live_results_test main_window_test graph_window_test gui_system_services_test)
 # QUILLMOX_TSAN_FILTER narrows the core tests (a GoogleTest filter).
 core_filter=${QUILLMOX_TSAN_FILTER:-*}
 
