@@ -190,6 +190,9 @@ void GraphWindow::plot() {
     }
     request.fromText = ToCp1251(fromEdit_->text());
     request.toText = ToCp1251(toEdit_->text());
+    // A sampling of the view a pan or zoom left waiting would come after this plot and, being
+    // newer, win over it: the range asked for now replaces that view.
+    resampleTimer_->stop();
     saveSettings();
     compute(std::move(request), false);
 }
