@@ -173,9 +173,9 @@ struct Sides {
 
     // Runs the compiled operations on both sides; false when either was stopped.
     bool RunBoth(const std::vector<TOperInfo>& operations, const std::string& text, RunRecord& referenceRun) {
-        referenceRun = RunSide(operations, reference, referenceStore, Executor::Translation::Never);
+        referenceRun = RunSide(operations, reference, referenceStore, Executor::Translation::Reference);
         const RunRecord compactRun =
-            RunSide(operations, compact, compactStore, Executor::Translation::Always);
+            RunSide(operations, compact, compactStore, Executor::Translation::Compact);
         if (referenceRun.stopped || compactRun.stopped) return false;
         Compare(referenceRun, compactRun, text);
         return true;

@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #ifndef _WIN32
-#include <langinfo.h> // POSIX only: Windows consoles have no locale codeset to ask
+#include <csignal>
+#include <langinfo.h>
+#include <pthread.h> // POSIX only: Windows consoles have no locale codeset to ask
 #endif
 #include <new>
 #include <sys/stat.h>
@@ -303,10 +305,7 @@ int Run(int argc, char** argv) {
     return status;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    ChooseLocale();
+int RunCatching(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
@@ -314,4 +313,48 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: out of memory\n");
         return kExitRunError;
     }
+}
+
+// The calculator runs on a thread of its own whose stack holds procedures nested to the depth
+// limit, whatever the main thread's stack (`ulimit -s`) is; the main thread only waits, with
+// every signal blocked, so Ctrl-C and the others reach the calculator's thread as they would
+// reach a single-threaded program. Where no such thread can be made it runs on the main thread.
+// (Windows gives the main thread the size the executable asks for.)
+int RunWithStackForDeepestCalls(int argc, char** argv) {
+#ifndef _WIN32
+    struct Call {
+        int argc;
+        char** argv;
+        int status;
+    } call{argc, argv, 0};
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) == 0) {
+        pthread_t thread;
+        const bool made = pthread_attr_setstacksize(&attributes, kUserCodeStackBytes) == 0 &&
+                          pthread_create(
+                              &thread, &attributes,
+                              [](void* data) -> void* {
+                                  auto* c = static_cast<Call*>(data);
+                                  c->status = RunCatching(c->argc, c->argv);
+                                  return nullptr;
+                              },
+                              &call) == 0;
+        pthread_attr_destroy(&attributes);
+        if (made) {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            pthread_join(thread, nullptr);
+            return call.status;
+        }
+    }
+#endif
+    return RunCatching(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ChooseLocale();
+    return RunWithStackForDeepestCalls(argc, argv);
 }

@@ -7,7 +7,7 @@
 namespace quillmox {
 namespace {
 
-constexpr std::array<TFunction, kFunctionCount> kTable = {{
+constexpr std::array<TFunction, kFunctionCount> kRows = {{
     // 0
     {"MAX", "", "", "", "Наибольшее значение из заданного списка",
      "Returns the expression with the highest ASCII or numeric value or the latest date",
@@ -261,7 +261,8 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Returns the amount of physical memory in kilobytes", "", 4, 0, 0, 1, ComputeMemory},
     // 77
     {"STR", "", "", "", "Преобразование числа в символьную строку",
-     "Converts a numeric expression into a character string", "", 1, 0, 2, 3, ComputeStr},
+     "Converts a numeric expression into a character string", "", 1, 0, 2, 3, ComputeStr, !kSideEffects,
+     !kAddedFunction, kDirect},
     // 78
     {"ISLEAPYEAR", "", "", "", "Проверка високосного года",
      "Returns .T. if the specified year is a leap year", "", 3, 0, 1, 1, ComputeIsLeapYear},
@@ -419,6 +420,15 @@ constexpr std::array<TFunction, kFunctionCount> kTable = {{
      "Returns a physical or mathematical constant by its name", "", 1, 0, 1, 1, ComputeConst, false,
      kAddedFunction},
 }};
+
+// A row of fixed arity is direct: every call writes all the arguments its computation reads.
+constexpr std::array<TFunction, kFunctionCount> WithDirectRows(std::array<TFunction, kFunctionCount> rows) {
+    for (TFunction& row : rows)
+        if (row.MinArgs == row.MaxArgs) row.Direct = true;
+    return rows;
+}
+
+constexpr std::array<TFunction, kFunctionCount> kTable = WithDirectRows(kRows);
 
 } // namespace
 

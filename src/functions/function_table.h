@@ -41,9 +41,14 @@ struct TFunction {
     // True for a function added beyond the classic library: a user's procedure of the same name
     // hides it, so that extensions never change what a procedures file means.
     bool Added = false;
+    // True when the computation reads only the arguments a call writes, never the slots past
+    // them: a call may then hand it its arguments where they lie. Every row of fixed arity is;
+    // a row of variable arity says so when its computation goes by the argument count.
+    bool Direct = false;
 };
 inline constexpr bool kSideEffects = true;
 inline constexpr bool kAddedFunction = true;
+inline constexpr bool kDirect = true;
 
 inline constexpr int kFunctionCount = 127;
 inline constexpr int kNotFunctionRow = 69; // NOT and "!"

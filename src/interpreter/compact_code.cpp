@@ -4,78 +4,30 @@
 
 #include "interpreter/variables.h"
 
-#include <array>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <utility>
 #include <string_view>
 
 namespace quillmox {
 namespace {
 
-// Built-ins whose computation reads no argument slot past the ones written in the call, so they
-// can be given their arguments where they are (one) or side by side (a few).
-constexpr std::array<std::string_view, 9> kDirectFunctions = {"SIN", "COS", "TAN", "SQRT", "ABS",
-                                                              "INT", "LEN", "MOD", "STR"};
 constexpr int kMaxSmallCallArguments = 3;
 
+// A built-in that can be given its arguments where they are (one) or side by side (a few).
 bool IsDirectFunction(int row) {
-    if (row < 0 || row >= kFunctionCount || FunctionRow(row).Compute == nullptr) return false;
-    for (std::string_view name : kDirectFunctions)
-        if (name == FunctionRow(row).Name) return true;
-    return false;
+    return row >= 0 && row < kFunctionCount && FunctionRow(row).Direct && FunctionRow(row).Compute != nullptr;
 }
 
-bool IsJump(LexemeKind k) {
-    switch (k) {
-    case LexemeKind::If:
-    case LexemeKind::Case:
-    case LexemeKind::DoWhile:
-    case LexemeKind::Else:
-    case LexemeKind::EndDo:
-    case LexemeKind::EndFor:
-    case LexemeKind::For:
-    case LexemeKind::Loop:
-    case LexemeKind::Exit:
-    case LexemeKind::GoTo:
-        return true;
-    default:
-        return false;
-    }
-}
-
+// The instruction of an arithmetic operation (one of + - * / and the in-place sum).
 CompactOp ArithmeticOp(LexemeKind k) {
-    switch (k) {
-    case LexemeKind::Minus:
-        return CompactOp::Subtract;
-    case LexemeKind::Times:
-        return CompactOp::Multiply;
-    case LexemeKind::Divide:
-        return CompactOp::Divide;
-    default:
-        return CompactOp::Add;
-    }
-}
-
-bool IsCondition(LexemeKind k) {
-    return k == LexemeKind::If || k == LexemeKind::Case || k == LexemeKind::DoWhile;
-}
-
-bool Jumps(CompactOp code) {
-    switch (code) {
-    case CompactOp::CompareBranch:
-    case CompactOp::Branch:
-    case CompactOp::Jump:
-    case CompactOp::JumpBack:
-    case CompactOp::ForEnter:
-    case CompactOp::ForStep:
-    case CompactOp::ForStepUp:
-    case CompactOp::ForStepDown:
-    case CompactOp::ForSumUp:
-    case CompactOp::ForHead:
-    case CompactOp::ForContinue:
-        return true;
-    default:
-        return false;
-    }
+    return k == LexemeKind::Minus    ? CompactOp::Subtract
+           : k == LexemeKind::Times  ? CompactOp::Multiply
+           : k == LexemeKind::Divide ? CompactOp::Divide
+                                     : CompactOp::Add;
 }
 
 bool IsResult(const TOperand& o, std::size_t op) {
@@ -84,9 +36,10 @@ bool IsResult(const TOperand& o, std::size_t op) {
 
 class Translator {
 public:
-    Translator(const std::vector<TOperInfo>& ops, TVars& store) : ops_(ops), store_(store) {}
+    Translator(const std::vector<TOperInfo>& ops, TVars& store, CompactCode& code)
+        : ops_(ops), store_(store), code_(code) {}
 
-    CompactCode Translate();
+    void Translate();
 
 private:
     const Value* Operand(const TOperand& o);
@@ -94,35 +47,56 @@ private:
     CompactInstruction& Emit(CompactOp code, const TOperInfo& op, std::size_t at);
     void Study();
     std::size_t TranslateOne(std::size_t i);
+    bool MovesLeftResult(const TOperInfo& op, std::size_t i) const;
     void TranslateCall(const TOperInfo& op, std::size_t i);
     void TranslateFor(const TOperInfo& op, std::size_t i);
-    void FuseSums();
     void FindKeptSlots();
 
     const std::vector<TOperInfo>& ops_;
     TVars& store_;
-    CompactCode code_;
+    CompactCode& code_;
     std::vector<int> first_;           // each operation's first instruction
     std::vector<bool> jumpedTo_;       // an operation some jump lands on
     std::vector<int> readers_;         // how many operands read each operation's result
     std::vector<int> endOfLoop_;       // for a For: its loop's EndFor, else -1
     std::vector<bool> steppedInPlace_; // for a For right after its label: one fused test
+    // Constants other than texts by kind and contents.
+    std::map<std::pair<int, std::uint64_t>, const Value*> sharedConstants_;
 };
 
 const Value* Translator::Operand(const TOperand& o) {
-    switch (o.Kind) {
-    case LexemeKind::ResultRef:
-        return &code_.resultSlots[static_cast<std::size_t>(o.ResultNumber - 1)];
-    case LexemeKind::Variable:
-        return &store_.At(o.VariableIndex);
-    default:
-        code_.constants.push_back(o.Constant); // reserved: earlier pointers stay valid
-        return &code_.constants.back();
+    if (o.Kind == LexemeKind::ResultRef) {
+        const auto slot = static_cast<std::size_t>(o.ResultNumber - 1);
+        assert(slot < code_.resultSlots.size());
+        return &code_.resultSlots[slot];
     }
+    if (o.Kind == LexemeKind::Variable) return &store_.At(o.VariableIndex);
+    // Equal constants other than texts are one: a long text of "? 1" lines keeps one 1.
+    const Value& c = o.Constant;
+    std::uint64_t bits = 0;
+    if (c.isReal() || c.isDate()) {
+        const double d = c.isReal() ? c.realRaw() : c.dateRaw();
+        std::memcpy(&bits, &d, sizeof bits);
+    } else if (c.isLogical()) {
+        bits = c.logicalRaw() ? 1 : 0;
+    } else if (!c.isEmpty() && !c.isText()) {
+        bits = static_cast<std::uint64_t>(c.wholeRaw());
+    }
+    const auto key = std::make_pair(static_cast<int>(c.kind()), bits);
+    if (!c.isText()) {
+        const auto known = sharedConstants_.find(key);
+        if (known != sharedConstants_.end()) return known->second;
+    }
+    code_.constants.push_back(c); // a deque: earlier pointers stay valid
+    if (!c.isText()) sharedConstants_.emplace(key, &code_.constants.back());
+    return &code_.constants.back();
 }
 
 const Value* const* Translator::Arguments(const TOperInfo& op) {
+    // The calls' pointers lie side by side in one vector sized for all of them before any is
+    // taken (see Translate): it must never grow while in use.
     const std::size_t from = code_.argPointers.size();
+    assert(from + op.Args.size() <= code_.argPointers.capacity());
     for (const TOperand& arg : op.Args)
         code_.argPointers.push_back(Operand(arg));
     return code_.argPointers.data() + from;
@@ -134,7 +108,9 @@ CompactInstruction& Translator::Emit(CompactOp code, const TOperInfo& op, std::s
     in.kind = op.Kind;
     in.line = op.Line;
     in.target = op.Target; // an operation index until the end of the translation
-    in.dst = &code_.resultSlots[at];
+    // A result no operand reads goes where all such results go: it is only ever the run's last
+    // value, until the next one replaces it, and a long text of such results keeps none of them.
+    in.dst = at < readers_.size() && readers_[at] == 0 ? &code_.unreadResult : &code_.resultSlots[at];
     return in;
 }
 
@@ -156,7 +132,7 @@ void Translator::Study() {
         countReader(op.Right);
         for (const TOperand& arg : op.Args)
             countReader(arg);
-        if (IsJump(op.Kind) && op.Target >= 0 && static_cast<std::size_t>(op.Target) <= n) {
+        if (JumpsToTarget(op.Kind) && op.Target >= 0 && static_cast<std::size_t>(op.Target) <= n) {
             jumpedTo_[static_cast<std::size_t>(op.Target)] = true;
             if (op.Kind == LexemeKind::EndFor &&
                 ops_[static_cast<std::size_t>(op.Target)].Kind == LexemeKind::For)
@@ -171,7 +147,7 @@ void Translator::Study() {
         if (ops_[i + 1].Kind != LexemeKind::For || endOfLoop_[i + 1] < 0) continue;
         bool onlyLoopJumps = true;
         for (const TOperInfo& other : ops_)
-            if (IsJump(other.Kind) && other.Target == static_cast<int>(i) + 1 &&
+            if (JumpsToTarget(other.Kind) && other.Target == static_cast<int>(i) + 1 &&
                 other.Kind != LexemeKind::EndFor && other.Kind != LexemeKind::Loop)
                 onlyLoopJumps = false;
         steppedInPlace_[i + 1] = onlyLoopJumps;
@@ -234,6 +210,18 @@ void Translator::TranslateFor(const TOperInfo& op, std::size_t i) {
     in.index = static_cast<int>(i); // its result slot holds the flag
 }
 
+// A sum whose left side is the result of an earlier operation that nothing else reads and that
+// no jump separates from it ("" + "a" + "b" ...): a text there may be taken over, so a chain of
+// sums costs time and memory in proportion to its result, not to its square.
+bool Translator::MovesLeftResult(const TOperInfo& op, std::size_t i) const {
+    if (op.Kind != LexemeKind::Plus || op.Left.Kind != LexemeKind::ResultRef) return false;
+    const auto producer = static_cast<std::size_t>(op.Left.ResultNumber - 1);
+    if (producer >= i || readers_[producer] != 1) return false;
+    for (std::size_t k = producer + 1; k <= i; ++k)
+        if (jumpedTo_[k]) return false;
+    return true;
+}
+
 // Translates operation i (and the ones fused with it); returns how many were used.
 std::size_t Translator::TranslateOne(std::size_t i) {
     const TOperInfo& op = ops_[i];
@@ -246,8 +234,9 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     case LexemeKind::Divide:
     case LexemeKind::AppendAssign: {
         // "RETURN x op y": the run ends with the value, which no slot needs to hold.
-        const bool returned = op.Kind != LexemeKind::AppendAssign && next && next->Kind == LexemeKind::Return &&
-                              IsResult(next->Right, i) && readers_[i] == 1;
+        const bool returned = op.Kind != LexemeKind::AppendAssign && next &&
+                              next->Kind == LexemeKind::Return && IsResult(next->Right, i) &&
+                              readers_[i] == 1;
         if (returned) {
             CompactInstruction& in = Emit(CompactOp::ReturnArithmetic, op, i);
             in.a = Operand(op.Left);
@@ -258,12 +247,16 @@ std::size_t Translator::TranslateOne(std::size_t i) {
         const bool intoVariable = next && next->Kind == LexemeKind::Assign && next->StoresValue() &&
                                   IsResult(next->Right, i) && readers_[i] == 1;
         const bool append = op.Kind == LexemeKind::AppendAssign && intoVariable;
-        CompactInstruction& in = Emit(append ? CompactOp::AppendTo : ArithmeticOp(op.Kind), op, i);
+        CompactInstruction& in = Emit(append                   ? CompactOp::AppendTo
+                                      : MovesLeftResult(op, i) ? CompactOp::AddMoving
+                                                               : ArithmeticOp(op.Kind),
+                                      op, i);
         in.a = Operand(op.Left);
         in.b = Operand(op.Right);
         if (intoVariable) in.dst = &store_.At(next->Left.VariableIndex);
         if (op.Kind == LexemeKind::AppendAssign && !intoVariable) {
             // Never made by the compiler: the Assign is reached on its own. Add, then store.
+            in.dst = &code_.resultSlots[i];
             CompactInstruction& store = Emit(CompactOp::Assign, ops_[i + 1], i + 1);
             store.a = &code_.resultSlots[i];
             store.dst = &store_.At(ops_[i + 1].Left.VariableIndex);
@@ -290,7 +283,7 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     case LexemeKind::LessEqual:
     case LexemeKind::GreaterEqual:
     case LexemeKind::NotEqual: {
-        const bool branches = next && IsCondition(next->Kind) && IsResult(next->Right, i) && readers_[i] == 1;
+        const bool branches = next && IsBranch(next->Kind) && IsResult(next->Right, i) && readers_[i] == 1;
         CompactInstruction& in = Emit(branches ? CompactOp::CompareBranch : CompactOp::Compare, op, i);
         in.a = Operand(op.Left);
         in.b = Operand(op.Right);
@@ -357,7 +350,8 @@ std::size_t Translator::TranslateOne(std::size_t i) {
                                  head.Right.Kind == LexemeKind::Number && head.Left.Constant.isReal() &&
                                  head.Right.Constant.isReal() && head.Right.Constant.realRaw() != 0 &&
                                  std::isfinite(head.Left.Constant.realRaw());
-            if (literal) in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUp : CompactOp::ForStepDown;
+            if (literal)
+                in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUp : CompactOp::ForStepDown;
             return 1;
         }
         // A FOR loop whose limit or step is computed goes back to the computing, just after its
@@ -378,27 +372,23 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     case LexemeKind::Set:
         if (op.SetOptionRow() == kSetDecimalsRow) Emit(CompactOp::SetDecimals, op, i).a = Operand(op.Args[0]);
         return 1;
-    default:
-        // Markers (ENDIF, DO CASE, ENDCASE, labels) and declarations do nothing.
+    case LexemeKind::EndIf:
+    case LexemeKind::DoCase:
+    case LexemeKind::EndCase:
+    case LexemeKind::Label:
+    case LexemeKind::LabelWhile:
+    case LexemeKind::Parameter:
+        // Markers and declarations do nothing when they run.
+        return 1;
+    QMX_NOT_OPERATION_CASES
+        // Lexemes and operands only: the compiler never makes such an operation.
+        assert(!"an operation of a kind the compiler never makes");
         return 1;
     }
     // The plain jumps.
     const bool back = op.Target <= static_cast<int>(i);
     Emit(back ? CompactOp::JumpBack : CompactOp::Jump, op, i);
     return 1;
-}
-
-// "FOR i = a TO n [STEP k]; s = s + x; ENDFOR": a loop whose body is one in-place addition to
-// another variable runs its passes in the step instruction, with the sum and the counter held
-// as numbers between passes.
-void Translator::FuseSums() {
-    for (std::size_t k = 1; k < code_.instructions.size(); ++k) {
-        CompactInstruction& step = code_.instructions[k];
-        const CompactInstruction& body = code_.instructions[k - 1];
-        if (step.op != CompactOp::ForStepUp || step.jumpTo != &body || body.op != CompactOp::AppendTo) continue;
-        if (body.dst == step.dst || body.b == body.dst) continue;
-        step.op = CompactOp::ForSumUp;
-    }
 }
 
 // A procedure that calls itself overwrites its own result slots: the ones a run still needs
@@ -427,16 +417,20 @@ void Translator::FindKeptSlots() {
         if (kept[i]) code_.slotsKeptAcrossCalls.push_back(static_cast<int>(i));
 }
 
-CompactCode Translator::Translate() {
+void Translator::Translate() {
     const std::size_t n = ops_.size();
-    // Operands point into these vectors: they are sized once, before any pointer is taken.
-    std::size_t constants = 0, arguments = 0;
-    for (const TOperInfo& op : ops_) {
-        constants += 2 + op.Args.size();
+    code_.instructions.clear();
+    code_.unreadResult = Value();
+    code_.constants.clear();
+    code_.argPointers.clear();
+    code_.slotsKeptAcrossCalls.clear();
+    code_.linked = false;
+    // Operands point into the result slots and the argument pointers: both are sized once,
+    // before any pointer is taken, and never grow (the constants are a deque).
+    std::size_t arguments = 0;
+    for (const TOperInfo& op : ops_)
         arguments += op.Args.size();
-    }
     code_.resultSlots.assign(n, Value());
-    code_.constants.reserve(constants);
     code_.argPointers.reserve(arguments);
     code_.instructions.reserve(n + 1);
     Study();
@@ -455,49 +449,45 @@ CompactCode Translator::Translate() {
     code_.instructions.back().op = CompactOp::End;
     // The instructions are all there: jumps and loop flags can point at their places.
     for (CompactInstruction& in : code_.instructions) {
-        if (Jumps(in.op)) {
+        const CompactFlow flow = FlowOf(in.op);
+        if (flow == CompactFlow::Jump || flow == CompactFlow::FlagJump) {
             // A target outside the operations (never compiled) ends the run.
             in.target = in.target >= 0 && static_cast<std::size_t>(in.target) <= n
                             ? first_[static_cast<std::size_t>(in.target)]
                             : first_[n];
             in.jumpTo = &code_.instructions[static_cast<std::size_t>(in.target)];
         }
-        if (in.op == CompactOp::ForHead || in.op == CompactOp::ForRestart || in.op == CompactOp::ForContinue)
+        if (flow == CompactFlow::Flag || flow == CompactFlow::FlagJump)
             in.flag = &code_.resultSlots[static_cast<std::size_t>(in.index)];
     }
-    FuseSums();
     FindKeptSlots();
-    return std::move(code_);
 }
 
 } // namespace
 
+CompactFlow FlowOf(CompactOp op) {
+    switch (op) {
+#define QMX_COMPACT_FLOW(name, flow)                                                                         \
+    case CompactOp::name:                                                                                    \
+        return CompactFlow::flow;
+        QMX_COMPACT_OPS(QMX_COMPACT_FLOW)
+#undef QMX_COMPACT_FLOW
+    }
+    return CompactFlow::Ends;
+}
+
 int ComparisonMask(LexemeKind kind) {
     constexpr int kLess = 1, kEqualTo = 2, kGreater = 4;
-    switch (kind) {
-    case LexemeKind::Equal:
-        return kEqualTo;
-    case LexemeKind::Less:
-        return kLess;
-    case LexemeKind::Greater:
-        return kGreater;
-    case LexemeKind::LessEqual:
-        return kLess | kEqualTo;
-    case LexemeKind::GreaterEqual:
-        return kGreater | kEqualTo;
-    default:
-        return kLess | kGreater;
-    }
+    return kind == LexemeKind::Equal          ? kEqualTo
+           : kind == LexemeKind::Less         ? kLess
+           : kind == LexemeKind::Greater      ? kGreater
+           : kind == LexemeKind::LessEqual    ? kLess | kEqualTo
+           : kind == LexemeKind::GreaterEqual ? kGreater | kEqualTo
+                                              : kLess | kGreater; // NotEqual
 }
 
-bool HasLoops(const std::vector<TOperInfo>& operations) {
-    for (const TOperInfo& op : operations)
-        if (op.Kind == LexemeKind::For || op.Kind == LexemeKind::DoWhile) return true;
-    return false;
-}
-
-CompactCode TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store) {
-    return Translator(operations, store).Translate();
+void TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store, CompactCode& code) {
+    Translator(operations, store, code).Translate();
 }
 
 } // namespace quillmox

@@ -10,57 +10,62 @@
 #include "interpreter/operations.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace quillmox {
 
 class TVars;
 
-// Every instruction once; the comment says what it does with its fields
-// (a, b = operands, dst = where the value goes, target = instruction index of a jump).
+// Every instruction once, with how it goes on: Next (the following instruction), Jump (it may
+// go to jumpTo instead), Flag (as Next, using the loop flag slot `flag`), FlagJump (both), Ends
+// (the run ends with it). The comment says what it does with its fields (a, b = operands, dst =
+// where the value goes, target = instruction index of a jump).
 #define QMX_COMPACT_OPS(X)                                                                                   \
-    X(Copy)            /* *dst = *a */                                                                       \
-    X(Add)             /* *dst = *a + *b (dst may be a variable: "v = x + y" done in one step) */            \
-    X(Subtract)        /* *dst = *a - *b (the same) */                                                       \
-    X(Multiply)        /* *dst = *a * *b (the same) */                                                       \
-    X(Divide)          /* *dst = *a / *b (the same) */                                                       \
-    X(AppendTo)        /* *dst = *dst + *b, texts appended in place */                                       \
-    X(Percent)         /* *dst = *a % *b */                                                                  \
-    X(Power)           /* *dst = *a ^ *b */                                                                  \
-    X(Bitwise)         /* *dst = *a AND / OR / XOR *b */                                                     \
-    X(Compare)         /* *dst = *a kind *b (index: the outcomes that hold, see ComparisonMask) */           \
-    X(CompareBranch)   /* *a kind *b; on false jump to target */                                             \
-    X(Branch)          /* on *a not true jump to target */                                                   \
-    X(Jump)            /* jump forward to target */                                                          \
-    X(JumpBack)        /* jump back to target (a loop's end): looks at the stop flag */                      \
-    X(Assign)          /* *dst = *a (a variable) */                                                          \
-    X(Return)          /* the run ends with *a */                                                            \
-    X(ReturnArithmetic) /* the run ends with *a kind *b, kind one of + - * / ("RETURN x op y") */           \
-    X(EndRun)          /* the run ends with no value (a procedure header in a text) */                       \
-    X(CallInPlace)     /* *dst = one-argument built-in `index` reading *a where it is */                     \
-    X(CallMod)         /* *dst = MOD(*a, *b): whole numbers at once, others as CallSmall */                  \
-    X(CallModConstant) /* CallMod by a whole literal: divisor = its magnitude, with its multiplier */        \
-    X(CallSmall)       /* *dst = built-in `index` with its few arguments copied side by side */              \
-    X(CallBuiltin)     /* *dst = built-in `index` through the argument slots */                              \
-    X(Output)          /* "?": the arguments' text is written; *dst = that text */                           \
-    X(CallProcedure)   /* *dst = procedure `index` of the registry */                                        \
-    X(SetDecimals)     /* SET DECIMALS TO *a */                                                              \
-    X(ForEnter)        /* a FOR loop entered from above: limit test of *dst against *a, step *b; */          \
-                       /* done: jump to target */                                                            \
-    X(ForStepUp)       /* ForStep with number literals as limit and step, the step above 0 */                \
-    X(ForStepDown)     /* the same with the step below 0 */                                                  \
-    X(ForSumUp)        /* ForStepUp of a loop whose body is one AppendTo (the instruction before, */         \
-                       /* adding to another variable): the passes run here with both numbers held */        \
-    X(ForStep)         /* a FOR loop's end: step *dst by *b, test against *a; not done: jump back */         \
-                       /* to target */                                                                       \
-    X(ForHead)         /* a FOR head whose limit or step is computed: step when the flag in */               \
-                       /* slot `index` is set, then test; done: clear the flag, jump to target */            \
-    X(ForRestart)      /* entering such a loop from above: clear the flag in slot `index` */                 \
-    X(ForContinue)     /* such a loop's end or LOOP: set the flag in slot `index`, jump back to target */    \
-    X(End)             /* past the last instruction: the run ends with the last computed value */
+    X(Copy, Next)               /* *dst = *a */                                                              \
+    X(Add, Next)                /* *dst = *a + *b (dst may be a variable: "v = x + y" in one step) */        \
+    X(Subtract, Next)           /* *dst = *a - *b (the same) */                                              \
+    X(Multiply, Next)           /* *dst = *a * *b (the same) */                                              \
+    X(Divide, Next)             /* *dst = *a / *b (the same) */                                              \
+    X(AppendTo, Next)           /* *dst = *dst + *b, texts appended in place */                              \
+    X(AddMoving, Next)          /* *dst = *a + *b where a is a result slot read here only: a text in it */   \
+                                /* is moved to dst and appended to there */                                  \
+    X(Percent, Next)            /* *dst = *a % *b */                                                         \
+    X(Power, Next)              /* *dst = *a ^ *b */                                                         \
+    X(Bitwise, Next)            /* *dst = *a AND / OR / XOR *b */                                            \
+    X(Compare, Next)            /* *dst = *a kind *b (index: the outcomes that hold, see ComparisonMask) */  \
+    X(CompareBranch, Jump)      /* *a kind *b; on false jump to target */                                    \
+    X(Branch, Jump)             /* on *a not true jump to target */                                          \
+    X(Jump, Jump)               /* jump forward to target */                                                 \
+    X(JumpBack, Jump)           /* jump back to target (a loop's end): looks at the stop flag */             \
+    X(Assign, Next)             /* *dst = *a (a variable) */                                                 \
+    X(Return, Ends)             /* the run ends with *a */                                                   \
+    X(ReturnArithmetic, Ends)   /* the run ends with *a kind *b, kind one of + - * / ("RETURN x op y") */    \
+    X(EndRun, Ends)             /* the run ends with no value (a procedure header in a text) */              \
+    X(CallInPlace, Next)        /* *dst = one-argument built-in `index` reading *a where it is */            \
+    X(CallMod, Next)            /* *dst = MOD(*a, *b): whole numbers at once, others as CallSmall */         \
+    X(CallModConstant, Next)    /* CallMod by a whole literal: divisor = its magnitude, with its */          \
+                                /* multiplier */                                                             \
+    X(CallSmall, Next)          /* *dst = built-in `index` with its few arguments copied side by side */     \
+    X(CallBuiltin, Next)        /* *dst = built-in `index` through the argument slots */                     \
+    X(Output, Next)             /* "?": the arguments' text is written; *dst = that text */                  \
+    X(CallProcedure, Next)      /* *dst = procedure `index` of the registry */                               \
+    X(SetDecimals, Next)        /* SET DECIMALS TO *a */                                                     \
+    X(ForEnter, Jump)           /* a FOR loop entered from above: limit test of *dst against *a, step */     \
+                                /* *b; done: jump to target */                                               \
+    X(ForStepUp, Jump)          /* ForStep with number literals as limit and step, the step above 0 */       \
+    X(ForStepDown, Jump)        /* the same with the step below 0 */                                         \
+    X(ForStep, Jump)            /* a FOR loop's end: step *dst by *b, test against *a; not done: jump */     \
+                                /* back to target */                                                         \
+    X(ForHead, FlagJump)        /* a FOR head whose limit or step is computed: step when the flag in */      \
+                                /* slot `index` is set, then test; done: clear the flag, jump to target */   \
+    X(ForRestart, Flag)         /* entering such a loop from above: clear the flag in slot `index` */        \
+    X(ForContinue, FlagJump)    /* such a loop's end or LOOP: set the flag in slot `index`, jump back */     \
+                                /* to target */                                                              \
+    X(End, Ends)                /* past the last instruction: the run ends with the last computed value */
 
 enum class CompactOp : std::uint8_t {
-#define QMX_COMPACT_ENUM(name) name,
+#define QMX_COMPACT_ENUM(name, flow) name,
     QMX_COMPACT_OPS(QMX_COMPACT_ENUM)
 #undef QMX_COMPACT_ENUM
 };
@@ -88,6 +93,10 @@ struct CompactInstruction {
     std::uint64_t divisorMultiplier = 0; // CallModConstant: see RemainderMultiplier
 };
 
+// How an instruction goes on (the second column of QMX_COMPACT_OPS).
+enum class CompactFlow : std::uint8_t { Next, Jump, Flag, FlagJump, Ends };
+CompactFlow FlowOf(CompactOp op);
+
 // The outcomes of a three-way comparison (bit 0: less, bit 1: equal, bit 2: greater) under
 // which the comparison `kind` holds.
 int ComparisonMask(LexemeKind kind);
@@ -96,16 +105,17 @@ int ComparisonMask(LexemeKind kind);
 class CompactCode {
 public:
     CompactCode() = default;
-    // Operands point into the vectors below: a copy would point into the original.
+    // Operands point into the code's own storage: it stays where it was made.
     CompactCode(const CompactCode&) = delete;
     CompactCode& operator=(const CompactCode&) = delete;
-    CompactCode(CompactCode&&) noexcept = default;
-    CompactCode& operator=(CompactCode&&) noexcept = default;
 
     std::vector<CompactInstruction> instructions; // ends with End
-    // Result slots, one per operation, and the constants the operands point at.
+    // What operands point at besides variables. The result slots (one per operation) and the
+    // calls' argument pointers are sized once by the translation and never grow; the constants
+    // are a deque, whose elements stay where they are as it grows.
     std::vector<Value> resultSlots;
-    std::vector<Value> constants;
+    Value unreadResult; // where every result that no operand reads goes
+    std::deque<Value> constants;
     std::vector<const Value*> argPointers;
     // The slots a call inside the code can overwrite while this run still needs them (results
     // kept across a call, loop flags): a procedure calling itself saves them.
@@ -114,11 +124,9 @@ public:
     bool linked = false;
 };
 
-// True when running the operations once repeats something (a loop): worth translating.
-bool HasLoops(const std::vector<TOperInfo>& operations);
-
-// Translates operations that run on store. The store must not gain variables while the code is
-// in use (operands point into it).
-CompactCode TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store);
+// Translates operations that run on store. Operands point at the store's variables, which stay
+// where they are while the store lives (see TVars).
+// The translation goes into code, whose earlier contents it replaces (keeping their storage).
+void TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store, CompactCode& code);
 
 } // namespace quillmox

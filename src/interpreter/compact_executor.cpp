@@ -23,12 +23,6 @@
 #endif
 #endif
 
-#if defined(__GNUC__) || defined(__clang__)
-#define QMX_LABEL_MAY_BE_UNUSED __attribute__((unused))
-#else
-#define QMX_LABEL_MAY_BE_UNUSED
-#endif
-
 namespace quillmox {
 namespace {
 
@@ -56,9 +50,11 @@ template <LexemeKind kKind> inline void ArithmeticInto(const Value& l, const Val
     ComputeArithmetic(kKind, l, r, dst);
 }
 
-// Whether a three-way comparison's outcome is among those in mask (see ComparisonMask).
+// Whether a three-way comparison's outcome (negative, zero or positive) is among those in mask
+// (see ComparisonMask).
 inline bool Holds(int mask, int outcome) {
-    return (mask >> (outcome + 1)) & 1;
+    const int sign = (outcome > 0) - (outcome < 0);
+    return (mask >> (sign + 1)) & 1;
 }
 
 } // namespace
@@ -87,7 +83,7 @@ Value Executor::RunCompact(CompactCode& code, ExecFrame& frame) {
 
 #if QMX_DIRECT_THREADING
     static const void* const kHandlers[] = {
-#define QMX_COMPACT_LABEL(name) &&op_##name,
+#define QMX_COMPACT_LABEL(name, flow) &&op_##name,
         QMX_COMPACT_OPS(QMX_COMPACT_LABEL)
 #undef QMX_COMPACT_LABEL
     };
@@ -164,6 +160,23 @@ dispatch:
         last = &target;
         QMX_NEXT();
     }
+    QMX_OP(AddMoving) {
+        // The left side is this code's own result slot, read by nothing else.
+        Value& left = *const_cast<Value*>(ip->a);
+        const Value& right = *ip->b;
+        if (left.isText() && (right.isText() || right.isEmpty()) && &right != &left && &right != ip->dst) {
+            {
+                Value text = std::move(left);
+                text.appendText(right.text());
+                *ip->dst = std::move(text);
+            }
+            last = ip->dst;
+            QMX_NEXT();
+        }
+        ArithmeticInto<LexemeKind::Plus>(left, right, *ip->dst);
+        last = ip->dst;
+        QMX_NEXT();
+    }
     QMX_OP(Percent) {
         *ip->dst = Percent(*ip->a, *ip->b);
         last = ip->dst;
@@ -175,6 +188,14 @@ dispatch:
         QMX_NEXT();
     }
     QMX_OP(Bitwise) {
+        if (ip->a->kind() == ValueKind::Logical && ip->b->kind() == ValueKind::Logical) {
+            const bool l = ip->a->logicalRaw(), r = ip->b->logicalRaw();
+            *ip->dst = Value::Logical(ip->kind == LexemeKind::And  ? l && r
+                                      : ip->kind == LexemeKind::Or ? l || r
+                                                                   : l != r);
+            last = ip->dst;
+            QMX_NEXT();
+        }
         const BitOp op = ip->kind == LexemeKind::And  ? BitOp::And
                          : ip->kind == LexemeKind::Or ? BitOp::Or
                                                       : BitOp::Xor;
@@ -310,8 +331,6 @@ dispatch:
     // the limit, is checked for an overflow.
 #define QMX_FOR_STEP_CONSTANT(name, within)                                                                  \
     QMX_OP(name) {                                                                                           \
-    name##Start: /* ForSumUp goes on here */                                                                \
-        QMX_LABEL_MAY_BE_UNUSED;                                                                             \
         lookAtStop();                                                                                        \
         Value& v = *ip->dst;                                                                                 \
         if (v.kind() == ValueKind::Real) {                                                                   \
@@ -332,42 +351,6 @@ dispatch:
     QMX_FOR_STEP_CONSTANT(ForStepUp, <=)
     QMX_FOR_STEP_CONSTANT(ForStepDown, >=)
 #undef QMX_FOR_STEP_CONSTANT
-    // The step of "FOR ...; s = s + x; ENDFOR" runs the body's passes itself: while the counter,
-    // the sum and x are real and the sum stays finite, both numbers stay in registers. They are
-    // written back when the loop ends or is stopped (the plain step then does what it does at
-    // the end of a loop or on a stop) and when the sum overflows (the body then says so). The
-    // run entered the loop through the body, so the last value is already the sum's place.
-    QMX_OP(ForSumUp) {
-        Value& v = *ip->dst;
-        const CompactInstruction& body = ip[-1];
-        Value& sum = *body.dst;
-        const Value& term = *body.b;
-        if (v.kind() == ValueKind::Real && sum.kind() == ValueKind::Real && term.kind() == ValueKind::Real) {
-            const double step = ip->b->realRaw(), limit = ip->a->realRaw();
-            const bool termIsCounter = &term == &v;
-            const double fixedTerm = term.realRaw();
-            double counter = v.realRaw(), total = sum.realRaw();
-            // The numbers are passed, not captured: a captured one would live in memory.
-            auto writeBack = [&v, &sum, &holdLast](double counterNow, double totalNow) {
-                holdLast(&v);
-                v.replaceReal(counterNow);
-                sum.replaceReal(totalNow);
-            };
-            for (;;) {
-                const double x = counter + step;
-                if (!(x <= limit) || stopRequested.load(std::memory_order_relaxed)) break;
-                const double next = total + (termIsCounter ? x : fixedTerm);
-                if (!std::isfinite(next)) {
-                    writeBack(x, total);
-                    QMX_JUMP(&body);
-                }
-                counter = x;
-                total = next;
-            }
-            writeBack(counter, total);
-        }
-        goto ForStepUpStart;
-    }
     QMX_OP(ForStep) {
         lookAtStop();
     forStep:

@@ -12,6 +12,7 @@
 #include "interpreter/variables.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace quillmox {
@@ -73,30 +74,45 @@ bool StepForLoop(Value& v, const Value& limit, const Value& step, bool stepping,
     return StepsUp(stepBefore) ? FastCompare(v, limitBefore) > 0 : FastCompare(v, limitBefore) < 0;
 }
 
+Executor::Executor(TSession& session, TVars& store) : session_(session), store_(store) {}
+Executor::~Executor() = default;
+
 Value Executor::Run(const std::vector<TOperInfo>& operations) {
     ExecFrame frame;
     return Run(operations, frame);
 }
 
 Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
-    if (Translate == Translation::Always || (Translate == Translation::ForLoops && HasLoops(operations))) {
-        CompactCode code = TranslateOperations(operations, store_);
+    if (Translate == Translation::Reference) return RunReference(operations, frame);
+    // The translation goes into storage kept from the last run, unless that run is still going.
+    if (scratchInUse_) {
+        CompactCode code;
+        TranslateOperations(operations, store_, code);
         return RunCompact(code, frame);
     }
+    struct InUse {
+        bool& flag;
+        ~InUse() { flag = false; }
+    } inUse{scratchInUse_};
+    scratchInUse_ = true;
+    if (!scratch_) scratch_ = std::make_unique<CompactCode>();
+    TranslateOperations(operations, store_, *scratch_);
+    return RunCompact(*scratch_, frame);
+}
+
+// The reference executor: the operations one by one as the compiler made them, each kind with
+// its plain meaning. Nothing runs it but the tests and the differential fuzz target, which
+// compare the compact code's results, output and failures with its own.
+Value Executor::RunReference(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
     const int count = static_cast<int>(operations.size());
     frame.Reset(operations.size());
     Value acc;
     std::array<Value, kMaxCallArguments>& slots = frame.Slots;
     std::vector<Value>& results = frame.Results;
     auto value = [&](const TOperand& o) -> const Value& {
-        switch (o.Kind) {
-        case LexemeKind::ResultRef:
-            return results[static_cast<std::size_t>(o.ResultNumber - 1)];
-        case LexemeKind::Variable:
-            return store_.ReadVariable(o.VariableIndex);
-        default:
-            return o.Constant;
-        }
+        if (o.Kind == LexemeKind::ResultRef) return results[static_cast<std::size_t>(o.ResultNumber - 1)];
+        if (o.Kind == LexemeKind::Variable) return store_.ReadVariable(o.VariableIndex);
+        return o.Constant;
     };
 
     unsigned ticks = 0;
@@ -279,7 +295,12 @@ Value Executor::Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) 
         case LexemeKind::Copy:
             acc = value(op.Left);
             break;
-        default:
+        case LexemeKind::Parameter:
+            // A declaration: nothing to do when it runs.
+            break;
+        QMX_NOT_OPERATION_CASES
+            // Lexemes and operands only: the compiler never makes such an operation.
+            assert(!"an operation of a kind the compiler never makes");
             break;
         }
         results[static_cast<std::size_t>(pos)] = acc;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,13 @@ template <class ArgumentAt> void ExecFrame::LoadSlots(int argc, ArgumentAt argum
 
 class Executor {
 public:
-    Executor(TSession& session, TVars& store) : session_(session), store_(store) {}
+    Executor(TSession& session, TVars& store);
+    ~Executor();
+    Executor(const Executor&) = delete;
+    Executor& operator=(const Executor&) = delete;
 
     // Runs operations on the store; returns the result (the last computed value, or RETURN's).
-    // Throws ERunError.
+    // Throws ERunError. The operations are translated into compact code, which runs.
     Value Run(const std::vector<TOperInfo>& operations);
     Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame);
     // Runs compact code translated for this executor's store; frame gives the argument slots.
@@ -67,14 +71,19 @@ public:
     std::function<void(const std::string&)> OutputSink;
     // The decimals SET DECIMALS chose last (also written to the session).
     int Decimals = 2;
-    // Which runs are translated into compact code first. Operations without loops run as they
-    // are by default, saving the translation (a calculator line runs once); tests run both ways.
-    enum class Translation { ForLoops, Always, Never };
-    Translation Translate = Translation::ForLoops;
+    // Compact: what every run does. Reference: the operations run one by one by the reference
+    // executor instead, for the tests and the differential fuzz target that compare the two.
+    enum class Translation { Compact, Reference };
+    Translation Translate = Translation::Compact;
 
 private:
+    Value RunReference(const std::vector<TOperInfo>& operations, ExecFrame& frame);
+
     TSession& session_;
     TVars& store_;
+    // The last run's translation, whose storage the next run reuses.
+    std::unique_ptr<CompactCode> scratch_;
+    bool scratchInUse_ = false;
 };
 
 } // namespace quillmox

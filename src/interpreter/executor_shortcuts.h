@@ -16,7 +16,8 @@ namespace quillmox {
 // How many operations run between two looks at the stop flag.
 inline constexpr unsigned kStopCheckInterval = 4096;
 
-// The common numeric cases of + - * / without the general class table: two whole numbers of
+// The common numeric cases of + - * (kind one of Plus, Minus, Times, Divide, AppendAssign; the
+// last one adds) without the general class table: two whole numbers of
 // the 32-bit class (Int32, the kind whole results take) or two numbers of which one is real.
 // Gives the same value and kind as Arithmetic; returns false for everything else, and for any
 // result the general path has to judge (overflow, division by zero). out may be l or r.
@@ -24,20 +25,11 @@ inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Valu
     const ValueKind lk = l.kind(), rk = r.kind();
     if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
         const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
-        std::int64_t res;
-        switch (kind) {
-        case LexemeKind::Plus:
-            res = a + b;
-            break;
-        case LexemeKind::Minus:
-            res = a - b;
-            break;
-        case LexemeKind::Times:
-            res = a * b; // two 32-bit factors never overflow 64 bits
-            break;
-        default:
-            return false;
-        }
+        if (kind == LexemeKind::Divide) return false;
+        // Two 32-bit factors never overflow 64 bits.
+        const std::int64_t res = kind == LexemeKind::Minus   ? a - b
+                                 : kind == LexemeKind::Times ? a * b
+                                                             : a + b;
         // Beyond 32 bits the sum becomes real; the double of the exact result is what the
         // general path's real operation gives, as both round the exact value once.
         if (res >= INT32_MIN && res <= INT32_MAX)
@@ -61,36 +53,19 @@ inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Valu
     } else {
         return false;
     }
-    double res;
-    switch (kind) {
-    case LexemeKind::Plus:
-        res = a + b;
-        break;
-    case LexemeKind::Minus:
-        res = a - b;
-        break;
-    case LexemeKind::Times:
-        res = a * b;
-        break;
-    default:
-        return false;
-    }
+    if (kind == LexemeKind::Divide) return false;
+    const double res = kind == LexemeKind::Minus ? a - b : kind == LexemeKind::Times ? a * b : a + b;
     if (!std::isfinite(res)) return false; // let the general path report the fault
     out.setReal(res);
     return true;
 }
 
+// The operator of + - * / (and of the in-place sum).
 inline ArithOp ArithOf(LexemeKind k) {
-    switch (k) {
-    case LexemeKind::Minus:
-        return ArithOp::Subtract;
-    case LexemeKind::Times:
-        return ArithOp::Multiply;
-    case LexemeKind::Divide:
-        return ArithOp::Divide;
-    default:
-        return ArithOp::Add;
-    }
+    return k == LexemeKind::Minus    ? ArithOp::Subtract
+           : k == LexemeKind::Times  ? ArithOp::Multiply
+           : k == LexemeKind::Divide ? ArithOp::Divide
+                                     : ArithOp::Add;
 }
 
 // l + - * / r into out, by the shortcut when it applies and the operator table otherwise.
@@ -129,42 +104,34 @@ inline bool RemainderByConstant(const Value& x, std::uint32_t d, std::uint64_t m
     return true;
 }
 
-// CompareValues for two numbers of the 32-bit whole class or real kind; the rest goes through it.
+// CompareValues for two numbers: two whole ones (of any size) compare exactly, a real one with
+// any number as reals; the rest goes through it.
 inline int FastCompare(const Value& l, const Value& r) {
     const ValueKind lk = l.kind(), rk = r.kind();
     if (lk == ValueKind::Real && rk == ValueKind::Real) { // the common case first
         const double a = l.realRaw(), b = r.realRaw();
         return (a > b) - (a < b);
     }
-    if (lk == ValueKind::Real || lk == ValueKind::Int32) {
-        if (rk == ValueKind::Real || rk == ValueKind::Int32) {
-            if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
-                const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
-                return a < b ? -1 : (a > b ? 1 : 0);
-            }
-            const double a = lk == ValueKind::Real ? l.realRaw() : static_cast<double>(l.wholeRaw());
-            const double b = rk == ValueKind::Real ? r.realRaw() : static_cast<double>(r.wholeRaw());
-            return a < b ? -1 : (a > b ? 1 : 0);
+    if (l.isNumeric() && r.isNumeric()) {
+        if (lk != ValueKind::Real && rk != ValueKind::Real) {
+            const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
+            return (a > b) - (a < b);
         }
+        const double a = lk == ValueKind::Real ? l.realRaw() : static_cast<double>(l.wholeRaw());
+        const double b = rk == ValueKind::Real ? r.realRaw() : static_cast<double>(r.wholeRaw());
+        return (a > b) - (a < b);
     }
     return CompareValues(l, r);
 }
 
+// Whether comparison `kind` holds for a three-way outcome c.
 inline bool CompareResult(LexemeKind kind, int c) {
-    switch (kind) {
-    case LexemeKind::Equal:
-        return c == 0;
-    case LexemeKind::Less:
-        return c < 0;
-    case LexemeKind::Greater:
-        return c > 0;
-    case LexemeKind::LessEqual:
-        return c <= 0;
-    case LexemeKind::GreaterEqual:
-        return c >= 0;
-    default:
-        return c != 0;
-    }
+    return kind == LexemeKind::Equal          ? c == 0
+           : kind == LexemeKind::Less         ? c < 0
+           : kind == LexemeKind::Greater      ? c > 0
+           : kind == LexemeKind::LessEqual    ? c <= 0
+           : kind == LexemeKind::GreaterEqual ? c >= 0
+                                              : c != 0; // NotEqual
 }
 
 // The test of IF, CASE and DO WHILE: the condition compared with .T. under the comparison rules.

@@ -55,7 +55,7 @@ public:
     void StreamOutput(std::function<void(const std::string&)> sink) {
         executor_.OutputSink = std::move(sink);
     }
-    // Which runs are translated into compact code first (see Executor::Translate); for tests.
+    // Reference: runs go through the reference executor (see Executor::Translate); for tests.
     void SetTranslation(Executor::Translation translation) { executor_.Translate = translation; }
     // The lines "?" wrote.
     const std::vector<std::string>& OutputLines() const { return executor_.OutputLines; }

@@ -5,7 +5,7 @@ namespace quillmox {
 
 int Priority(LexemeKind kind) {
     switch (kind) {
-#define QMX_KIND_PRIO(name, code, prio, role)                                                                \
+#define QMX_KIND_PRIO(name, code, prio, role, flow)                                                          \
     case LexemeKind::name:                                                                                   \
         return prio;
         QMX_LEXEME_KINDS(QMX_KIND_PRIO)
@@ -16,7 +16,7 @@ int Priority(LexemeKind kind) {
 
 const char* KindName(LexemeKind kind) {
     switch (kind) {
-#define QMX_KIND_NAME(name, code, prio, role)                                                                \
+#define QMX_KIND_NAME(name, code, prio, role, flow)                                                          \
     case LexemeKind::name:                                                                                   \
         return #name;
         QMX_LEXEME_KINDS(QMX_KIND_NAME)
@@ -30,7 +30,7 @@ enum class KindRole { Compare, Binary, Other };
 
 KindRole RoleOf(LexemeKind kind) {
     switch (kind) {
-#define QMX_KIND_ROLE(name, code, prio, role)                                                                \
+#define QMX_KIND_ROLE(name, code, prio, role, flow)                                                          \
     case LexemeKind::name:                                                                                   \
         return KindRole::role;
         QMX_LEXEME_KINDS(QMX_KIND_ROLE)
@@ -46,6 +46,30 @@ bool IsComparison(LexemeKind kind) {
 
 bool IsBinaryOperator(LexemeKind kind) {
     return RoleOf(kind) != KindRole::Other;
+}
+
+namespace {
+enum class KindFlow { Op, Jump, Branch, NotOp };
+
+KindFlow FlowOf(LexemeKind kind) {
+    switch (kind) {
+#define QMX_KIND_FLOW(name, code, prio, role, flow)                                                          \
+    case LexemeKind::name:                                                                                   \
+        return KindFlow::flow;
+        QMX_LEXEME_KINDS(QMX_KIND_FLOW)
+#undef QMX_KIND_FLOW
+    }
+    return KindFlow::NotOp;
+}
+} // namespace
+
+bool JumpsToTarget(LexemeKind kind) {
+    const KindFlow flow = FlowOf(kind);
+    return flow == KindFlow::Jump || flow == KindFlow::Branch;
+}
+
+bool IsBranch(LexemeKind kind) {
+    return FlowOf(kind) == KindFlow::Branch;
 }
 
 const std::array<TSet, kSetOptionCount>& SetOptionTable() {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -212,7 +213,8 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     MarkSideEffectFreeProcedures(Loaded);
     // The store is complete: the translations may point into it.
     for (Algoritms& entry : Loaded) {
-        entry.Code = std::make_shared<CompactCode>(TranslateOperations(entry.Operations, *store_));
+        entry.Code = std::make_shared<CompactCode>();
+        TranslateOperations(entry.Operations, *store_, *entry.Code);
         for (int var : entry.ScopeVariables)
             entry.RunningState.push_back(&store_->At(var));
         for (int var : entry.ParamVariables)
@@ -321,12 +323,16 @@ namespace {
 
 template <class ArgumentAt>
 QMX_OUT_OF_LINE void WriteParametersTogether(const Algoritms& proc, int passed, ArgumentAt argumentAt) {
-    std::array<Value, kMaxProcedureParameters> copies;
+    // Room for the copies, built only for the arguments passed: an array of values would be
+    // built and destroyed whole on every call.
+    alignas(Value) unsigned char room[kMaxProcedureParameters * sizeof(Value)];
+    Value* copies = reinterpret_cast<Value*>(room);
     for (int i = 0; i < passed; ++i)
-        copies[static_cast<std::size_t>(i)] = argumentAt(i);
-    for (int i = 0; i < passed; ++i)
-        if (Value* place = proc.ParamPlaces[static_cast<std::size_t>(i)])
-            *place = std::move(copies[static_cast<std::size_t>(i)]);
+        new (copies + i) Value(argumentAt(i)); // cannot fail
+    for (int i = 0; i < passed; ++i) {
+        if (Value* place = proc.ParamPlaces[static_cast<std::size_t>(i)]) *place = std::move(copies[i]);
+        copies[i].~Value();
+    }
 }
 
 } // namespace
@@ -349,8 +355,9 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     if (depth_ >= kMaxProcedureDepth) RaiseTooDeep();
     Algoritms& proc = Loaded[static_cast<std::size_t>(index)];
     if (depth_ == 0 && !executor_->OutputLines.empty()) executor_->OutputLines.clear();
-    ExecFrame& frame =
-        frames_.size() > static_cast<std::size_t>(depth_) ? *frames_[static_cast<std::size_t>(depth_)] : AddFrame();
+    ExecFrame& frame = frames_.size() > static_cast<std::size_t>(depth_)
+                           ? *frames_[static_cast<std::size_t>(depth_)]
+                           : AddFrame();
     session.ParameterCount = count;
 
     // A procedure that is already running keeps its own variables, and the results its run
@@ -385,7 +392,7 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
     CallGuard guard{*this, proc, savedFrom, session};
     try {
         if (proc.Code && !operationsAsCompiled_) return executor_->RunCompact(*proc.Code, frame);
-        executor_->Translate = Executor::Translation::Never;
+        executor_->Translate = Executor::Translation::Reference;
         return executor_->Run(proc.Operations, frame);
     } catch (ERunError& error) {
         if (error.line() > 0) error.setProcedure(proc.Name); // a failure of its own operations
@@ -400,8 +407,9 @@ std::string ProcedureLoadErrorText(const std::string& headline, const ProcedureL
     for (const ProcedureLoadFailure& failure : error.failures) {
         const std::string line = std::to_string(failure.line);
         text += "\r\n";
-        text += failure.procedureName.empty() ? FormatMessage(m.MsgLineAlone, {line})
-                                              : FormatMessage(m.MsgProcedureAt, {failure.procedureName, line});
+        text += failure.procedureName.empty()
+                    ? FormatMessage(m.MsgLineAlone, {line})
+                    : FormatMessage(m.MsgProcedureAt, {failure.procedureName, line});
         text += "\r\n" + FormatMessage(m.MsgLoadFailure, {failure.message});
     }
     return text;

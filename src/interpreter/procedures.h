@@ -45,6 +45,11 @@ private:
 
 inline constexpr int kMaxProcedureParameters = 31;
 inline constexpr int kMaxProcedureDepth = 1000;
+// The stack of a thread that runs user code: procedures nested kMaxProcedureDepth deep need
+// well under a megabyte in an optimised build; the rest is room for builds that use much more
+// per call (debugging, sanitizers). Every such thread is started with this size, whatever the
+// platform's default (which `ulimit -s` sets) is.
+inline constexpr unsigned kUserCodeStackBytes = 32u * 1024 * 1024;
 
 // One loaded procedure.
 struct Algoritms {

@@ -3,6 +3,7 @@
 
 #include "base/value.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,7 +37,9 @@ public:
 private:
     static std::string Key(std::string_view name, std::string_view scope);
 
-    std::vector<TVariables> vars_;
+    // A deque: a variable stays where it is while others are added or forgotten after it, so
+    // compiled code and procedure calls may hold its place.
+    std::deque<TVariables> vars_;
     // Scope and name to index, so that long texts with many variables compile in linear time.
     std::unordered_map<std::string, int> index_;
 };

@@ -120,7 +120,7 @@ EXIT_CASES = [
 ]
 
 
-def run(args, stdin, env_extra=None, encoding_out="utf-8", limit_memory=False):
+def run(args, stdin, env_extra=None, encoding_out="utf-8", limit_memory=False, small_stack=False):
     env = dict(os.environ, LC_ALL="C")
     env.update(env_extra or {})
     stdout = subprocess.PIPE
@@ -129,7 +129,7 @@ def run(args, stdin, env_extra=None, encoding_out="utf-8", limit_memory=False):
         stdout = open(redirect[1:], "wb")
     data = stdin if isinstance(stdin, bytes) else (stdin or "").encode("utf-8")
     proc = subprocess.run([CLI] + args, input=data, stdout=stdout, stderr=subprocess.PIPE, env=env, timeout=60,
-                          preexec_fn=limit_address_space if limit_memory else None)
+                          preexec_fn=limit_address_space if limit_memory else limit_stack if small_stack else None)
     if stdout is not subprocess.PIPE:
         stdout.close()
     out = proc.stdout.decode(encoding_out, "replace") if proc.stdout is not None else ""
@@ -140,6 +140,12 @@ def limit_address_space():
     """Half a gigabyte of address space, so running out comes soon."""
     import resource
     resource.setrlimit(resource.RLIMIT_AS, (500 << 20, 500 << 20))
+
+
+def limit_stack():
+    """A 256 KB stack, soft and hard, as `ulimit -s 256` gives."""
+    import resource
+    resource.setrlimit(resource.RLIMIT_STACK, (256 << 10, 256 << 10))
 
 
 def built_with_sanitizers():
@@ -500,6 +506,17 @@ def main():
         ok = check("broken procedures file", run(["--home", folder, "-l", "eng", "-e", "1+1"], None), "2\n",
                    "error: Error in a procedural file Proc.prg", 1)
         passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
+        # Procedures nested one below the depth limit under a small stack, line by line and as a
+        # program; one deeper is refused, not a crash.
+        with open(os.path.join(folder, "Proc.prg"), "wb") as f:
+            f.write(b"PROCEDURE Deep\r\nPARAMETERS n\r\nIF n <= 0\r\nRETURN 0\r\nENDIF\r\nRETURN DEEP(n - 1) + 1\r\n")
+        for name, args, want_out, want_err, want_status in [
+            ("deepest calls under a small stack", ["-e", "DEEP(998)"], "998\n", "", 0),
+            ("deepest calls in a program under a small stack", ["-p", "-e", "? DEEP(998)"], " 998\n", "", 0),
+            ("a call too deep under a small stack", ["-l", "eng", "-e", "DEEP(1000)"], None, "1000", 3),
+        ]:
+            ok = check(name, run(["--home", folder] + args, None, small_stack=True), want_out, want_err, want_status)
+            passed, failed = (passed + 1, failed) if ok else (passed, failed + 1)
         # Names with "_", calls of later procedures and mutual recursion; a body that is one literal.
         with open(os.path.join(folder, "Proc.prg"), "wb") as f:
             f.write(b"PROCEDURE My_Proc\r\nPARAMETERS first_arg\r\nRETURN LATER(first_arg) + 1\r\n"

@@ -86,8 +86,8 @@ protected:
     // variable A afterwards. The text runs as compiled and again translated into compact code:
     // both must give the same.
     Outcome Run(const std::string& text, const Value& a, const Value& b, bool readA = false) {
-        const Outcome plain = RunOnce(text, a, b, readA, Executor::Translation::Never);
-        ExpectSame(RunOnce(text, a, b, readA, Executor::Translation::Always), plain, "compact code: " + text);
+        const Outcome plain = RunOnce(text, a, b, readA, Executor::Translation::Reference);
+        ExpectSame(RunOnce(text, a, b, readA, Executor::Translation::Compact), plain, "compact code: " + text);
         return plain;
     }
 
@@ -383,13 +383,10 @@ TEST_F(ExecutorFastPaths, CompactCodeRunsProgramsAsCompiled) {
         return r;
     };
     for (const Case& c : cases) {
-        const Run plain = run(c.program, Executor::Translation::Never);
-        for (Executor::Translation translation :
-             {Executor::Translation::Always, Executor::Translation::ForLoops}) {
-            const Run compact = run(c.program, translation);
-            ExpectSame(compact.outcome, plain.outcome, c.name);
-            EXPECT_EQ(compact.output, plain.output) << c.name;
-        }
+        const Run plain = run(c.program, Executor::Translation::Reference);
+        const Run compact = run(c.program, Executor::Translation::Compact);
+        ExpectSame(compact.outcome, plain.outcome, c.name);
+        EXPECT_EQ(compact.output, plain.output) << c.name;
         if (*c.result) {
             ASSERT_FALSE(plain.outcome.failed) << c.name << ": " << plain.outcome.error;
             EXPECT_EQ(plain.outcome.value.asText(), c.result) << c.name;

@@ -90,6 +90,7 @@ EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode 
         }
         handOver.release();
     });
+    worker->setStackSize(kUserCodeStackBytes);
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QTimer busyTimer;
     busyTimer.setSingleShot(true);

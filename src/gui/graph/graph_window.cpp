@@ -246,6 +246,7 @@ void GraphWindow::compute(GraphRequest request, bool keepY) {
         computed->result = run->run();
         computed->handOver.release();
     });
+    thread_->setStackSize(kUserCodeStackBytes);
     connect(thread_, &QThread::finished, this, [this, computed, keepY] {
         computed->handOver.acquire();
         const GraphResult& result = computed->result;

@@ -102,6 +102,7 @@ void LiveResults::start() {
         }
         handOver_.release();
     });
+    worker_->setStackSize(kUserCodeStackBytes);
     connect(worker_, &QThread::finished, this, &LiveResults::workerEnded);
     worker_->start();
 }
