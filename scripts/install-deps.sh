@@ -23,6 +23,9 @@ PACKAGES=(
   xvfb xauth xdotool x11-xserver-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
   # the screen-reader test: a session bus, the AT-SPI bus and registry, and pyatspi to read the tree
   dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # the sanitizer runtimes of g++ 12: ThreadSanitizer (scripts/tsan-check.sh), AddressSanitizer and
+  # UndefinedBehaviorSanitizer (the QUILLMOX_SANITIZE build)
+  libtsan2 libasan8 libubsan1
   # fuzzing (libFuzzer comes with clang's runtime libraries)
   clang libclang-rt-dev
   # the Windows cross-compile (GoogleTest's sources are built for Windows)

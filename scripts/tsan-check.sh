@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds the core and the window's thread-using tests with ThreadSanitizer and runs them: the
 # interpreter and graphing tests (live runs with their deadline watches, streaming, stopping, graph
-# sampling) and, with --gui, the window tests of the live results, the graph window and the evaluation runner.
-#   scripts/tsan-check.sh [BUILD-DIR] [--gui]      (default build-tsan)
-# Without --gui only the core tests run (what ./test.sh runs). Any report fails the check. Qt
-# itself is not built with ThreadSanitizer: what it synchronises inside its own code (queued and
-# blocking connections, its glyph caches) is invisible to it, and the window tests still give
-# such reports that scripts/tsan.supp does not yet cover, so --gui is for looking, not yet a gate.
+# sampling) and the window tests of the live results, the evaluation runner (the main window's
+# runs), the graph window's sampling thread and the window's system services.
+#   scripts/tsan-check.sh [BUILD-DIR] [--core]      (default build-tsan)
+# --core runs the core tests only. Any report fails the check. Qt is not built with
+# ThreadSanitizer: what it synchronises inside its own code is invisible to it, so the window's
+# workers hand their results over through atomics of their own (gui/app/worker_hand_over.h), and
+# scripts/tsan.supp holds only reports that lie wholly inside Qt and the libraries below it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=""
-gui=0
+gui=1
 for arg in "$@"; do
   case $arg in
+    --core) gui=0 ;;
     --gui) gui=1 ;;
     *) build=$arg ;;
   esac
@@ -23,7 +25,7 @@ jobs=${QUILLMOX_JOBS:-2}
 
 core_tests=(interpreter_tests graphing_tests)
 gui_tests=()
-[ "$gui" -eq 0 ] || gui_tests=(live_results_test main_window_test graph_window_test)
+[ "$gui" -eq 0 ] || gui_tests=(live_results_test main_window_test graph_window_test gui_system_services_test)
 # QUILLMOX_TSAN_FILTER narrows the core tests (a GoogleTest filter).
 core_filter=${QUILLMOX_TSAN_FILTER:-*}
 

@@ -6,14 +6,18 @@
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/colour_settings_dialog.h"
 #include "gui/dialogs/date_calculator.h"
+#include "gui/dialogs/font_colour_dialog.h"
 #include "gui/dialogs/function_help_window.h"
+#include "gui/dialogs/help_page.h"
 #include "gui/dialogs/program_settings_dialog.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/find_replace.h"
+#include "gui/graph/graph_window.h"
 #include "gui/main_window/keypad.h"
 #include "gui/main_window/result_inspector.h"
 #include "gui/main_window/results_accessibility.h"
 #include "gui/main_window/variables_panel.h"
+#include "gui/printing/print_preview.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -26,6 +30,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -109,12 +115,78 @@ QMultiHash<QChar, QString> Mnemonics(QWidget* window) {
         if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text(), w->objectName());
         if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) add(l->text(), w->objectName());
         if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title(), w->objectName());
+        if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i), w->objectName());
         if (auto* bar = qobject_cast<QMenuBar*>(w))
             for (QAction* a : bar->actions())
                 add(a->text(), QStringLiteral("menu"));
     }
     return found;
 }
+
+// The Alt+letter keys a window's commands and shortcuts take.
+QSet<QKeySequence> AltShortcuts(QWidget* window) {
+    QSet<QKeySequence> keys;
+    for (QAction* a : window->findChildren<QAction*>())
+        for (const QKeySequence& s : a->shortcuts())
+            keys.insert(s);
+    for (QShortcut* s : window->findChildren<QShortcut*>())
+        for (const QKeySequence& k : s->keys())
+            keys.insert(k);
+    return keys;
+}
+
+// Every window and dialog a user opens beside the main window, open in the interface language:
+// the main window first. The dialogs the program runs modally are made here as it makes them.
+struct EveryWindow {
+    ColourSettingsDialog colours;
+    FontColourDialog font;
+    QList<QWidget*> windows;
+
+    explicit EveryWindow(Window& w)
+        : colours(w.form.get(), w.form->Texts(), w.form->StylesToEdit()),
+          font(FontColourChoice{}, w.form->Texts(), &colours) {
+        MainWindow& form = *w.form;
+        for (QAction* a : form.viewMenu()->actions())
+            if (a->objectName() == QLatin1String("ViewVariables") && !form.variablesPanel()->isVisible())
+                a->trigger();
+        form.ShowFunctionHelp();
+        form.ShowProgramSettings();
+        form.ShowDateCalculator();
+        form.ShowAboutBox();
+        form.ShowHelpPage();
+        form.ShowPrintPreview();
+        form.ShowFind();
+        form.ShowReplace(); // closes the find dialog, which keeps its texts
+        for (QAction* a : form.viewMenu()->actions())
+            if (a->objectName() == QLatin1String("ViewGraph")) a->trigger();
+        colours.show();
+        font.show();
+        form.InspectResult(1, form.mapToGlobal(QPoint(20, 20)));
+        GraphWindow* graph = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* g = qobject_cast<GraphWindow*>(top); g && g->isVisible()) graph = g;
+        windows = {&form,
+                   form.programSettings(),
+                   form.functionHelp(),
+                   form.variablesPanel(),
+                   form.resultInspector(),
+                   form.dateCalculator(),
+                   form.aboutBox(),
+                   form.helpPage(),
+                   form.printPreview(),
+                   form.findReplace()->findDialog,
+                   form.findReplace()->replaceDialog,
+                   graph,
+                   &colours,
+                   &font};
+    }
+    ~EveryWindow() {
+        for (QWidget* window : windows)
+            if (window && window != windows.first()) window->hide();
+    }
+};
 
 } // namespace
 
@@ -317,17 +389,9 @@ private slots:
         w.enter(QStringLiteral("x = 2\nx*3"));
         for (const ActionId language : {ActionId::English, ActionId::Russian}) {
             w.form->action(language)->trigger();
-            ColourSettingsDialog colours(w.form.get(), w.form->Texts(), w.form->StylesToEdit());
-            QWidget* windows[] = {w.form.get(),           w.form->programSettings(), w.form->functionHelp(),
-                                  w.form->variablesPanel(), w.form->resultInspector(),   w.form->dateCalculator(),
-                                  w.form->aboutBox(),       &colours};
-            w.form->ShowFunctionHelp();
-            w.form->ShowProgramSettings();
-            w.form->ShowDateCalculator();
-            w.form->ShowAboutBox();
-            colours.show();
-            w.form->InspectResult(1, w.form->mapToGlobal(QPoint(20, 20)));
-            for (QWidget* window : windows) {
+            EveryWindow every(w);
+            QCOMPARE(every.windows.count(nullptr), 0);
+            for (QWidget* window : every.windows) {
                 const QStringList unnamed = UnnamedControls(window);
                 QVERIFY2(unnamed.isEmpty(), qPrintable(window->objectName() + QStringLiteral(": ") +
                                                        unnamed.join(QStringLiteral(", "))));
@@ -357,33 +421,26 @@ private slots:
     // window's commands, in either language.
     void mnemonicsNeverCollide() {
         Window w;
-        QSet<QKeySequence> shortcuts;
-        for (QAction* a : w.form->findChildren<QAction*>())
-            for (const QKeySequence& s : a->shortcuts())
-                shortcuts.insert(s);
+        w.enter(QStringLiteral("x = 2\nx*3"));
         for (const ActionId language : {ActionId::English, ActionId::Russian}) {
             w.form->action(language)->trigger();
-            w.form->ShowFunctionHelp();
-            w.form->ShowProgramSettings();
-            QWidget* windows[] = {w.form.get(), w.form->programSettings(), w.form->functionHelp(),
-                                  w.form->findReplace()->findDialog, w.form->findReplace()->replaceDialog};
-            for (QWidget* window : windows) {
-                if (!window) continue;
+            EveryWindow every(w);
+            for (QWidget* window : every.windows) {
+                QVERIFY(window);
+                const QSet<QKeySequence> shortcuts = AltShortcuts(window);
                 const QMultiHash<QChar, QString> mnemonics = Mnemonics(window);
                 for (const QChar letter : mnemonics.uniqueKeys()) {
                     const QStringList owners = mnemonics.values(letter);
                     QVERIFY2(owners.size() == 1,
                              qPrintable(window->objectName() + QStringLiteral(": Alt+") + letter +
                                         QStringLiteral(" for ") + owners.join(QStringLiteral(", "))));
-                    if (window != w.form.get()) continue;
                     const QKeySequence alt(QKeySequence(Qt::ALT)[0].toCombined() |
                                            QKeySequence(letter)[0].toCombined());
-                    QVERIFY2(!shortcuts.contains(alt),
-                             qPrintable(owners.join(QString()) + QStringLiteral(" takes a shortcut")));
+                    QVERIFY2(!shortcuts.contains(alt), qPrintable(window->objectName() + QStringLiteral(": ") +
+                                                                  owners.join(QString()) +
+                                                                  QStringLiteral(" takes a shortcut")));
                 }
             }
-            w.form->programSettings()->hide();
-            w.form->functionHelp()->hide();
         }
     }
 };

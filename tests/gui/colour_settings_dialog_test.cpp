@@ -31,7 +31,7 @@ struct FakeChoosers {
 
     ColourSettingsChoosers make() {
         ColourSettingsChoosers c;
-        c.chooseFont = [this](QWidget*, FontColourChoice& choice) {
+        c.chooseFont = [this](QWidget*, const InterfaceTexts&, FontColourChoice& choice) {
             fontsShown << choice;
             if (confirm) choice = fontAnswer;
             return confirm;

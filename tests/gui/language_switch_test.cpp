@@ -88,7 +88,8 @@ const std::map<QString, WindowTexts>& Windows() {
              f.printPreview()->Execute();
              PrintPreview& p = *f.printPreview();
              return QStringList{p.windowTitle(), p.pageCaption->text(), p.closeButton->text(),
-                                p.firstPageButton->toolTip(), p.fitWidthButton->toolTip()};
+                                p.firstPageButton->toolTip(), p.fitWidthButton->toolTip(),
+                                p.zoomCombo->toolTip(), p.zoomInButton->toolTip()};
          }},
         {QStringLiteral("program settings"),
          [](MainWindow& f) {
@@ -121,6 +122,11 @@ const std::map<QString, WindowTexts>& Windows() {
              d.show();
              return QStringList{d.windowTitle(), d.elementList->item(0)->text(),
                                 d.placementCombo->itemText(6), d.sampleCaption->text(), d.exitButton->text()};
+         }},
+        {QStringLiteral("font and colour"),
+         [](MainWindow& f) {
+             FontColourDialog d(FontColourChoice{}, f.Texts(), &f);
+             return QStringList{d.windowTitle(), d.findChild<QPushButton*>(QStringLiteral("fdColor"))->text()};
          }},
         {QStringLiteral("tray and floating window"),
          [](MainWindow& f) {
@@ -168,7 +174,7 @@ private slots:
             << QStringList{"List of functions", "Close", "Search by name or description"};
         QTest::newRow("print preview")
             << QStringLiteral("print preview")
-            << QStringList{"Print preview", "Page:", "Close", "First page", "Page width"};
+            << QStringList{"Print preview", "Page:", "Close", "First page", "Page width", "Zoom", "Zoom in"};
         QTest::newRow("program settings") << QStringLiteral("program settings")
                                           << QStringList{"Preferences...",
                                                          "Start-up",
@@ -199,6 +205,7 @@ private slots:
             << QStringLiteral("colour settings")
             << QStringList{"Colors...", "Window of expressions", "Tiled and scrolled",
                            "Windows of expressions and results:", "Cancel"};
+        QTest::newRow("font and colour") << QStringLiteral("font and colour") << QStringList{"Font", "Colour..."};
         QTest::newRow("tray and floating window")
             << QStringLiteral("tray and floating window")
             << QStringList{"Run",   "Preferences...",      "About...",

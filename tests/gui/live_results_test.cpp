@@ -33,6 +33,9 @@ struct LiveWindow : test::MainWindowFixture {
     explicit LiveWindow(const QByteArray& procedures = {})
         : MainWindowFixture(Options{{}, procedures, {}, Start::Show}) {
         form->liveResults()->setEnabled(true);
+        // What these tests show must not hang on the machine's speed: a slow or busy machine (or
+        // a sanitizer build) would otherwise leave lines waiting that the budget cut short.
+        form->liveResults()->setBudgetMilliseconds(5000);
     }
     CodeEditor& editor() { return *form->editor(); }
     ResultsView& results() { return *form->resultsView(); }

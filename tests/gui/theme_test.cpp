@@ -163,7 +163,7 @@ private slots:
         w.form->themeAction(ThemeChoice::Dark)->trigger();
         const std::int32_t lightString = w.form->textStyles().style(7).color;
         ColourSettingsChoosers choosers;
-        choosers.chooseFont = [](QWidget*, FontColourChoice& choice) {
+        choosers.chooseFont = [](QWidget*, const InterfaceTexts&, FontColourChoice& choice) {
             choice.color = QColor(0xFF, 0xC0, 0x40);
             choice.font.setPointSize(13);
             return true;

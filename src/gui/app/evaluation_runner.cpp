@@ -1,6 +1,8 @@
 // The worker-thread run, the busy indicator and the input held back meanwhile.
 #include "gui/app/evaluation_runner.h"
 
+#include "gui/app/worker_hand_over.h"
+
 #include "quillmox/core.h"
 
 #include <QApplication>
@@ -73,6 +75,7 @@ EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode 
     session.StopRequested = false;
 
     QEventLoop loop;
+    WorkerHandOver handOver; // the outcome, the pane and the session
     QThread* worker = QThread::create([&] {
         try {
             outcome = RunEvaluation(text, mode, resultBase, session, pane);
@@ -85,6 +88,7 @@ EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode 
             ++outcome.runErrors;
             pane.reportRunError(QMX_CP1251("Исключение"), -1);
         }
+        handOver.release();
     });
     worker->setStackSize(kUserCodeStackBytes);
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
@@ -96,6 +100,7 @@ EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode 
     busyTimer.start(busyDelay_);
     if (!worker->isFinished()) loop.exec(QEventLoop::ExcludeSocketNotifiers);
     worker->wait();
+    handOver.acquire();
     delete worker;
     busyTimer.stop();
     qApp->removeEventFilter(this);

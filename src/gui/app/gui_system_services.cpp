@@ -16,12 +16,45 @@ namespace quillmox {
 GuiSystemServices::GuiSystemServices(QWidget* window, std::function<void(bool)> setOverwrite)
     : window_(window), setOverwrite_(std::move(setOverwrite)) {}
 
+GuiSystemServices::~GuiSystemServices() {
+    std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<Pending>& item : pending_)
+        item->done = true;
+    pending_.clear();
+    ran_.notify_all();
+}
+
 void GuiSystemServices::onGuiThread(const std::function<void()>& work, bool wait) {
     if (QThread::currentThread() == thread()) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(this, work, wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    auto item = std::make_shared<Pending>();
+    item->work = work;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(item);
+    }
+    QMetaObject::invokeMethod(this, "runPending", Qt::QueuedConnection);
+    if (!wait) return;
+    std::unique_lock lock(mutex_);
+    ran_.wait(lock, [&item] { return item->done; });
+}
+
+void GuiSystemServices::runPending() {
+    for (;;) {
+        std::shared_ptr<Pending> item;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty()) return;
+            item = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        item->work();
+        std::lock_guard lock(mutex_);
+        item->done = true;
+        ran_.notify_all();
+    }
 }
 
 bool GuiSystemServices::lockKeyState(LockKey key) {

@@ -8,7 +8,11 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 class QWidget;
 
@@ -20,6 +24,8 @@ public:
     // Message boxes are shown over `window` with `title`; `setOverwrite` switches the editor's
     // overwrite mode (called on the window thread).
     GuiSystemServices(QWidget* window, std::function<void(bool)> setOverwrite);
+    // Work still waiting for the window thread is dropped; a worker waiting for it goes on.
+    ~GuiSystemServices() override;
 
     void setTitle(const QString& title) { title_ = title; }
     // Mirrors the editor's overwrite mode, so a run on another thread can read it.
@@ -32,8 +38,20 @@ public:
     void showMessage(const std::string& text) override;
 
 private:
-    // Runs `work` on the window thread and waits for it.
+    // Runs `work` on the window thread, and with `wait` returns when it has run. Work from another
+    // thread goes through a queue under a mutex of this class's own, so what crosses is ordered in
+    // plain C++, not only by Qt's internal locks; a queued call that carries nothing wakes the
+    // window thread.
     void onGuiThread(const std::function<void()>& work, bool wait);
+    Q_INVOKABLE void runPending();
+
+    struct Pending {
+        std::function<void()> work;
+        bool done = false;
+    };
+    std::mutex mutex_;
+    std::condition_variable ran_;
+    std::deque<std::shared_ptr<Pending>> pending_;
 
     QWidget* window_;
     std::function<void(bool)> setOverwrite_;

@@ -214,7 +214,7 @@ void ColourSettingsDialog::ChooseFont() {
     if (row < 0) return;
     const int number = StyleOfClassRow(row);
     FontColourChoice choice{target_.styles.font(number), target_.styles.textColor(number)};
-    if (choosers_.chooseFont && choosers_.chooseFont(this, choice)) {
+    if (choosers_.chooseFont && choosers_.chooseFont(this, texts_, choice)) {
         TextStyle& style = target_.styles.style(number);
         style.color = StoredColor(choice.color);
         // A font drawn in place of the stored one (Arial drawn as Liberation Sans) keeps its name.

@@ -39,7 +39,7 @@ struct ColourSettingsTarget {
 
 // The choosers the dialog opens; tests give their own instead of the modal dialogs.
 struct ColourSettingsChoosers {
-    std::function<bool(QWidget*, FontColourChoice&)> chooseFont; // fd
+    std::function<bool(QWidget*, const InterfaceTexts&, FontColourChoice&)> chooseFont; // fd
     std::function<bool(QWidget*, QColor&)> chooseColor;          // cd
     std::function<QString(QWidget*)> choosePicture;              // op: the chosen path, empty if none
 };

@@ -2,6 +2,8 @@
 // button beside it, as the colour settings dialog needs for a text style.
 #pragma once
 
+#include "settings/interface_texts.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -20,7 +22,8 @@ struct FontColourChoice {
 class FontColourDialog : public QDialog {
     Q_OBJECT
 public:
-    FontColourDialog(const FontColourChoice& initial, QWidget* parent = nullptr);
+    // The texts of its own are in the interface language of `texts`.
+    FontColourDialog(const FontColourChoice& initial, const InterfaceTexts& texts, QWidget* parent = nullptr);
 
     FontColourChoice choice() const;
     void setColor(const QColor& color);
@@ -32,6 +35,6 @@ private:
 };
 
 // Shows the dialog; true and `choice` changed when the user confirms.
-bool ChooseFontAndColor(QWidget* parent, FontColourChoice& choice);
+bool ChooseFontAndColor(QWidget* parent, const InterfaceTexts& texts, FontColourChoice& choice);
 
 } // namespace quillmox

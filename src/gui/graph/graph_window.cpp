@@ -12,6 +12,7 @@
 #include <QFileDialog>
 
 #include "gui/app/last_folders.h"
+#include "gui/app/worker_hand_over.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,6 +190,9 @@ void GraphWindow::plot() {
     }
     request.fromText = ToCp1251(fromEdit_->text());
     request.toText = ToCp1251(toEdit_->text());
+    // A sampling of the view a pan or zoom left waiting would come after this plot and, being
+    // newer, win over it: the range asked for now replaces that view.
+    resampleTimer_->stop();
     saveSettings();
     compute(std::move(request), false);
 }
@@ -233,10 +237,19 @@ void GraphWindow::compute(GraphRequest request, bool keepY) {
     for (const std::string& expression : request.expressions)
         shownLabels_ << FromCp1251(expression);
     run_ = std::make_shared<GraphRun>(*context_.services, std::move(request));
-    auto result = std::make_shared<GraphResult>();
-    thread_ = QThread::create([run = run_, result] { *result = run->run(); });
+    struct Computed {
+        GraphResult result;
+        WorkerHandOver handOver;
+    };
+    auto computed = std::make_shared<Computed>();
+    thread_ = QThread::create([run = run_, computed] {
+        computed->result = run->run();
+        computed->handOver.release();
+    });
     thread_->setStackSize(kUserCodeStackBytes);
-    connect(thread_, &QThread::finished, this, [this, result, keepY] {
+    connect(thread_, &QThread::finished, this, [this, computed, keepY] {
+        computed->handOver.acquire();
+        const GraphResult& result = computed->result;
         thread_->deleteLater();
         thread_ = nullptr;
         run_.reset();
@@ -246,7 +259,7 @@ void GraphWindow::compute(GraphRequest request, bool keepY) {
             compute(std::move(*next), pendingKeepY_);
             return;
         }
-        showResult(*result, keepY);
+        showResult(result, keepY);
     });
     stopButton_->setEnabled(true);
     setStatus({text(GraphText::Computing)});

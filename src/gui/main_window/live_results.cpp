@@ -26,6 +26,7 @@ LiveResults::~LiveResults() {
     if (worker_) {
         session_->StopRequested = true;
         worker_->wait();
+        handOver_.acquire();
         delete worker_;
         worker_ = nullptr;
     }
@@ -116,6 +117,7 @@ void LiveResults::start() {
     clockHeld_ = true;
     heldServices_.rewind();
     const auto budget = std::chrono::milliseconds(budget_);
+    handOver_.reset();
     worker_ = QThread::create([this, budget, load] {
         LiveOutcome& outcome = *running_;
         const LiveRequest& request = outcome.request;
@@ -155,6 +157,7 @@ void LiveResults::start() {
                 line.source = line.hasSource ? sources[static_cast<qsizetype>(i)] : QString();
             }
         }
+        handOver_.release();
     });
     worker_->setStackSize(kUserCodeStackBytes);
     connect(worker_, &QThread::finished, this, &LiveResults::workerEnded);
@@ -163,6 +166,7 @@ void LiveResults::start() {
 
 void LiveResults::workerEnded() {
     worker_->wait();
+    handOver_.acquire();
     delete worker_;
     worker_ = nullptr;
     std::shared_ptr<LiveOutcome> outcome = std::move(running_);

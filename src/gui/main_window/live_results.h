@@ -3,6 +3,7 @@
 // side effect runs; a newer edit stops a run in progress and its outcome is dropped.
 #pragma once
 
+#include "gui/app/worker_hand_over.h"
 #include "gui/main_window/held_clock_services.h"
 #include "gui/main_window/results_view.h"
 
@@ -121,6 +122,7 @@ private:
     std::string loadedProgramDir_;
     QTimer* pauseTimer_;
     QThread* worker_ = nullptr;
+    WorkerHandOver handOver_; // running_ and the session, from the worker
     std::shared_ptr<LiveOutcome> running_;
     unsigned generation_ = 0;        // counts edits; an outcome of an older one is dropped
     unsigned runningGeneration_ = 0; // the edit the running worker evaluates

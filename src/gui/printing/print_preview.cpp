@@ -248,6 +248,12 @@ void PrintPreview::Activated() {
     errorText_ = FromUtf8(t[TextId::PreviewZoomError]);
     pageWidthText_ = FromUtf8(t[TextId::PreviewPageWidth]);
     fullPageText_ = FromUtf8(t[TextId::PreviewFullPage]);
+    printButton->setToolTip(FromUtf8(t[TextId::FilePrint1Hint]));
+    zoomCombo->setToolTip(FromUtf8(t[TextId::PreviewZoom]));
+    zoomCombo->lineEdit()->setAccessibleName(FromUtf8(t[TextId::PreviewZoom]));
+    zoomInButton->setToolTip(FromUtf8(t[TextId::PreviewZoomIn]));
+    zoomOutButton->setToolTip(FromUtf8(t[TextId::PreviewZoomOut]));
+    previewWidget->setAccessibleName(FromUtf8(t[TextId::PreviewPages]));
     fitWidthButton->setToolTip(pageWidthText_);
     fullPageButton->setToolTip(fullPageText_);
     firstPageButton->setToolTip(FromUtf8(t[TextId::PreviewFirstPage]));
