@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh --check  exit 0 when everything is there, 1 otherwise
 #   scripts/install-deps.sh --peers  also the peer interpreters and hyperfine of scripts/bench-peers.sh
 #   scripts/install-deps.sh --wine   also wine64, which runs the Windows build's tests (650 MB)
+#   scripts/install-deps.sh --dev    also ccache, perf and valgrind for day-to-day development
 set -euo pipefail
 
 PACKAGES=(
@@ -39,6 +40,11 @@ if [ "${1:-}" = "--peers" ]; then
 fi
 if [ "${1:-}" = "--wine" ]; then
   PACKAGES+=(wine64)
+fi
+if [ "${1:-}" = "--dev" ]; then
+  # what developers use beside the build: a compiler cache (CMAKE_CXX_COMPILER_LAUNCHER=ccache),
+  # and the profilers the speed work is measured with
+  PACKAGES+=(ccache linux-perf valgrind)
 fi
 
 missing=()

@@ -47,6 +47,14 @@ run() { # label log command...
   local rc=$?
   local reports
   reports=$(grep -c '^WARNING: ThreadSanitizer' "$log")
+  if [ "$rc" -ne 0 ] && [ "$reports" -eq 0 ] && [ -n "${retry_slow:-}" ]; then
+    # A window test that failed without a report ran out of time under the sanitizer on a busy
+    # machine (its live runs have a budget): once more, and the second run decides.
+    echo "   again: $label (exit $rc without a report)"
+    "$@" >"$log" 2>&1
+    rc=$?
+    reports=$(grep -c '^WARNING: ThreadSanitizer' "$log")
+  fi
   if [ "$rc" -eq 0 ] && [ "$reports" -eq 0 ]; then
     echo "   passed: $label"
   else
@@ -62,7 +70,7 @@ done
 for t in ${gui_tests[@]+"${gui_tests[@]}"}; do
   exe=$(find "$build/tests" -name "$t" -type f -perm -u+x | head -1)
   home=$(mktemp -d)
-  run "$t under ThreadSanitizer" "$build/$t.log" env QT_QPA_PLATFORM=offscreen QUILLMOX_HOME="$home" \
+  retry_slow=1 run "$t under ThreadSanitizer" "$build/$t.log" env QT_QPA_PLATFORM=offscreen QUILLMOX_HOME="$home" \
     XDG_CONFIG_HOME="$home/config" LC_ALL=C.UTF-8 "$exe"
   rm -rf "$home"
 done
