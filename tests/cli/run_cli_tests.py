@@ -5,6 +5,8 @@ import subprocess
 import sys
 import tempfile
 
+import cli_support
+
 CLI = sys.argv[1]
 
 # (name, arguments, stdin, expected stdout, text expected in stderr, exit status)
@@ -171,32 +173,12 @@ def check(name, got, want_out, want_err, want_status):
 
 def check_interactive():
     """The interactive calculator on a terminal: variables carry from line to line."""
-    import pty
-    import select
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.environ["LC_ALL"] = "C"
-        os.environ["QUILLMOX_HOME"] = tempfile.mkdtemp()
-        os.execv(CLI, [CLI])
-    os.write(fd, b"x = 6\r:decimals 3\rx / 4\r:base 16\rx * 5\r1 +* 2\r:quit\r")
-    output = b""
-    while True:
-        ready, _, _ = select.select([fd], [], [], 10)
-        if not ready:
-            break
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        output += chunk
-    _, status = os.waitpid(pid, 0)
-    text = output.decode("utf-8", "replace").replace("\r", "")
+    env = dict(os.environ, LC_ALL="C", QUILLMOX_HOME=tempfile.mkdtemp())
+    text, code = cli_support.terminal(CLI, [], env, [b"x = 6\r:decimals 3\rx / 4\r:base 16\rx * 5\r1 +* 2\r:quit\r"])
     want = ["6\n", "1.5\n", "1E\n", "error: String 4, Error in expression."]
     missing = [w for w in want if w not in text]
-    if missing or os.WEXITSTATUS(status) != 1:
-        print(f"FAIL interactive: missing {missing!r}, status {os.WEXITSTATUS(status)}, output {text!r}")
+    if missing or code != 1:
+        print(f"FAIL interactive: missing {missing!r}, status {code}, output {text!r}")
         return False
     print("ok   interactive")
     return True
