@@ -42,13 +42,6 @@ bool TryEncodeDate(int year, int month, int day, double& dayNumber) {
     return true;
 }
 
-bool IsCalendarDay(double dayNumber) {
-    constexpr double kFirstDay = -693593.0; // 01.01.0001
-    constexpr double kLastDay = 2958465.0;  // 31.12.9999
-    const double whole = std::trunc(dayNumber);
-    return whole >= kFirstDay && whole <= kLastDay;
-}
-
 // The whole days of a day number, held to +-5e11 days (over a billion years, so every year still
 // fits an int) and 0 for NaN: converting a larger double to an integer is undefined.
 namespace {

@@ -23,8 +23,13 @@ bool IsLeapYear(int year);
 int DaysInMonth(int month, int year);
 // The day number of a valid calendar date; false when the date does not exist (or year < 1, > 9999).
 bool TryEncodeDate(int year, int month, int day, double& dayNumber);
-// Whether the whole part of a day number is a date of the calendar, 01.01.0001 to 31.12.9999.
-bool IsCalendarDay(double dayNumber);
+// Whether the whole part of a day number is a date of the calendar, 01.01.0001 to 31.12.9999
+// (day numbers -693593 to 2958465; NaN is none).
+inline bool IsCalendarDay(double dayNumber) {
+    // The whole part is at least the first day exactly when the number lies above the day
+    // before it, and at most the last day when it lies below the day after it.
+    return dayNumber > -693594.0 && dayNumber < 2958466.0;
+}
 // The calendar date of the whole part of a day number (truncated toward zero).
 CivilDate DecodeDate(double dayNumber);
 double EncodeTime(int hour, int minute, int second, int millisecond);

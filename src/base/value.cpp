@@ -213,7 +213,7 @@ OperandClass Value::operandClass() const noexcept {
     return OperandClass::Empty;
 }
 
-double Value::asNumber() const {
+double Value::otherAsNumber() const {
     switch (kind_) {
     case ValueKind::Empty:
         return 0.0;

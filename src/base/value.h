@@ -101,7 +101,9 @@ public:
     const std::string& text() const noexcept;
 
     // Conversions; each throws ERunError when the value cannot be converted.
-    double asNumber() const;
+    double asNumber() const {
+        return kind_ == ValueKind::Real || kind_ == ValueKind::Date ? d_ : otherAsNumber();
+    }
     std::int32_t asWhole() const;   // rounded half to even, range-checked to 32 bits
     std::int64_t asWhole64() const; // the same in 64 bits, for the Wide class
     std::string asText() const;
@@ -125,6 +127,7 @@ public:
     bool ownsTextAlone() const noexcept { return kind_ == ValueKind::Character && text_->refs == 1; }
 
 private:
+    double otherAsNumber() const; // asNumber of the kinds other than Real and Date
     struct TextRep {
         std::size_t refs;
         std::string s;

@@ -51,6 +51,9 @@ private:
     void TranslateCall(const TOperInfo& op, std::size_t i);
     void TranslateFor(const TOperInfo& op, std::size_t i);
     void FindKeptSlots();
+    Value* Slot(std::size_t op);
+    // The jump target of the instruction emitted last, an operation index until the end.
+    void SetTarget(int operation) { targets_.back() = operation; }
 
     const std::vector<TOperInfo>& ops_;
     TVars& store_;
@@ -60,16 +63,14 @@ private:
     std::vector<int> readers_;         // how many operands read each operation's result
     std::vector<int> endOfLoop_;       // for a For: its loop's EndFor, else -1
     std::vector<bool> steppedInPlace_; // for a For right after its label: one fused test
+    std::vector<int> slotOf_;          // each operation's result slot, -1 for none
+    std::vector<int> targets_;         // each instruction's jump target (an operation index)
     // Constants other than texts by kind and contents.
     std::map<std::pair<int, std::uint64_t>, const Value*> sharedConstants_;
 };
 
 const Value* Translator::Operand(const TOperand& o) {
-    if (o.Kind == LexemeKind::ResultRef) {
-        const auto slot = static_cast<std::size_t>(o.ResultNumber - 1);
-        assert(slot < code_.resultSlots.size());
-        return &code_.resultSlots[slot];
-    }
+    if (o.Kind == LexemeKind::ResultRef) return Slot(static_cast<std::size_t>(o.ResultNumber - 1));
     if (o.Kind == LexemeKind::Variable) return &store_.At(o.VariableIndex);
     // Equal constants other than texts are one: a long text of "? 1" lines keeps one 1.
     const Value& c = o.Constant;
@@ -102,15 +103,21 @@ const Value* const* Translator::Arguments(const TOperInfo& op) {
     return code_.argPointers.data() + from;
 }
 
+// The result slot of an operation whose result an operand reads (or a FOR's flag).
+Value* Translator::Slot(std::size_t op) {
+    assert(op < slotOf_.size() && slotOf_[op] >= 0);
+    return &code_.resultSlots[static_cast<std::size_t>(slotOf_[op])];
+}
+
 CompactInstruction& Translator::Emit(CompactOp code, const TOperInfo& op, std::size_t at) {
     CompactInstruction& in = code_.instructions.emplace_back();
     in.op = code;
     in.kind = op.Kind;
     in.line = op.Line;
-    in.target = op.Target; // an operation index until the end of the translation
+    targets_.push_back(op.Target);
     // A result no operand reads goes where all such results go: it is only ever the run's last
     // value, until the next one replaces it, and a long text of such results keeps none of them.
-    in.dst = at < readers_.size() && readers_[at] == 0 ? &code_.unreadResult : &code_.resultSlots[at];
+    in.dst = at < readers_.size() && readers_[at] == 0 ? &code_.unreadResult : Slot(at);
     return in;
 }
 
@@ -161,6 +168,7 @@ void Translator::TranslateCall(const TOperInfo& op, std::size_t i) {
         in.index = op.ProcedureNumber();
         in.argCount = static_cast<std::uint16_t>(argc);
         in.args = Arguments(op);
+        in.argumentsOverlap = 0; // the procedures' loader knows the parameters (MarkOverlappingArguments)
         return;
     }
     const int row = op.FunctionRow();
@@ -188,7 +196,7 @@ void Translator::TranslateCall(const TOperInfo& op, std::size_t i) {
             if (d >= 1 && d <= 2147483647.0 && d == std::floor(d)) {
                 in.op = CompactOp::CallModConstant;
                 in.divisor = static_cast<std::uint32_t>(d);
-                in.divisorMultiplier = RemainderMultiplier(in.divisor);
+                in.divisorMultiplier = RemainderMultiplier(in.divisor); // in args' place: a and b hold them
             }
         }
     }
@@ -256,9 +264,9 @@ std::size_t Translator::TranslateOne(std::size_t i) {
         if (intoVariable) in.dst = &store_.At(next->Left.VariableIndex);
         if (op.Kind == LexemeKind::AppendAssign && !intoVariable) {
             // Never made by the compiler: the Assign is reached on its own. Add, then store.
-            in.dst = &code_.resultSlots[i];
+            in.dst = Slot(i);
             CompactInstruction& store = Emit(CompactOp::Assign, ops_[i + 1], i + 1);
-            store.a = &code_.resultSlots[i];
+            store.a = Slot(i);
             store.dst = &store_.At(ops_[i + 1].Left.VariableIndex);
             return 2;
         }
@@ -288,7 +296,7 @@ std::size_t Translator::TranslateOne(std::size_t i) {
         in.a = Operand(op.Left);
         in.b = Operand(op.Right);
         in.index = ComparisonMask(op.Kind);
-        if (branches) in.target = next->Target;
+        if (branches) SetTarget(next->Target);
         return branches ? 2 : 1;
     }
     case LexemeKind::FunctionCall:
@@ -335,15 +343,15 @@ std::size_t Translator::TranslateOne(std::size_t i) {
         if (head.Kind == LexemeKind::For && steppedInPlace_[static_cast<std::size_t>(op.Target)]) {
             if (op.Kind == LexemeKind::Loop) {
                 // LOOP goes to the loop's end, which steps.
-                CompactInstruction& in = Emit(CompactOp::Jump, op, i);
-                in.target = endOfLoop_[static_cast<std::size_t>(op.Target)];
+                Emit(CompactOp::Jump, op, i);
+                SetTarget(endOfLoop_[static_cast<std::size_t>(op.Target)]);
                 return 1;
             }
             CompactInstruction& in = Emit(CompactOp::ForStep, op, i);
             in.dst = &store_.At(head.VariableIndex());
             in.a = Operand(head.Left);
             in.b = Operand(head.Right);
-            in.target = op.Target + 1;
+            SetTarget(op.Target + 1);
             in.line = head.Line; // a step of 0 names the FOR's line
             // Literal limit and step cannot change: their kinds and the direction are known.
             const bool literal = head.Left.Kind == LexemeKind::Number &&
@@ -414,7 +422,7 @@ void Translator::FindKeptSlots() {
     for (const CompactInstruction& in : code_.instructions)
         if (in.op == CompactOp::ForHead) kept[static_cast<std::size_t>(in.index)] = true;
     for (std::size_t i = 0; i < n; ++i)
-        if (kept[i]) code_.slotsKeptAcrossCalls.push_back(static_cast<int>(i));
+        if (kept[i]) code_.slotsKeptAcrossCalls.push_back(slotOf_[i]);
 }
 
 void Translator::Translate() {
@@ -430,10 +438,18 @@ void Translator::Translate() {
     std::size_t arguments = 0;
     for (const TOperInfo& op : ops_)
         arguments += op.Args.size();
-    code_.resultSlots.assign(n, Value());
     code_.argPointers.reserve(arguments);
     code_.instructions.reserve(n + 1);
+    targets_.clear();
+    targets_.reserve(n + 1);
     Study();
+    // Only results an operand reads need a slot of their own (the rest go to unreadResult), and
+    // every FOR one for its flag.
+    slotOf_.assign(n, -1);
+    int slots = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (readers_[i] > 0 || ops_[i].Kind == LexemeKind::For) slotOf_[i] = slots++;
+    code_.resultSlots.assign(static_cast<std::size_t>(slots), Value());
     first_.assign(n + 1, 0);
     for (std::size_t i = 0; i < n;) {
         const int at = static_cast<int>(code_.instructions.size());
@@ -447,18 +463,21 @@ void Translator::Translate() {
     first_[n] = static_cast<int>(code_.instructions.size());
     code_.instructions.emplace_back(); // End
     code_.instructions.back().op = CompactOp::End;
+    targets_.push_back(0);
+    assert(targets_.size() == code_.instructions.size());
     // The instructions are all there: jumps and loop flags can point at their places.
-    for (CompactInstruction& in : code_.instructions) {
+    for (std::size_t k = 0; k < code_.instructions.size(); ++k) {
+        CompactInstruction& in = code_.instructions[k];
         const CompactFlow flow = FlowOf(in.op);
         if (flow == CompactFlow::Jump || flow == CompactFlow::FlagJump) {
             // A target outside the operations (never compiled) ends the run.
-            in.target = in.target >= 0 && static_cast<std::size_t>(in.target) <= n
-                            ? first_[static_cast<std::size_t>(in.target)]
-                            : first_[n];
-            in.jumpTo = &code_.instructions[static_cast<std::size_t>(in.target)];
+            const int target = targets_[k];
+            const int to = target >= 0 && static_cast<std::size_t>(target) <= n ? first_[static_cast<std::size_t>(target)]
+                                                                                : first_[n];
+            in.jumpTo = &code_.instructions[static_cast<std::size_t>(to)];
         }
         if (flow == CompactFlow::Flag || flow == CompactFlow::FlagJump)
-            in.flag = &code_.resultSlots[static_cast<std::size_t>(in.index)];
+            in.flag = Slot(static_cast<std::size_t>(in.index));
     }
     FindKeptSlots();
 }

@@ -20,7 +20,7 @@ class TVars;
 // Every instruction once, with how it goes on: Next (the following instruction), Jump (it may
 // go to jumpTo instead), Flag (as Next, using the loop flag slot `flag`), FlagJump (both), Ends
 // (the run ends with it). The comment says what it does with its fields (a, b = operands, dst =
-// where the value goes, target = instruction index of a jump).
+// where the value goes, target = the instruction jumpTo points at).
 #define QMX_COMPACT_OPS(X)                                                                                   \
     X(Copy, Next)               /* *dst = *a */                                                              \
     X(Add, Next)                /* *dst = *a + *b (dst may be a variable: "v = x + y" in one step) */        \
@@ -70,28 +70,34 @@ enum class CompactOp : std::uint8_t {
 #undef QMX_COMPACT_ENUM
 };
 
+// One instruction: 64 bytes, a cache line, however long the text (a text of a million lines
+// holds a million of them).
 struct CompactInstruction {
     const void* handler = nullptr; // the dispatch loop's label for op (direct threading)
     CompactOp op = CompactOp::End;
     LexemeKind kind = LexemeKind::Copy; // the operator or comparison
     std::uint16_t argCount = 0;
-    std::int32_t target = 0;
-    std::int32_t index = 0;  // function row, procedure number or flag slot
+    std::int32_t index = 0; // function row, procedure number, comparison mask or flag slot
     std::int32_t line = 0;
-    std::uint32_t divisor = 0; // CallModConstant: the divisor's magnitude (see divisorMultiplier)
+    union {
+        std::uint32_t divisor = 0;        // CallModConstant: the divisor's magnitude
+        std::uint32_t argumentsOverlap;   // CallProcedure: an argument is a parameter of the called
+                                          // procedure that an earlier argument is written to
+    };
     const Value* a = nullptr;
     const Value* b = nullptr;
     Value* dst = nullptr;
     union {
         const Value* const* args = nullptr; // call arguments, argCount of them
         Value* flag;                        // ForHead, ForRestart, ForContinue: the loop's flag slot
+        std::uint64_t divisorMultiplier;    // CallModConstant: see RemainderMultiplier
     };
     union {
-        ComputeFn compute = nullptr;          // a built-in's computation, for the direct calls
-        const CompactInstruction* jumpTo;     // a jump's target instruction (target's address)
+        ComputeFn compute = nullptr;      // a built-in's computation, for the direct calls
+        const CompactInstruction* jumpTo; // a jump's target instruction
     };
-    std::uint64_t divisorMultiplier = 0; // CallModConstant: see RemainderMultiplier
 };
+static_assert(sizeof(CompactInstruction) <= 64, "an instruction fits a cache line");
 
 // How an instruction goes on (the second column of QMX_COMPACT_OPS).
 enum class CompactFlow : std::uint8_t { Next, Jump, Flag, FlagJump, Ends };
@@ -110,9 +116,10 @@ public:
     CompactCode& operator=(const CompactCode&) = delete;
 
     std::vector<CompactInstruction> instructions; // ends with End
-    // What operands point at besides variables. The result slots (one per operation) and the
-    // calls' argument pointers are sized once by the translation and never grow; the constants
-    // are a deque, whose elements stay where they are as it grows.
+    // What operands point at besides variables. The result slots (one per operation whose result
+    // an operand reads, and one per FOR loop's flag) and the calls' argument pointers are sized
+    // once by the translation and never grow; the constants are a deque, whose elements stay
+    // where they are as it grows.
     std::vector<Value> resultSlots;
     Value unreadResult; // where every result that no operand reads goes
     std::deque<Value> constants;

@@ -263,7 +263,14 @@ dispatch:
             last = ip->dst;
             QMX_NEXT();
         }
-        goto callSmall;
+        // The general MOD, its two arguments side by side (a and b: args may hold the multiplier).
+        {
+            Value arguments[2] = {*ip->a, *ip->b};
+            CallContext ctx{session_, 2};
+            *ip->dst = ip->compute(ctx, arguments);
+        }
+        last = ip->dst;
+        QMX_NEXT();
     }
     QMX_OP(CallModConstant) {
         double remainder;
@@ -275,7 +282,6 @@ dispatch:
         goto callMod;
     }
     QMX_OP(CallSmall) {
-    callSmall:
         // Locals with destructors end before the dispatch: a computed goto may not leave their scope.
         {
             Value arguments[3];
@@ -310,7 +316,8 @@ dispatch:
         QMX_NEXT();
     }
     QMX_OP(CallProcedure) {
-        *ip->dst = session_.procedures().CallProcedure(ip->index, ip->args, ip->argCount, session_);
+        *ip->dst = session_.procedures().CallProcedure(ip->index, ip->args, ip->argCount, session_,
+                                                       ip->argumentsOverlap != 0);
         last = ip->dst;
         QMX_NEXT();
     }

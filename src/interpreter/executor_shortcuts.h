@@ -2,6 +2,7 @@
 // loop and the compact-code loop so both give exactly what the general operator table gives.
 #pragma once
 
+#include "base/datetime.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/value.h"
@@ -68,9 +69,33 @@ inline ArithOp ArithOf(LexemeKind k) {
                                      : ArithOp::Add;
 }
 
+// A date and a real number of days: date + n, n + date and date - n give the date, as the
+// operator table does, when the result is finite and a day of the calendar; false otherwise
+// (the general path then reports the fault). out may be l or r.
+inline bool FastDateArithmetic(LexemeKind kind, const Value& l, const Value& r, Value& out) {
+    const ValueKind lk = l.kind(), rk = r.kind();
+    double res;
+    if (kind == LexemeKind::Plus || kind == LexemeKind::AppendAssign) {
+        if (lk == ValueKind::Date && rk == ValueKind::Real)
+            res = l.dateRaw() + r.realRaw();
+        else if (lk == ValueKind::Real && rk == ValueKind::Date)
+            res = l.realRaw() + r.dateRaw();
+        else
+            return false;
+    } else if (kind == LexemeKind::Minus && lk == ValueKind::Date && rk == ValueKind::Real) {
+        res = l.dateRaw() - r.realRaw();
+    } else {
+        return false;
+    }
+    if (!IsCalendarDay(res)) return false; // NaN and the infinities are none
+    out = Value::Date(res);
+    return true;
+}
+
 // l + - * / r into out, by the shortcut when it applies and the operator table otherwise.
 inline void ComputeArithmetic(LexemeKind kind, const Value& l, const Value& r, Value& out) {
-    if (!FastArithmetic(kind, l, r, out)) out = Arithmetic(ArithOf(kind), l, r);
+    if (!FastArithmetic(kind, l, r, out) && !FastDateArithmetic(kind, l, r, out))
+        out = Arithmetic(ArithOf(kind), l, r);
 }
 
 // The remainder of a 32-bit number by a fixed divisor d > 0 as two multiplications (Lemire,

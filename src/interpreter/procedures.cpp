@@ -231,6 +231,9 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (int slot : entry.Code->slotsKeptAcrossCalls)
             entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     }
+    // Every procedure's parameters are known: the calls can be told which arguments overlap them.
+    for (Algoritms& entry : Loaded)
+        MarkOverlappingArguments(entry);
     executor_ = std::make_unique<Executor>(session, *store_);
     callable_ = Loaded.size();
     return error;
@@ -281,13 +284,28 @@ bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int inde
 }
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
+    // The values are a copy of the caller's (the reference executor's argument slots).
     return Call(
-        index, count, [args](int i) -> const Value& { return args[i]; }, session);
+        index, count, [args](int i) -> const Value& { return args[i]; }, false, session);
 }
 
-Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int count, TSession& session) {
+Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int count, TSession& session,
+                                      bool argumentsOverlap) {
     return Call(
-        index, count, [args](int i) -> const Value& { return *args[i]; }, session);
+        index, count, [args](int i) -> const Value& { return *args[i]; }, argumentsOverlap, session);
+}
+
+void ProcedureLibrary::MarkOverlappingArguments(Algoritms& entry) {
+    for (CompactInstruction& in : entry.Code->instructions) {
+        if (in.op != CompactOp::CallProcedure) continue;
+        in.argumentsOverlap = 0;
+        if (in.index < 0 || static_cast<std::size_t>(in.index) >= Loaded.size()) continue;
+        const Algoritms& called = Loaded[static_cast<std::size_t>(in.index)];
+        const int passed = std::min<int>(in.argCount, called.ParamCount);
+        for (int i = 1; i < passed && in.argumentsOverlap == 0; ++i)
+            for (int j = 0; j < i; ++j)
+                if (in.args[i] == called.ParamPlaces[static_cast<std::size_t>(j)]) in.argumentsOverlap = 1;
+    }
 }
 
 void ProcedureLibrary::RaiseNotLoaded(int index) const {
@@ -356,7 +374,8 @@ ExecFrame& ProcedureLibrary::AddFrame() {
 }
 
 template <class ArgumentAt>
-Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSession& session) {
+Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, bool argumentsOverlap,
+                             TSession& session) {
     if (static_cast<std::size_t>(index) >= callable_) RaiseNotLoaded(index); // a negative one too
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
@@ -371,13 +390,15 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, TSessi
 
     // A procedure that is already running keeps its own variables, and the results its run
     // still needs, while it calls itself. Nothing from the saving to the guard below can fail:
-    // the guard puts every saved value back.
+    // the guard puts every saved value back. Arguments can only be the procedure's own
+    // parameters when it calls itself, and are then all read before any parameter is written
+    // when a parameter written earlier is read by a later argument.
     const std::size_t savedFrom = savedTop_;
     const int passed = std::min(count, proc.ParamCount);
     bool together = false;
     if (proc.ActiveCalls > 0) {
         SaveRunningState(proc);
-        together = passed > 1;
+        together = argumentsOverlap && passed > 1;
         if (together) WriteParametersTogether(proc, passed, argumentAt);
     }
     if (!together)

@@ -126,8 +126,12 @@ public:
     ProcedureLoadError LoadFromText(const std::string& text, TSession& session);
     // Runs procedure `index` with count argument values; throws ERunError.
     Value CallProcedure(int index, const Value* args, int count, TSession& session);
-    // The same with the arguments where they lie (the compact code's operands).
-    Value CallProcedure(int index, const Value* const* args, int count, TSession& session);
+    // The same with the arguments where they lie (the compact code's operands). argumentsOverlap:
+    // some argument is a parameter of the called procedure that an earlier argument is written
+    // to (a procedure calling itself with its parameters in another order), so every argument
+    // is read before any parameter is written.
+    Value CallProcedure(int index, const Value* const* args, int count, TSession& session,
+                        bool argumentsOverlap = true);
     // The procedures' variable store.
     TVars& Store() { return *store_; }
     // Calls run the operations as compiled instead of their translation: the reference the
@@ -140,7 +144,10 @@ private:
     bool CompileProcedure(const ProcedureText& procedure, int index, TSession& session, Algoritms& entry,
                           ProcedureLoadFailure& failure);
 
-    template <class ArgumentAt> Value Call(int index, int count, ArgumentAt argumentAt, TSession& session);
+    template <class ArgumentAt>
+    Value Call(int index, int count, ArgumentAt argumentAt, bool argumentsOverlap, TSession& session);
+    // Marks the calls of entry's code whose arguments overlap the called procedure's parameters.
+    void MarkOverlappingArguments(Algoritms& entry);
     [[noreturn]] void RaiseNotLoaded(int index) const;
     [[noreturn]] void RaiseTooDeep() const;
     // The frame of a call deeper than any before.

@@ -73,6 +73,9 @@ std::vector<std::pair<const char*, Value>> Operands() {
         {"true", Value::Logical(true)},
         {"false", Value::Logical(false)},
         {"date", Value::Date(45000)},
+        {"first date", Value::Date(-693593)},
+        {"last date", Value::Date(2958465.75)},
+        {"real 1", Value::Real(1)},
     };
 }
 

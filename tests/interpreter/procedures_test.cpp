@@ -308,6 +308,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "PING(1)", "run: Procedure \"PONG\", String 6, Procedure calls nested deeper than 1000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Calls of procedures that call themselves or each other with several parameters: the
+// arguments, the parameters and the variables a call leaves as they are in the operations run
+// one by one.
+INSTANTIATE_TEST_SUITE_P(
+    Recursion, ProcedureCalls,
+    ::testing::Values(
+        // A later argument reads a parameter an earlier one is written to.
+        CallCase{"ParametersRotated",
+                 "PROCEDURE Rot\r\nPARAMETERS a, b, c, n\r\nIF n = 0\r\nRETURN a * 100 + b * 10 + c\r\n"
+                 "ENDIF\r\nRETURN ROT(b, c, a, n - 1)",
+                 "ROT(1, 2, 3, 1) * 1000 + ROT(1, 2, 3, 2)", "231,312"},
+        // Every argument reads a parameter no earlier argument is written to.
+        CallCase{"ParametersShifted",
+                 "PROCEDURE Shift\r\nPARAMETERS a, b, c, n\r\nIF n = 0\r\nRETURN a * 100 + b * 10 + c\r\n"
+                 "ENDIF\r\nRETURN SHIFT(b, c, c, n - 1)",
+                 "SHIFT(1, 2, 3, 1) * 1000 + SHIFT(1, 2, 3, 2)", "233,333"},
+        CallCase{"OneParameterTwice",
+                 "PROCEDURE Dup\r\nPARAMETERS a, b, n\r\nIF n = 0\r\nRETURN a * 10 + b\r\nENDIF\r\n"
+                 "RETURN DUP(b, b + a, n - 1)",
+                 "DUP(1, 2, 3)", "58"},
+        CallCase{"TwoCallsInOneSum",
+                 "PROCEDURE Hanoi\r\nPARAMETERS n, from, upto, via\r\nIF n = 0\r\nRETURN 0\r\nENDIF\r\n"
+                 "RETURN HANOI(n - 1, from, via, upto) + 1 + HANOI(n - 1, via, upto, from)",
+                 "HANOI(10, 1, 3, 2)", "1,023"},
+        CallCase{"MutualWithSeveralParameters",
+                 "PROCEDURE Ping\r\nPARAMETERS x, y, n\r\nIF n = 0\r\nRETURN x * 100 + y\r\nENDIF\r\n"
+                 "RETURN PONG(y, x, n - 1)\r\n"
+                 "PROCEDURE Pong\r\nPARAMETERS p, q, n\r\nRETURN PING(q + 1, p, n) + n",
+                 "PING(1, 2, 3)", "405"},
+        // A parameter changed before the inner call is its own again after it.
+        CallCase{"ParameterChangedAroundTheCall",
+                 "PROCEDURE Keep\r\nPARAMETERS n, t\r\nIF n = 0\r\nRETURN t\r\nENDIF\r\nn = n - 1\r\n"
+                 "k = KEEP(n, t + n)\r\nRETURN k * 10 + n",
+                 "KEEP(3, 0)", "3,012"},
+        // A variable passed to another procedure that changes its parameter.
+        CallCase{"CallerVariablePassed",
+                 "PROCEDURE Outer\r\nPARAMETERS n\r\nk = n\r\nm = BUMP(k)\r\nRETURN k * 100 + m\r\n"
+                 "PROCEDURE Bump\r\nPARAMETERS v\r\nv = v + 1\r\nRETURN v",
+                 "OUTER(5)", "506"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A body that is a single literal returns it.
 INSTANTIATE_TEST_SUITE_P(
     LiteralBodies, ProcedureCalls,
