@@ -219,7 +219,10 @@ Value ComputeSqrt(CallContext&, const Value* args) {
 }
 
 Value ComputeInt(CallContext&, const Value* args) {
-    double r = std::trunc(args[0].asNumber());
+    const double x = args[0].asNumber();
+    // Below 2^52 in magnitude a whole number of 64 bits holds the truncation exactly, and the
+    // conversion costs less than a call of trunc.
+    double r = std::fabs(x) < 4503599627370496.0 ? static_cast<double>(static_cast<std::int64_t>(x)) : std::trunc(x);
     return Value::Real(r == 0.0 ? 0.0 : r);
 }
 

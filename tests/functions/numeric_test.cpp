@@ -25,6 +25,11 @@ TEST_F(NumericTest, RoundingAndWholeNumbers) {
         {"ROUND", {T("2.5"), I(0)}, R(3)},
         {"INT", {R(-2.7)}, R(-2)},
         {"INT", {R(2.7)}, R(2)},
+        {"INT", {R(-0.5)}, R(0)},
+        {"INT", {R(4503599627370495.5)}, R(4503599627370495.0)}, // the last fraction a double holds
+        {"INT", {R(-4503599627370496.0)}, R(-4503599627370496.0)},
+        {"INT", {R(1e300)}, R(1e300)},
+        {"INT", {I(-7)}, R(-7)},
         {"CEILING", {R(2.5)}, I(3)},
         {"FLOOR", {R(2.5)}, I(2)},
         {"CEILING", {R(-2.5)}, I(-2)},
