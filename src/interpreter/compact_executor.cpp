@@ -37,9 +37,17 @@ constexpr double RealArithmetic(LexemeKind kind, double a, double b) {
 
 // dst = l op r for one of + - * / known when compiling the handler.
 template <LexemeKind kKind> inline void ArithmeticInto(const Value& l, const Value& r, Value& dst) {
-    if constexpr (kKind != LexemeKind::Divide) {
-        // The commonest case first: two reals, the kind number literals and most results have.
-        if (l.kind() == ValueKind::Real && r.kind() == ValueKind::Real) {
+    // The commonest case first: two reals, the kind number literals and most results have.
+    if (l.kind() == ValueKind::Real && r.kind() == ValueKind::Real) {
+        if constexpr (kKind == LexemeKind::Divide) {
+            if (r.realRaw() != 0) { // a division by zero is the operator table's to refuse
+                const double res = l.realRaw() / r.realRaw();
+                if (std::isfinite(res)) {
+                    dst.setReal(res);
+                    return;
+                }
+            }
+        } else {
             const double res = RealArithmetic(kKind, l.realRaw(), r.realRaw());
             if (std::isfinite(res)) {
                 dst.setReal(res);

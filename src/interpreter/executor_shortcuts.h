@@ -17,7 +17,7 @@ namespace quillmox {
 // How many operations run between two looks at the stop flag.
 inline constexpr unsigned kStopCheckInterval = 4096;
 
-// The common numeric cases of + - * (kind one of Plus, Minus, Times, Divide, AppendAssign; the
+// The common numeric cases of + - * / (kind one of Plus, Minus, Times, Divide, AppendAssign; the
 // last one adds) without the general class table: two whole numbers of
 // the 32-bit class (Int32, the kind whole results take) or two numbers of which one is real.
 // Gives the same value and kind as Arithmetic; returns false for everything else, and for any
@@ -26,7 +26,12 @@ inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Valu
     const ValueKind lk = l.kind(), rk = r.kind();
     if (lk == ValueKind::Int32 && rk == ValueKind::Int32) {
         const std::int64_t a = l.wholeRaw(), b = r.wholeRaw();
-        if (kind == LexemeKind::Divide) return false;
+        if (kind == LexemeKind::Divide) {
+            // The quotient of two whole numbers is real, and finite when the divisor is not 0.
+            if (b == 0) return false;
+            out = Value::Real(static_cast<double>(a) / static_cast<double>(b));
+            return true;
+        }
         // Two 32-bit factors never overflow 64 bits.
         const std::int64_t res = kind == LexemeKind::Minus   ? a - b
                                  : kind == LexemeKind::Times ? a * b
@@ -54,8 +59,11 @@ inline bool FastArithmetic(LexemeKind kind, const Value& l, const Value& r, Valu
     } else {
         return false;
     }
-    if (kind == LexemeKind::Divide) return false;
-    const double res = kind == LexemeKind::Minus ? a - b : kind == LexemeKind::Times ? a * b : a + b;
+    if (kind == LexemeKind::Divide && b == 0) return false;
+    const double res = kind == LexemeKind::Minus    ? a - b
+                       : kind == LexemeKind::Times  ? a * b
+                       : kind == LexemeKind::Divide ? a / b
+                                                    : a + b;
     if (!std::isfinite(res)) return false; // let the general path report the fault
     out.setReal(res);
     return true;
