@@ -168,7 +168,6 @@ void Translator::TranslateCall(const TOperInfo& op, std::size_t i) {
         in.index = op.ProcedureNumber();
         in.argCount = static_cast<std::uint16_t>(argc);
         in.args = Arguments(op);
-        in.argumentsOverlap = 0; // the procedures' loader knows the parameters (MarkOverlappingArguments)
         return;
     }
     const int row = op.FunctionRow();

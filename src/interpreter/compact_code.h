@@ -79,11 +79,7 @@ struct CompactInstruction {
     std::uint16_t argCount = 0;
     std::int32_t index = 0; // function row, procedure number, comparison mask or flag slot
     std::int32_t line = 0;
-    union {
-        std::uint32_t divisor = 0;        // CallModConstant: the divisor's magnitude
-        std::uint32_t argumentsOverlap;   // CallProcedure: an argument is a parameter of the called
-                                          // procedure that an earlier argument is written to
-    };
+    std::uint32_t divisor = 0; // CallModConstant: the divisor's magnitude
     const Value* a = nullptr;
     const Value* b = nullptr;
     Value* dst = nullptr;

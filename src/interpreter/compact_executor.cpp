@@ -58,6 +58,17 @@ template <LexemeKind kKind> inline void ArithmeticInto(const Value& l, const Val
     ComputeArithmetic(kKind, l, r, dst);
 }
 
+// A built-in given two arguments side by side; out of the executor's loop, whose registers
+// are better spent on the instructions that run often.
+#if defined(__GNUC__) || defined(__clang__)
+[[gnu::noinline]]
+#endif
+Value CallWithTwo(ComputeFn compute, TSession& session, const Value& a, const Value& b) {
+    Value arguments[2] = {a, b};
+    CallContext ctx{session, 2};
+    return compute(ctx, arguments);
+}
+
 // Whether a three-way comparison's outcome (negative, zero or positive) is among those in mask
 // (see ComparisonMask).
 inline bool Holds(int mask, int outcome) {
@@ -271,12 +282,8 @@ dispatch:
             last = ip->dst;
             QMX_NEXT();
         }
-        // The general MOD, its two arguments side by side (a and b: args may hold the multiplier).
-        {
-            Value arguments[2] = {*ip->a, *ip->b};
-            CallContext ctx{session_, 2};
-            *ip->dst = ip->compute(ctx, arguments);
-        }
+        // The general MOD (a and b: args may hold the multiplier).
+        *ip->dst = CallWithTwo(ip->compute, session_, *ip->a, *ip->b);
         last = ip->dst;
         QMX_NEXT();
     }
@@ -324,8 +331,7 @@ dispatch:
         QMX_NEXT();
     }
     QMX_OP(CallProcedure) {
-        *ip->dst = session_.procedures().CallProcedure(ip->index, ip->args, ip->argCount, session_,
-                                                       ip->argumentsOverlap != 0);
+        *ip->dst = session_.procedures().CallProcedure(ip->index, ip->args, ip->argCount, session_);
         last = ip->dst;
         QMX_NEXT();
     }

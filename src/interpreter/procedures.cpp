@@ -231,9 +231,6 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (int slot : entry.Code->slotsKeptAcrossCalls)
             entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     }
-    // Every procedure's parameters are known: the calls can be told which arguments overlap them.
-    for (Algoritms& entry : Loaded)
-        MarkOverlappingArguments(entry);
     executor_ = std::make_unique<Executor>(session, *store_);
     callable_ = Loaded.size();
     return error;
@@ -286,26 +283,20 @@ bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int inde
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
     // The values are a copy of the caller's (the reference executor's argument slots).
     return Call(
-        index, count, [args](int i) -> const Value& { return args[i]; }, false, session);
+        index, count, [args](int i) -> const Value& { return args[i]; },
+        [](const Algoritms&, int) { return false; }, session);
 }
 
-Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int count, TSession& session,
-                                      bool argumentsOverlap) {
+Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int count, TSession& session) {
     return Call(
-        index, count, [args](int i) -> const Value& { return *args[i]; }, argumentsOverlap, session);
-}
-
-void ProcedureLibrary::MarkOverlappingArguments(Algoritms& entry) {
-    for (CompactInstruction& in : entry.Code->instructions) {
-        if (in.op != CompactOp::CallProcedure) continue;
-        in.argumentsOverlap = 0;
-        if (in.index < 0 || static_cast<std::size_t>(in.index) >= Loaded.size()) continue;
-        const Algoritms& called = Loaded[static_cast<std::size_t>(in.index)];
-        const int passed = std::min<int>(in.argCount, called.ParamCount);
-        for (int i = 1; i < passed && in.argumentsOverlap == 0; ++i)
-            for (int j = 0; j < i; ++j)
-                if (in.args[i] == called.ParamPlaces[static_cast<std::size_t>(j)]) in.argumentsOverlap = 1;
-    }
+        index, count, [args](int i) -> const Value& { return *args[i]; },
+        [args](const Algoritms& proc, int passed) {
+            for (int i = 1; i < passed; ++i)
+                for (int j = 0; j < i; ++j)
+                    if (args[i] == proc.ParamPlaces[static_cast<std::size_t>(j)]) return true;
+            return false;
+        },
+        session);
 }
 
 void ProcedureLibrary::RaiseNotLoaded(int index) const {
@@ -373,9 +364,8 @@ ExecFrame& ProcedureLibrary::AddFrame() {
     return *frames_.back();
 }
 
-template <class ArgumentAt>
-Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, bool argumentsOverlap,
-                             TSession& session) {
+template <class ArgumentAt, class Overlaps>
+Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, Overlaps overlaps, TSession& session) {
     if (static_cast<std::size_t>(index) >= callable_) RaiseNotLoaded(index); // a negative one too
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
@@ -398,7 +388,7 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, bool a
     bool together = false;
     if (proc.ActiveCalls > 0) {
         SaveRunningState(proc);
-        together = argumentsOverlap && passed > 1;
+        together = passed > 1 && overlaps(proc, passed);
         if (together) WriteParametersTogether(proc, passed, argumentAt);
     }
     if (!together)

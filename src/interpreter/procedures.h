@@ -126,12 +126,8 @@ public:
     ProcedureLoadError LoadFromText(const std::string& text, TSession& session);
     // Runs procedure `index` with count argument values; throws ERunError.
     Value CallProcedure(int index, const Value* args, int count, TSession& session);
-    // The same with the arguments where they lie (the compact code's operands). argumentsOverlap:
-    // some argument is a parameter of the called procedure that an earlier argument is written
-    // to (a procedure calling itself with its parameters in another order), so every argument
-    // is read before any parameter is written.
-    Value CallProcedure(int index, const Value* const* args, int count, TSession& session,
-                        bool argumentsOverlap = true);
+    // The same with the arguments where they lie (the compact code's operands).
+    Value CallProcedure(int index, const Value* const* args, int count, TSession& session);
     // The procedures' variable store.
     TVars& Store() { return *store_; }
     // Calls run the operations as compiled instead of their translation: the reference the
@@ -144,10 +140,10 @@ private:
     bool CompileProcedure(const ProcedureText& procedure, int index, TSession& session, Algoritms& entry,
                           ProcedureLoadFailure& failure);
 
-    template <class ArgumentAt>
-    Value Call(int index, int count, ArgumentAt argumentAt, bool argumentsOverlap, TSession& session);
-    // Marks the calls of entry's code whose arguments overlap the called procedure's parameters.
-    void MarkOverlappingArguments(Algoritms& entry);
+    // argumentAt(i) gives argument i; overlaps(proc, passed) tells whether an argument is a
+    // parameter of proc that an earlier argument is written to.
+    template <class ArgumentAt, class Overlaps>
+    Value Call(int index, int count, ArgumentAt argumentAt, Overlaps overlaps, TSession& session);
     [[noreturn]] void RaiseNotLoaded(int index) const;
     [[noreturn]] void RaiseTooDeep() const;
     // The frame of a call deeper than any before.
