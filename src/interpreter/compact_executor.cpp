@@ -35,6 +35,22 @@ constexpr double RealArithmetic(LexemeKind kind, double a, double b) {
     return kind == LexemeKind::Plus ? a + b : kind == LexemeKind::Minus ? a - b : a * b;
 }
 
+// Work kept out of the executor's loop, whose registers are better spent on the instructions
+// that run often. GCC would otherwise pass the values' parts in registers and on the stack,
+// and a loop that moves its stack pointer around a call gives up a register for a frame pointer.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QMX_OUT_OF_LOOP [[gnu::noipa]]
+#elif defined(__clang__)
+#define QMX_OUT_OF_LOOP [[gnu::noinline]]
+#else
+#define QMX_OUT_OF_LOOP
+#endif
+
+// The cases of + - * / other than two reals.
+QMX_OUT_OF_LOOP void OtherArithmetic(LexemeKind kind, const Value& l, const Value& r, Value& dst) {
+    ComputeArithmetic(kind, l, r, dst);
+}
+
 // dst = l op r for one of + - * / known when compiling the handler.
 template <LexemeKind kKind> inline void ArithmeticInto(const Value& l, const Value& r, Value& dst) {
     // The commonest case first: two reals, the kind number literals and most results have.
@@ -55,15 +71,11 @@ template <LexemeKind kKind> inline void ArithmeticInto(const Value& l, const Val
             }
         }
     }
-    ComputeArithmetic(kKind, l, r, dst);
+    OtherArithmetic(kKind, l, r, dst);
 }
 
-// A built-in given two arguments side by side; out of the executor's loop, whose registers
-// are better spent on the instructions that run often.
-#if defined(__GNUC__) || defined(__clang__)
-[[gnu::noinline]]
-#endif
-Value CallWithTwo(ComputeFn compute, TSession& session, const Value& a, const Value& b) {
+// A built-in given two arguments side by side.
+QMX_OUT_OF_LOOP Value CallWithTwo(ComputeFn compute, TSession& session, const Value& a, const Value& b) {
     Value arguments[2] = {a, b};
     CallContext ctx{session, 2};
     return compute(ctx, arguments);
@@ -262,7 +274,7 @@ dispatch:
             if (std::isfinite(res)) return Value::Real(res);
         }
         Value result;
-        ComputeArithmetic(ip->kind, l, r, result);
+        OtherArithmetic(ip->kind, l, r, result);
         return result;
     }
     QMX_OP(EndRun) {
