@@ -8,6 +8,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/plain_arithmetic.h"
 #include "interpreter/procedures.h"
+#include "interpreter/program_code.h"
 #include "interpreter/session.h"
 #include "interpreter/side_effects.h"
 #include "interpreter/variables.h"
@@ -51,10 +52,12 @@ struct RunFailure {
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
 // lineWhenUnknown: the line a failure names when it happened outside any operation.
-bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, ExecFrame& frame,
-                     TSession& session, RunFailure& failure, int lineWhenUnknown = 0) {
+// code: the operations, or a program's compact code.
+template <class Code>
+bool ExecuteCatching(Interpreter& interpreter, Code& code, ExecFrame& frame, TSession& session,
+                     RunFailure& failure, int lineWhenUnknown = 0) {
     try {
-        session.LastResult = interpreter.Run(ops, frame);
+        session.LastResult = interpreter.Run(code, frame);
         return true;
     } catch (const ERunError& e) {
         failure.take(e, session, lineWhenUnknown);
@@ -98,6 +101,14 @@ bool CompileCatching(Interpreter& interpreter, const std::string& text, Evaluati
     }
     outcome.compileFailed = true;
     return false;
+}
+
+// Compiles a program text into code, translating it part by part as it compiles, so that its
+// operations are never all held at once; a refusal is written into the outcome.
+bool CompileProgramCatching(Interpreter& interpreter, ProgramCode& code, const std::string& text,
+                            EvaluationOutcome& outcome, int& refusedLine) {
+    interpreter.HandOverParts([&code](std::vector<TOperInfo>& operations) { code.AddPart(operations); });
+    return CompileCatching(interpreter, text, outcome, refusedLine);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -416,18 +427,19 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     outcome.evaluated = true;
     int refusedLine = 0;
     Interpreter interpreter(session, store);
-    if (!CompileCatching(interpreter, text, outcome, refusedLine)) {
+    ProgramCode program(store, text.size());
+    if (!CompileProgramCatching(interpreter, program, text, outcome, refusedLine)) {
         outcome.compileErrors = 1;
         outcome.compileErrorLine = refusedLine - 1;
         return;
     }
     std::string().swap(text);
-    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    CompactCode& code = program.Finish();
     pane.clear();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
     ExecFrame frame;
-    if (!ExecuteCatching(interpreter, ops, frame, session, failure)) {
+    if (!ExecuteCatching(interpreter, code, frame, session, failure)) {
         pane.runErrorClass(failure.className);
         pane.reportRunError(failure.text, -1);
         ++outcome.runErrors;
@@ -456,18 +468,19 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     LineResult result;
     RegistryGuard guard{session_.procedures().Registry, session_.procedures().Registry.Count()};
     Interpreter interpreter(session_, *store_);
+    ProgramCode program(*store_, text.size());
     EvaluationOutcome compile;
     int refusedLine = 0;
-    if (!CompileCatching(interpreter, text, compile, refusedLine)) {
+    if (!CompileProgramCatching(interpreter, program, text, compile, refusedLine)) {
         result.compileFailed = true;
         result.compileError = compile.compileError;
         return result;
     }
-    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    CompactCode& code = program.Finish();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
     ExecFrame frame;
-    if (!ExecuteCatching(interpreter, ops, frame, session_, failure)) {
+    if (!ExecuteCatching(interpreter, code, frame, session_, failure)) {
         result.runFailed = true;
         result.runError = std::move(failure.text);
         result.runErrorClass = std::move(failure.className);
