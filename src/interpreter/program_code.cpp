@@ -44,15 +44,6 @@ CompactCode& ProgramCode::Finish() {
 
 namespace {
 
-// The place of the slot p points at, or -1 when p points at none.
-std::ptrdiff_t SlotAt(const std::vector<Value>& slots, const void* p) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(slots.data());
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    if (at < begin || at >= begin + slots.size() * sizeof(Value) || (at - begin) % sizeof(Value) != 0)
-        return -1;
-    return static_cast<std::ptrdiff_t>((at - begin) / sizeof(Value));
-}
-
 bool UsesFlag(const CompactInstruction& in) {
     const CompactFlow flow = FlowOf(in.op);
     return flow == CompactFlow::Flag || flow == CompactFlow::FlagJump;
@@ -66,9 +57,16 @@ bool UsesFlag(const CompactInstruction& in) {
 void ProgramCode::DropUnusedSlots(CompactCode& part) {
     std::vector<Value>& slots = part.resultSlots;
     if (slots.empty()) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(slots.data());
+    const std::uintptr_t bytes = slots.size() * sizeof(Value);
+    // The slot p points at, or -1 when it points at none.
+    const auto slotAt = [&](const void* p) -> std::ptrdiff_t {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p) - begin;
+        return at < bytes && at % sizeof(Value) == 0 ? static_cast<std::ptrdiff_t>(at / sizeof(Value)) : -1;
+    };
     std::vector<int> newPlace(slots.size(), -1);
     const auto mark = [&](const void* p) {
-        const std::ptrdiff_t slot = SlotAt(slots, p);
+        const std::ptrdiff_t slot = slotAt(p);
         if (slot >= 0) newPlace[static_cast<std::size_t>(slot)] = 0;
     };
     for (const CompactInstruction& in : part.instructions) {
@@ -81,13 +79,10 @@ void ProgramCode::DropUnusedSlots(CompactCode& part) {
         rest.a = rest.b = nullptr;
         rest.dst = nullptr;
         if (UsesFlag(rest)) rest.flag = nullptr;
-        unsigned char bytes[sizeof(CompactInstruction)];
-        std::memcpy(bytes, &rest, sizeof bytes);
-        for (std::size_t at = 0; at + sizeof(void*) <= sizeof bytes; at += alignof(void*)) {
-            const void* word;
-            std::memcpy(&word, bytes + at, sizeof word);
-            if (SlotAt(slots, word) >= 0) return;
-        }
+        std::uintptr_t words[(sizeof(CompactInstruction) + sizeof(std::uintptr_t) - 1) / sizeof(std::uintptr_t)] = {};
+        std::memcpy(words, &rest, sizeof rest);
+        for (std::uintptr_t word : words)
+            if (word - begin < bytes) return;
     }
     for (const Value* p : part.argPointers)
         mark(p);
@@ -101,7 +96,7 @@ void ProgramCode::DropUnusedSlots(CompactCode& part) {
     for (std::size_t i = 0; i < slots.size(); ++i)
         if (newPlace[i] > 0) compact[static_cast<std::size_t>(newPlace[i] - 1)] = std::move(slots[i]);
     const auto moved = [&](const Value* p) -> Value* {
-        const std::ptrdiff_t slot = SlotAt(slots, p);
+        const std::ptrdiff_t slot = slotAt(p);
         if (slot < 0) return const_cast<Value*>(p);
         return &compact[static_cast<std::size_t>(newPlace[static_cast<std::size_t>(slot)] - 1)];
     };
