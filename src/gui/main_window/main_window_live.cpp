@@ -1,5 +1,6 @@
 // The main window's live results: the runs while typing, their outcome in the results view, and
 // the setting that switches them, kept in Quillmox.ini.
+#include "gui/app/program_dir.h"
 #include "gui/app/utf8_text.h"
 
 #include "base/datetime.h"
@@ -59,7 +60,7 @@ void MainWindow::CreateLiveResults() {
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;
             request.thousandsSeparator = session_->ThousandsSeparator;
-            request.programDir = Utf8ToCp1251(ProceduresFolder().toStdString());
+            request.programDir = NativePath(ProceduresFolder());
             return request;
         },
         this);
