@@ -16,12 +16,29 @@
 #include <QAction>
 #include <QMenu>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quillmox {
 
 namespace {
+
+// Lines of results a run must have made before the memory it freed is handed back.
+constexpr int kLinesWorthTrimming = 2000;
+
+// Hands memory freed after a long run back to the system: glibc keeps the freed pages of each
+// thread's heap (the worker made the results, the window thread frees what they replaced) until
+// asked, and the window would stay as large as its largest run.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // The editor's text from a line on, as the whole text reads (no-break spaces as blanks): line by
 // line when only a part of the text is wanted.
@@ -123,6 +140,9 @@ void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {
         resultsView_->replaceLinesFrom(first, std::move(outcome->lines));
     ShowRunErrors(outcome->run, outcome->evaluation, false, first);
     ShowVariables(outcome->run.variables());
+    // Once what the run recorded is gone too, and not between the runs that go on.
+    if (resultsView_->lineCount() - first >= kLinesWorthTrimming && !liveResults_->isContinuing())
+        QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
     emit LiveResultsShown();
 }
 

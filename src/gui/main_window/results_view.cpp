@@ -388,9 +388,13 @@ void ResultsView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
         painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
     }
+    // Each style's format made once per paint, not once per line.
+    std::array<std::optional<QTextCharFormat>, kTextStyleCount> formats;
     for (const PlacedLine& place : placedLines()) {
         const ResultLine& line = lines_[static_cast<std::size_t>(place.index)];
-        const QTextCharFormat format = styles_.charFormat(line.style);
+        auto& made = formats[static_cast<std::size_t>(std::clamp(line.style, 0, kTextStyleCount - 1))];
+        if (!made) made = styles_.charFormat(line.style);
+        const QTextCharFormat& format = *made;
         if (format.background().style() != Qt::NoBrush)
             painter.fillRect(QRectF(place.rect.left(), place.rect.top(),
                                     widths_[static_cast<std::size_t>(place.index)], place.rect.height()),
