@@ -5,6 +5,7 @@
 #include "base/datetime.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/extra_settings.h"
+#include "gui/app/freed_memory.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/live_results.h"
@@ -20,25 +21,12 @@
 
 #include <algorithm>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace quillmox {
 
 namespace {
 
 // Lines of results a run must have made before the memory it freed is handed back.
 constexpr int kLinesWorthTrimming = 2000;
-
-// Hands memory freed after a long run back to the system: glibc keeps the freed pages of each
-// thread's heap (the worker made the results, the window thread frees what they replaced) until
-// asked, and the window would stay as large as its largest run.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // The editor's text from a line on, as the whole text reads (no-break spaces as blanks): line by
 // line when only a part of the text is wanted.
