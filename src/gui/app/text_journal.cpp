@@ -1,8 +1,6 @@
 // The journal as a small JSON document, replaced through QSaveFile.
 #include "gui/app/text_journal.h"
 
-#include "gui/app/freed_memory.h"
-
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,8 +76,6 @@ void JournalWriter::run() {
         lock.unlock();
         const bool written = TextJournal(next.first).Write(next.second);
         if (!written && failed_) failed_();
-        if (next.second.calculatorText.size() + next.second.programText.size() >= kTextWorthTrimming)
-            ReturnFreedMemory(); // the JSON of a long text is gone
         lock.lock();
         writing_ = false;
         changed_.notify_all();

@@ -5,7 +5,6 @@
 #include "base/datetime.h"
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/extra_settings.h"
-#include "gui/app/freed_memory.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/live_results.h"
@@ -17,16 +16,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QTextBlock>
-#include <QTimer>
 
 #include <algorithm>
 
 namespace quillmox {
 
 namespace {
-
-// Lines of results a run must have made before the memory it freed is handed back.
-constexpr int kLinesWorthTrimming = 2000;
 
 // The editor's text from a line on, as the whole text reads (no-break spaces as blanks): line by
 // line when only a part of the text is wanted.
@@ -128,9 +123,6 @@ void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {
         resultsView_->replaceLinesFrom(first, std::move(outcome->lines));
     ShowRunErrors(outcome->run, outcome->evaluation, false, first);
     ShowVariables(outcome->run.variables());
-    // Once what the run recorded is gone too, and not between the runs that go on.
-    if (resultsView_->lineCount() - first >= kLinesWorthTrimming && !liveResults_->isContinuing())
-        QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
     emit LiveResultsShown();
 }
 
