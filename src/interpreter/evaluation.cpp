@@ -327,10 +327,11 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
     }
     int lastCheckpoint = index;
     const int procedures = session.procedures().Registry.Count();
-    // The state before line `index`, taken after a line ran and no blank lines are held.
-    const auto takeCheckpoint = [&] {
+    // The state before line `index`, taken after a line ran and no blank lines are held, or where
+    // the deadline ends the run between two lines (`cut`: the next run goes on from there).
+    const auto takeCheckpoint = [&](bool cut = false) {
         if (!resume || resume->checkpointEvery <= 0) return;
-        const int every = std::max(resume->checkpointEvery, store.Count());
+        const int every = std::max(cut ? 1 : resume->checkpointEvery, store.Count());
         if (index - lastCheckpoint < every || session.procedures().Registry.Count() != procedures) return;
         lastCheckpoint = index;
         resume->taken.push_back({index, MainTextVariables(store), session.Decimals, session.AdatesTotal,
@@ -343,9 +344,17 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         pane.waitForEnterFrom(index);
         return false;
     };
+    // A stop between two lines: a live run leaves the rest waiting, as when the stop comes before
+    // the next line (the deadline's stop may come at any moment). `before`: the line at `index`
+    // exists, and a checkpoint there lets the next run go on from it.
+    const auto stopped = [&](bool before = false) {
+        if (!live) return false;
+        if (before) takeCheckpoint(true);
+        return waitFromHere();
+    };
     CalculatorLineEvaluator evaluator(session, store);
     const auto evaluate = [&](const std::string& line) {
-        if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return waitFromHere();
+        if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return stopped(true);
         const auto& result = evaluator.evaluate(line, index, resultBase, live);
         // Live, a line that would need Enter to show its effect waits for it, and so does a line
         // the budget or a newer edit stopped; a refused line too, unless the pane marks it in place.
@@ -364,7 +373,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
             pane.reportCompileError(result.compileError, index);
             pane.appendLine(std::string(), kStyleNormal, index == 0);
             ++index;
-            if (session.StopRequested.load()) return false;
+            if (session.StopRequested.load()) return stopped();
             takeCheckpoint();
             return true;
         }
@@ -378,7 +387,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         else
             pane.appendResult(result.text, result.style, index == 0, session.LastResult);
         ++index;
-        if (session.StopRequested.load()) return false; // a stopped run ends here
+        if (session.StopRequested.load()) return stopped(); // a stopped run ends here
         takeCheckpoint();
         return true;
     };
@@ -575,7 +584,11 @@ EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBas
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
     TextLineSource lines(editorText);
     {
-        DeadlineWatch watch(session.StopRequested, deadline);
+        // The budget is looked at between two lines, where the run can stop with a checkpoint a
+        // later run goes on from; a line still running when it ends is stopped only once as
+        // much again has passed.
+        const auto budget = std::max(deadline - Clock::now(), Clock::duration::zero());
+        DeadlineWatch watch(session.StopRequested, deadline + budget);
         RunCalculator(lines, resultBase, session, store, pane, outcome, &deadline, &resume);
         // The deadline's own stop ends with this run: a later run or procedure load must not
         // find it still set (the watch may fire just after the run has ended).

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -24,17 +25,16 @@ namespace quillmox {
 
 namespace {
 
-// The editor's text from a line on, as the whole text reads (no-break spaces as blanks): line by
-// line when only a part of the text is wanted.
+// The editor's text from a line on, as the whole text reads (no-break spaces as blanks): the
+// document's characters from that line's start, taken fragment by fragment rather than line by line.
 QString TextFromLine(const QTextDocument& document, int firstLine) {
     if (firstLine <= 0) return document.toPlainText();
-    QString text;
-    bool first = true;
-    for (QTextBlock block = document.findBlockByNumber(firstLine); block.isValid(); block = block.next()) {
-        if (!first) text += QLatin1Char('\n');
-        first = false;
-        text += block.text();
-    }
+    const QTextBlock block = document.findBlockByNumber(firstLine);
+    if (!block.isValid()) return {};
+    QTextCursor rest(block);
+    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QString text = rest.selectedText(); // lines end in paragraph separators
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
