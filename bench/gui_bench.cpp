@@ -28,6 +28,13 @@
 
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QUILLMOX_BENCH_CALLGRIND 1
+#else
+#define QUILLMOX_BENCH_CALLGRIND 0
+#endif
+
 using namespace quillmox;
 
 namespace {
@@ -263,7 +270,7 @@ void Settle(MainWindow& window, int quietMilliseconds = 1300) {
     tick.setInterval(20);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         if (quiet.elapsed() >= quietMilliseconds && !window.liveResults()->isRunning() &&
-            !window.editor()->ColorizePending())
+            !window.liveResults()->isContinuing() && !window.editor()->ColorizePending())
             loop.quit();
     });
     tick.start();
@@ -271,8 +278,18 @@ void Settle(MainWindow& window, int quietMilliseconds = 1300) {
 }
 
 // Under `perf record --control=fifo:FIFO -D -1`, QUILLMOX_PERF_CONTROL=FIFO makes the profile
-// cover only the measured keystrokes.
+// cover only the measured keystrokes; under `valgrind --tool=callgrind --instr-atstart=no`
+// callgrind counts only while they are handled.
 void Profile(bool on) {
+#if QUILLMOX_BENCH_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+        if (on)
+            CALLGRIND_START_INSTRUMENTATION;
+        else
+            CALLGRIND_STOP_INSTRUMENTATION;
+        return;
+    }
+#endif
     static FILE* control = [] {
         const QByteArray path = qgetenv("QUILLMOX_PERF_CONTROL");
         return path.isEmpty() ? nullptr : std::fopen(path.constData(), "w");
@@ -383,6 +400,52 @@ void BM_SheetKeystrokeAtTop(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetKeystrokeAtEnd)->Arg(5000)->Arg(50000)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetKeystrokeAtTop)->Arg(5000)->Arg(50000)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// A long program pasted in program mode: window-thread CPU of the paste to an idle window, and of
+// one typed character at the end and at the top with the pause after it (colouring, journal).
+void BM_ProgramPasteAndKeystrokes(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    ShownWindow started;
+    MainWindow& window = *started.window;
+    CodeEditor* editor = window.editor();
+    window.resize(900, 700);
+    window.action(ActionId::ProgramMode)->trigger();
+    QApplication::clipboard()->setText(LongProgram(lines));
+    editor->setFocus();
+    Settle(window, 100);
+    double paste = 0, end = 0, top = 0, endWithPause = 0, topWithPause = 0;
+    int n = 0;
+    for (auto _ : state) {
+        editor->clear();
+        Settle(window, 300);
+        double start = ThreadSeconds();
+        window.Paste();
+        Settle(window);
+        paste += ThreadSeconds() - start;
+        for (const bool atTop : {false, true}) {
+            SendKey(editor, atTop ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+            Settle(window, 300);
+            Profile(true);
+            start = ThreadSeconds();
+            SendKey(editor, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            editor->viewport()->repaint();
+            (atTop ? top : end) += ThreadSeconds() - start;
+            Settle(window);
+            const double withPause = ThreadSeconds() - start;
+            (atTop ? topWithPause : endWithPause) += withPause;
+            Profile(false);
+            if (!atTop) state.SetIterationTime(withPause);
+        }
+        ++n;
+    }
+    state.counters["paste_ms"] = paste * 1000 / n;
+    state.counters["key_end_ms"] = end * 1000 / n;
+    state.counters["key_top_ms"] = top * 1000 / n;
+    state.counters["end_pause_ms"] = endWithPause * 1000 / n;
+    state.counters["top_pause_ms"] = topWithPause * 1000 / n;
+    state.counters["resident_MiB"] = ResidentMiB();
+}
+BENCHMARK(BM_ProgramPasteAndKeystrokes)->Arg(5000)->Arg(50000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Enter after a line typed at the end: the run, the results, the new line, and the pause after.
 void BM_SheetEnterAtEnd(benchmark::State& state) {

@@ -211,6 +211,16 @@ bool Utf8ToCp1251Exact(std::string_view utf8, std::string& out, UnmappableCharac
     std::size_t i = 0;
     int position = 0;
     while (i < utf8.size()) {
+        // A run of ASCII is itself in cp1251, taken whole.
+        std::size_t ascii = i;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+            ++ascii;
+        if (ascii > i) {
+            out.append(utf8.substr(i, ascii - i));
+            position += static_cast<int>(ascii - i);
+            i = ascii;
+            continue;
+        }
         const std::size_t start = i;
         std::uint32_t cp = 0;
         ++position;

@@ -28,6 +28,22 @@ int Compiler::SearchBack(int from, LexemeKind a, LexemeKind b) const {
 }
 
 int Compiler::AppendOperation(TOperInfo op) {
+    switch (op.Kind) {
+    case LexemeKind::If:
+    case LexemeKind::DoCase:
+    case LexemeKind::LabelWhile:
+    case LexemeKind::LabelFor:
+        ++openStructures_;
+        break;
+    case LexemeKind::EndIf:
+    case LexemeKind::EndCase:
+    case LexemeKind::EndDo:
+    case LexemeKind::EndFor:
+        --openStructures_;
+        break;
+    default:
+        break;
+    }
     operations_.push_back(std::move(op));
     return static_cast<int>(operations_.size()); // the new operation's 1-based number
 }

@@ -82,7 +82,9 @@ void Compiler::FailLine(const std::string& message, int line) const {
 // Room for the operations up front: pages of the reserve that are never written cost no memory,
 // and the list is never copied while it grows.
 void Compiler::ReserveFor(std::size_t textSize) {
-    operations_.reserve(std::min<std::size_t>(textSize / 4 + 8, 1u << 20));
+    // Handed over in parts, the list holds about one part at a time.
+    const std::size_t most = partSink_ ? 2 * kPartOperations : std::size_t{1} << 20;
+    operations_.reserve(std::min<std::size_t>(textSize / 4 + 8, most));
 }
 
 void Compiler::Restart() {
@@ -102,10 +104,36 @@ void Compiler::Restart() {
     totalPostfix_ = 0;
     declarations_ = 0;
     procedureText_ = false;
+    nextPartAt_ = kPartOperations;
+    openStructures_ = 0;
 }
 
 void Compiler::Finish() {
     FinishBuilding();
+    if (partSink_) {
+        partSink_(operations_);
+        operations_.clear();
+    }
+}
+
+void Compiler::HandOverPartIfClosed() {
+    if (openStructures_ != 0 || !pending_.empty()) return;
+    // A jump still waiting for its target belongs to a structure the counter missed: no part
+    // yet, and the next look comes only after as many operations again, so the looks cost
+    // linear time in all.
+    for (const TOperInfo& op : operations_) {
+        const bool unresolved = JumpsToTarget(op.Kind) || op.Kind == LexemeKind::LabelWhile ||
+                                op.Kind == LexemeKind::LabelFor || op.Kind == LexemeKind::Case;
+        if ((unresolved && op.Target == -1) ||
+            (op.Kind == LexemeKind::LabelFor && op.ForOperationNumber() == 0)) {
+            nextPartAt_ = 2 * operations_.size();
+            return;
+        }
+    }
+    FinishBuilding();
+    partSink_(operations_);
+    operations_.clear();
+    nextPartAt_ = kPartOperations;
 }
 
 // Each statement is ordered and built as soon as its end is read, so a long text never holds
@@ -118,6 +146,7 @@ void Compiler::CompileStatement(std::vector<TLexeme>& statement) {
         BuildItem(statement[index]);
     postfix_.clear();
     EndStatement(statement.empty() ? 0 : statement.back().Line);
+    if (partSink_ && operations_.size() >= nextPartAt_) HandOverPartIfClosed();
 }
 
 void Compiler::PrecedencePass(std::vector<TLexeme>& lexemes) {

@@ -6,6 +6,7 @@
 #include "interpreter/lexeme.h"
 #include "interpreter/operations.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,17 @@ public:
     void CompileStatement(std::vector<TLexeme>& statement);
     // After the last statement: checks that every jump has its target and fuses appends.
     void Finish();
+    // Hands the operations over in parts as the text compiles, so a long text never holds all of
+    // them at once: whenever a few thousand have been built and every structure is closed (no
+    // IF, DO CASE or loop open, no jump without its target), they are finished as Finish
+    // finishes a text and given to sink, and the compiler goes on with none. Operations, result
+    // numbers and jump targets of a part count from its own start; a jump to the part's end goes
+    // on with the next part. Finish hands over the last part, and Operations() is then empty.
+    // The sink stays for the texts after (Restart keeps it).
+    using PartSink = std::function<void(std::vector<TOperInfo>& operations)>;
+    void HandOverParts(PartSink sink) { partSink_ = std::move(sink); }
+    // The operations of a part before this many are not handed over.
+    static constexpr std::size_t kPartOperations = 4096;
 
     const std::vector<TOperInfo>& Operations() const { return operations_; }
     std::vector<TOperInfo> TakeOperations() { return std::move(operations_); }
@@ -94,6 +106,8 @@ private:
     void EndStatement(int line);
     void FinishBuilding();
     void FuseAppends();
+    // Hands the operations so far over as a part when they can stand on their own.
+    void HandOverPartIfClosed();
 
     // Helpers of the building pass.
     void Need(std::size_t count, int line) const;
@@ -117,6 +131,9 @@ private:
     // list from its start after each one, in linear time; it may carry items across statements.
     std::vector<PendingItem> pending_;
     std::size_t totalPostfix_ = 0;
+    PartSink partSink_;
+    std::size_t nextPartAt_ = kPartOperations; // the operation count at which a part is tried next
+    int openStructures_ = 0; // IF, DO CASE, DO WHILE and FOR opened and not yet closed
     int declarations_ = 0;       // PROCEDURE and PARAMETERS operations built
     bool procedureText_ = false; // the text holds a PROCEDURE statement
     const std::string* source_ = nullptr;

@@ -8,6 +8,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/plain_arithmetic.h"
 #include "interpreter/procedures.h"
+#include "interpreter/program_code.h"
 #include "interpreter/session.h"
 #include "interpreter/side_effects.h"
 #include "interpreter/variables.h"
@@ -51,10 +52,12 @@ struct RunFailure {
 
 // Runs compiled operations; a run-time failure is returned, never thrown.
 // lineWhenUnknown: the line a failure names when it happened outside any operation.
-bool ExecuteCatching(Interpreter& interpreter, const std::vector<TOperInfo>& ops, ExecFrame& frame,
-                     TSession& session, RunFailure& failure, int lineWhenUnknown = 0) {
+// code: the operations, or a program's compact code.
+template <class Code>
+bool ExecuteCatching(Interpreter& interpreter, Code& code, ExecFrame& frame, TSession& session,
+                     RunFailure& failure, int lineWhenUnknown = 0) {
     try {
-        session.LastResult = interpreter.Run(ops, frame);
+        session.LastResult = interpreter.Run(code, frame);
         return true;
     } catch (const ERunError& e) {
         failure.take(e, session, lineWhenUnknown);
@@ -98,6 +101,14 @@ bool CompileCatching(Interpreter& interpreter, const std::string& text, Evaluati
     }
     outcome.compileFailed = true;
     return false;
+}
+
+// Compiles a program text into code, translating it part by part as it compiles, so that its
+// operations are never all held at once; a refusal is written into the outcome.
+bool CompileProgramCatching(Interpreter& interpreter, ProgramCode& code, const std::string& text,
+                            EvaluationOutcome& outcome, int& refusedLine) {
+    interpreter.HandOverParts([&code](std::vector<TOperInfo>& operations) { code.AddPart(operations); });
+    return CompileCatching(interpreter, text, outcome, refusedLine);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -316,10 +327,11 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
     }
     int lastCheckpoint = index;
     const int procedures = session.procedures().Registry.Count();
-    // The state before line `index`, taken after a line ran and no blank lines are held.
-    const auto takeCheckpoint = [&] {
+    // The state before line `index`, taken after a line ran and no blank lines are held, or where
+    // the deadline ends the run between two lines (`cut`: the next run goes on from there).
+    const auto takeCheckpoint = [&](bool cut = false) {
         if (!resume || resume->checkpointEvery <= 0) return;
-        const int every = std::max(resume->checkpointEvery, store.Count());
+        const int every = std::max(cut ? 1 : resume->checkpointEvery, store.Count());
         if (index - lastCheckpoint < every || session.procedures().Registry.Count() != procedures) return;
         lastCheckpoint = index;
         resume->taken.push_back({index, MainTextVariables(store), session.Decimals, session.AdatesTotal,
@@ -332,9 +344,17 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         pane.waitForEnterFrom(index);
         return false;
     };
+    // A stop between two lines: a live run leaves the rest waiting, as when the stop comes before
+    // the next line (the deadline's stop may come at any moment). `before`: the line at `index`
+    // exists, and a checkpoint there lets the next run go on from it.
+    const auto stopped = [&](bool before = false) {
+        if (!live) return false;
+        if (before) takeCheckpoint(true);
+        return waitFromHere();
+    };
     CalculatorLineEvaluator evaluator(session, store);
     const auto evaluate = [&](const std::string& line) {
-        if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return waitFromHere();
+        if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return stopped(true);
         const auto& result = evaluator.evaluate(line, index, resultBase, live);
         // Live, a line that would need Enter to show its effect waits for it, and so does a line
         // the budget or a newer edit stopped; a refused line too, unless the pane marks it in place.
@@ -353,7 +373,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
             pane.reportCompileError(result.compileError, index);
             pane.appendLine(std::string(), kStyleNormal, index == 0);
             ++index;
-            if (session.StopRequested.load()) return false;
+            if (session.StopRequested.load()) return stopped();
             takeCheckpoint();
             return true;
         }
@@ -367,7 +387,7 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
         else
             pane.appendResult(result.text, result.style, index == 0, session.LastResult);
         ++index;
-        if (session.StopRequested.load()) return false; // a stopped run ends here
+        if (session.StopRequested.load()) return stopped(); // a stopped run ends here
         takeCheckpoint();
         return true;
     };
@@ -416,18 +436,19 @@ void RunProgram(LineSource& lines, TSession& session, TVars& store, ResultsPane&
     outcome.evaluated = true;
     int refusedLine = 0;
     Interpreter interpreter(session, store);
-    if (!CompileCatching(interpreter, text, outcome, refusedLine)) {
+    ProgramCode program(store, text.size());
+    if (!CompileProgramCatching(interpreter, program, text, outcome, refusedLine)) {
         outcome.compileErrors = 1;
         outcome.compileErrorLine = refusedLine - 1;
         return;
     }
     std::string().swap(text);
-    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    CompactCode& code = program.Finish();
     pane.clear();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
     ExecFrame frame;
-    if (!ExecuteCatching(interpreter, ops, frame, session, failure)) {
+    if (!ExecuteCatching(interpreter, code, frame, session, failure)) {
         pane.runErrorClass(failure.className);
         pane.reportRunError(failure.text, -1);
         ++outcome.runErrors;
@@ -456,18 +477,19 @@ LineByLineCalculator::LineResult LineByLineCalculator::evaluateProgram(const std
     LineResult result;
     RegistryGuard guard{session_.procedures().Registry, session_.procedures().Registry.Count()};
     Interpreter interpreter(session_, *store_);
+    ProgramCode program(*store_, text.size());
     EvaluationOutcome compile;
     int refusedLine = 0;
-    if (!CompileCatching(interpreter, text, compile, refusedLine)) {
+    if (!CompileProgramCatching(interpreter, program, text, compile, refusedLine)) {
         result.compileFailed = true;
         result.compileError = compile.compileError;
         return result;
     }
-    const std::vector<TOperInfo> ops = interpreter.TakeOperations();
+    CompactCode& code = program.Finish();
     interpreter.StreamOutput([&pane](const std::string& output) { pane.appendOutputLine(output); });
     RunFailure failure;
     ExecFrame frame;
-    if (!ExecuteCatching(interpreter, ops, frame, session_, failure)) {
+    if (!ExecuteCatching(interpreter, code, frame, session_, failure)) {
         result.runFailed = true;
         result.runError = std::move(failure.text);
         result.runErrorClass = std::move(failure.className);
@@ -562,7 +584,11 @@ EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBas
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
     TextLineSource lines(editorText);
     {
-        DeadlineWatch watch(session.StopRequested, deadline);
+        // The budget is looked at between two lines, where the run can stop with a checkpoint a
+        // later run goes on from; a line still running when it ends is stopped only once as
+        // much again has passed.
+        const auto budget = std::max(deadline - Clock::now(), Clock::duration::zero());
+        DeadlineWatch watch(session.StopRequested, deadline + budget);
         RunCalculator(lines, resultBase, session, store, pane, outcome, &deadline, &resume);
         // The deadline's own stop ends with this run: a later run or procedure load must not
         // find it still set (the watch may fire just after the run has ended).

@@ -42,6 +42,9 @@ public:
     std::vector<TOperInfo> TakeOperations() { return compiler_.TakeOperations(); }
     // The compiled operations, before they are taken.
     const std::vector<TOperInfo>& Operations() const { return compiler_.Operations(); }
+    // Compile hands the operations to sink in parts as they are built (see
+    // Compiler::HandOverParts), for a long program that is translated as it compiles.
+    void HandOverParts(Compiler::PartSink sink) { compiler_.HandOverParts(std::move(sink)); }
 
     // Runs operations on the store; throws ERunError.
     Value Run(const std::vector<TOperInfo>& operations) { return executor_.Run(operations); }
@@ -49,6 +52,8 @@ public:
     Value Run(const std::vector<TOperInfo>& operations, ExecFrame& frame) {
         return executor_.Run(operations, frame);
     }
+    // Runs compact code translated for the store (a program compiled in parts); throws ERunError.
+    Value Run(CompactCode& code, ExecFrame& frame) { return executor_.RunCompact(code, frame); }
     // Forgets what "?" wrote so far.
     void ClearOutput() { executor_.OutputLines.clear(); }
     // Hands every line "?" writes to sink as it is written instead of keeping it.

@@ -178,7 +178,11 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (const ProcedureText& procedure : candidates)
             Registry.AddProcedure(procedure.name);
         Loaded.clear();
+        Loaded.reserve(candidates.size());
         std::vector<ProcedureText> compiled;
+        compiled.reserve(candidates.size());
+        // One interpreter compiles them all, its storage serving procedure after procedure.
+        Interpreter interpreter(session, *store_);
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (session.StopRequested.load(std::memory_order_relaxed)) {
                 Loaded.clear();
@@ -189,7 +193,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             ProcedureText& procedure = candidates[i];
             Algoritms entry;
             ProcedureLoadFailure failure;
-            if (CompileProcedure(procedure, static_cast<int>(i), session, entry, failure)) {
+            if (CompileProcedure(interpreter, procedure, static_cast<int>(i), session, entry, failure)) {
                 Loaded.push_back(std::move(entry));
                 compiled.push_back(std::move(procedure));
             } else {
@@ -236,14 +240,13 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     return error;
 }
 
-bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int index, TSession& session,
-                                        Algoritms& entry, ProcedureLoadFailure& failure) {
+bool ProcedureLibrary::CompileProcedure(Interpreter& interpreter, const ProcedureText& procedure, int index,
+                                        TSession& session, Algoritms& entry, ProcedureLoadFailure& failure) {
     entry.Name = procedure.writtenName;
     entry.Source = procedure.source;
     entry.Description = procedure.description;
     entry.FirstLine = procedure.firstLine;
     const MessageSet& m = MessagesOf(session.LanguageCode);
-    Interpreter interpreter(session, *store_);
     interpreter.StartAtLine(procedure.firstLine);
     interpreter.LoadProcedure(index);
     auto fail = [&](const std::string& message, int line) {
@@ -258,7 +261,9 @@ bool ProcedureLibrary::CompileProcedure(const ProcedureText& procedure, int inde
     } catch (const ERunError& e) {
         return fail(e.what(), 0);
     }
-    for (TOperInfo& op : interpreter.TakeOperations()) {
+    std::vector<TOperInfo> operations = interpreter.TakeOperations();
+    entry.Operations.reserve(operations.size());
+    for (TOperInfo& op : operations) {
         if (op.Kind == LexemeKind::ProcedureHeader) {
             entry.Name = UpperCp1251(op.Name.str());
             op.Kind = LexemeKind::Copy;

@@ -14,6 +14,7 @@
 
 namespace quillmox {
 
+class Interpreter;
 class TSession;
 struct MessageSet;
 
@@ -135,10 +136,10 @@ public:
     void RunOperationsAsCompiled(bool on) { operationsAsCompiled_ = on; }
 
 private:
-    // Compiles one procedure as registry entry `index` into entry; false with the failure when
-    // it is refused.
-    bool CompileProcedure(const ProcedureText& procedure, int index, TSession& session, Algoritms& entry,
-                          ProcedureLoadFailure& failure);
+    // Compiles one procedure as registry entry `index` into entry with interpreter (bound to the
+    // procedures' store); false with the failure when it is refused.
+    bool CompileProcedure(Interpreter& interpreter, const ProcedureText& procedure, int index, TSession& session,
+                          Algoritms& entry, ProcedureLoadFailure& failure);
 
     // argumentAt(i) gives argument i; overlaps(proc, passed) tells whether an argument is a
     // parameter of proc that an earlier argument is written to.

@@ -16,6 +16,38 @@ TEST(CodePage, Utf8RoundTripOfEveryCp1251Byte) {
     EXPECT_EQ(Utf8ToCp1251("\xC3"), "?");
 }
 
+// The exact conversion refuses the first character cp1251 cannot hold, naming its line and its
+// place in the line (counted in characters, ASCII runs and letters alike).
+TEST(CodePage, ExactConversionNamesTheLineAndPlaceOfARefusedCharacter) {
+    struct Case {
+        const char* utf8;
+        bool converted;
+        int line;
+        int position;       // of the refused character
+        char32_t codePoint; // of the refused character
+    };
+    const Case cases[] = {
+        {"844*875+49972\r\n'\xD0\xB0\xD0\xB1' + '\xE2\x82\xAC'", true, 2, 0, 0},
+        {"x = 'ab\xE2\x9C\x93" "cd'", false, 1, 8, 0x2713},
+        {"1\n2\r\n\xD0\xAF \xE2\x9C\x93", false, 3, 3, 0x2713},
+        {"12345678901234567890\xFF", false, 1, 21, 0xFFFD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string out;
+        int line = 0;
+        UnmappableCharacter bad;
+        ASSERT_EQ(Utf8LinesToCp1251Exact(c.utf8, out, line, bad), c.converted);
+        EXPECT_EQ(line, c.line);
+        if (c.converted) {
+            EXPECT_EQ(Cp1251ToUtf8(out), c.utf8); // line breaks kept as they were
+            continue;
+        }
+        EXPECT_EQ(bad.position, c.position);
+        EXPECT_EQ(bad.codePoint, c.codePoint);
+    }
+}
+
 TEST(CodePage, LettersRoundTripThroughCp866) {
     const std::string letters =
         Utf8ToCp1251("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя");

@@ -281,6 +281,56 @@ private slots:
         const QStringList again = w.shown();
         QCOMPARE(fromTheTop(), again);
     }
+
+    // A text longer than one run's budget: the runs go on by themselves, each from where the last
+    // stopped, until every line has its result; no edit is needed and the lines above keep theirs.
+    void aRunCutByTheBudgetGoesOnUntilEveryLineHasItsResult() {
+        LiveWindow w(kProcedures);
+        LiveResults& live = *w.form->liveResults();
+        live.setBudgetMilliseconds(100);
+        QSignalSpy shown(w.form.get(), &MainWindow::LiveResultsShown);
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("Count(%1) - 200000").arg(200000 + i);
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        QVERIFY(shown.wait(20000));
+        QVERIFY2(w.results().isWaiting(299), "the first run was not cut short; give its lines more work");
+        const auto allShown = [&] {
+            for (int i = 0; i < 300; ++i)
+                if (w.results().isWaiting(i) || w.results().lineText(i) != QString::number(i)) return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(), 60000);
+        QVERIFY(shown.size() >= 2);
+        QTRY_VERIFY(!live.isRunning() && !live.isContinuing());
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(QLatin1Char('|'))));
+
+        // An edit at the top while the runs go on starts them again from there.
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        QVERIFY(shown.wait(20000));
+        QTextCursor cursor(w.editor().document()->firstBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("+1"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.results().lineText(0) == QStringLiteral("1") && !w.results().isWaiting(299) && !w.results().isStale(299),
+                                 60000);
+        for (int i = 1; i < 300; ++i)
+            QCOMPARE(w.results().lineText(i), QString::number(i));
+    }
+
+    // A line that alone takes the whole budget stops the runs going on: it and the lines after it
+    // wait for Enter, and nothing runs again until the next edit.
+    void aLineLongerThanTheBudgetEndsTheRunsThatGoOn() {
+        LiveWindow w(kProcedures);
+        LiveResults& live = *w.form->liveResults();
+        live.setBudgetMilliseconds(50);
+        QSignalSpy shown(w.form.get(), &MainWindow::LiveResultsShown);
+        w.editor().setPlainText(QStringLiteral("7\nCount(1000000000)\n8"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 1 && !live.isRunning() && !live.isContinuing(), 20000);
+        QTest::qWait(300);
+        QVERIFY(!live.isRunning() && !live.isContinuing());
+        QVERIFY(shown.size() <= 2); // the first run and at most one that went on from it
+        QCOMPARE(w.shown(), (QStringList{"7", kWaiting, kWaiting}));
+    }
 };
 
 QTEST_MAIN(LiveResultsTest)

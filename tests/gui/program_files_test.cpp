@@ -6,7 +6,9 @@
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/results_view.h"
 #include "main_window_fixture.h"
+#include "gui/app/program_dir.h"
 #include "quillmox/core.h"
+#include "support/fake_services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 using namespace quillmox;
 
@@ -68,6 +71,21 @@ class ProgramFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The window hands the core the program folder as the file system names it: a folder whose
+    // name has Cyrillic letters still gives its Proc.prg.
+    void proceduresLoadFromACyrillicFolder() {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QString::fromUtf8("Процедуры пользователя"));
+        QVERIFY(QDir().mkpath(folder));
+        WriteBytes(folder + QStringLiteral("/Proc.prg"), QByteArray("PROCEDURE Twice\r\nPARAMETERS n\r\nRETURN n * 2\r\n"));
+        quillmox::testing::FakeSystemServices services;
+        TSession session{services};
+        const ProcedureLoadError error = session.procedures().LoadProcedures(NativePath(folder), session);
+        QVERIFY(!error.failed);
+        QCOMPARE(session.procedures().Loaded.size(), std::size_t{1});
+        QCOMPARE(session.procedures().CallProcedure(0, std::vector<Value>{Value::Int32(21)}.data(), 1, session).asNumber(),
+                 42.0);
+    }
     // A .prg file named on the command line opens as File › Open opens it (shown, not run);
     // other arguments are ignored.
     void commandLineFileOpensInProgramMode() {

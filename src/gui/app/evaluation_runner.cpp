@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <new>
 
 namespace quillmox {
 
@@ -79,14 +80,19 @@ EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode 
     QThread* worker = QThread::create([&] {
         try {
             outcome = RunEvaluation(text, mode, resultBase, session, pane);
-        } catch (const std::exception& e) {
+        } catch (const std::bad_alloc&) {
             outcome.evaluated = true;
             ++outcome.runErrors;
-            pane.reportRunError(QMX_CP1251("Исключение ") + e.what(), -1);
+            pane.reportRunError(MessagesOf(session.LanguageCode).MsgOutOfMemory, -1);
+        } catch (const std::exception& e) {
+            // In the interface language, as every other failure of a run.
+            outcome.evaluated = true;
+            ++outcome.runErrors;
+            pane.reportRunError(FormatMessage(MessagesOf(session.LanguageCode).MsgRunError, {e.what()}), -1);
         } catch (...) {
             outcome.evaluated = true;
             ++outcome.runErrors;
-            pane.reportRunError(QMX_CP1251("Исключение"), -1);
+            pane.reportRunError(FormatMessage(MessagesOf(session.LanguageCode).MsgRunError, {"?"}), -1);
         }
         handOver.release();
     });

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -19,6 +20,10 @@ QString PrivateFolder() {
 }
 
 } // namespace
+
+std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 QString ProgramFolderFiles::file(const QString& name) const {
     return (refused(name) ? PrivateFolder() : folder) + QLatin1Char('/') + name;

@@ -6,9 +6,15 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace quillmox {
+
+// A path as the file system names it (UTF-8 on Linux, the ANSI code page on Windows), for the
+// core, which opens files by their narrow names: a folder whose name has letters beyond ASCII is
+// still found.
+std::string NativePath(const QString& path);
 
 // The file names the window keeps in the program folder.
 inline constexpr const char* kProgramFolderFiles[] = {"Config.si", "Quillmox.ini", "Proc.prg", "Quillmox.journal"};

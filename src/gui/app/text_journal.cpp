@@ -42,4 +42,44 @@ std::optional<JournalEntry> TextJournal::Read() const {
     return entry;
 }
 
+JournalWriter::~JournalWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void JournalWriter::post(QString path, JournalEntry entry) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.emplace(std::move(path), std::move(entry));
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    changed_.notify_all();
+}
+
+void JournalWriter::flush() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !writing_; });
+}
+
+void JournalWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return waiting_ || ending_; });
+        if (!waiting_) return; // ending, with nothing left to write
+        const std::pair<QString, JournalEntry> next = std::move(*waiting_);
+        waiting_.reset();
+        writing_ = true;
+        lock.unlock();
+        const bool written = TextJournal(next.first).Write(next.second);
+        if (!written && failed_) failed_();
+        lock.lock();
+        writing_ = false;
+        changed_.notify_all();
+    }
+}
+
 } // namespace quillmox

@@ -1,10 +1,15 @@
 // The journal of the editor's text: what each mode holds, written atomically to the program folder
-// a moment after the user stops typing, so a crash, a kill or a power cut loses at most that moment.
+// a moment after the user stops typing (on a thread of its own), so a crash, a kill or a power cut
+// loses at most that moment.
 #pragma once
 
 #include <QString>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace quillmox {
@@ -29,6 +34,34 @@ public:
 
 private:
     QString path_;
+};
+
+// Writes journal entries on a thread of its own, so the window never waits for the JSON or the
+// disk: an entry given while another is written waits, a newer one replaces it, and entries reach
+// the file in the order given.
+class JournalWriter {
+public:
+    // `failed` is called on the writer's thread after a write that failed.
+    explicit JournalWriter(std::function<void()> failed) : failed_(std::move(failed)) {}
+    // Writes what is still waiting, then ends the thread.
+    ~JournalWriter();
+    void post(QString path, JournalEntry entry);
+    // Returns once everything given so far is written.
+    void flush();
+
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+private:
+    void run();
+
+    std::function<void()> failed_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::pair<QString, JournalEntry>> waiting_;
+    bool writing_ = false;
+    bool ending_ = false;
+    std::thread thread_; // started by the first entry
 };
 
 } // namespace quillmox

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -37,6 +38,7 @@ std::pair<int, int> TextSpan(const QString& line) {
 
 ErrorMarks::ErrorMarks(QPlainTextEdit* editor) : QObject(editor), editor_(editor) {
     editor_->viewport()->installEventFilter(this);
+    connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ErrorMarks::followView);
 }
 
 void ErrorMarks::setErrors(std::vector<LineError> errors) {
@@ -52,13 +54,38 @@ void ErrorMarks::setErrors(std::vector<LineError> errors) {
     std::stable_sort(errors.begin(), errors.end(),
                      [](const LineError& a, const LineError& b) { return a.line < b.line; });
     errors_ = std::move(errors);
+    places_.clear();
+    places_.reserve(errors_.size());
+    for (const LineError& error : errors_)
+        places_.emplace_back(document->findBlockByNumber(error.line));
     underline();
+}
+
+std::pair<int, int> ErrorMarks::linesInView() const {
+    const int first = editor_->cursorForPosition(QPoint(0, 0)).blockNumber();
+    const int last = editor_->cursorForPosition(QPoint(0, editor_->viewport()->height())).blockNumber();
+    return {first, std::max(first, last)};
+}
+
+void ErrorMarks::followView() {
+    if (errors_.empty()) return;
+    const auto [first, last] = linesInView();
+    if (first < underlinedFrom_ || last > underlinedTo_) underline();
 }
 
 void ErrorMarks::underline() {
     QList<QTextEdit::ExtraSelection> selections;
-    for (const LineError& error : errors_) {
-        const QTextBlock block = editor_->document()->findBlockByNumber(error.line);
+    const auto [first, last] = errors_.empty() ? std::pair{0, -1} : linesInView();
+    underlinedFrom_ = std::max(first - kLinesAroundView, 0);
+    underlinedTo_ = last + kLinesAroundView;
+    // The marks' lines are in order (edits move them all alike).
+    const auto lineOf = [](const QTextCursor& place) { return place.blockNumber(); };
+    const auto begin = std::partition_point(places_.begin(), places_.end(), [&](const QTextCursor& place) {
+        return lineOf(place) < underlinedFrom_;
+    });
+    for (auto at = begin; at != places_.end() && lineOf(*at) <= underlinedTo_; ++at) {
+        const LineError& error = errors_[static_cast<std::size_t>(at - places_.begin())];
+        const QTextBlock block = at->block();
         const auto [start, end] = TextSpan(block.text());
         // From the place the message names (else the line's first character) to the end of its
         // text, at least one character where the line has any.
@@ -96,6 +123,7 @@ bool ErrorMarks::moveCaretToFirst() {
 }
 
 bool ErrorMarks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_->viewport() && event->type() == QEvent::Resize) followView();
     if (watched == editor_->viewport() && event->type() == QEvent::ToolTip && !errors_.empty()) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString message = messageAt(editor_->cursorForPosition(help->pos()).blockNumber());

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 
+#include <utility>
 #include <vector>
 
 class QPlainTextEdit;
@@ -31,6 +33,8 @@ public:
     // Marks these lines (each placed at ErrorColumn of its message when column < 0), replacing the
     // marks shown before; lines beyond the text are left out. The underline runs from the place
     // to the end of the line's text; the caret goes to the place, or after the text without one.
+    // Only the lines in view and some around them are underlined at a time (each mark follows
+    // its line through edits); scrolling underlines the lines it brings.
     void setErrors(std::vector<LineError> errors);
     void clear() { setErrors({}); }
     const std::vector<LineError>& errors() const { return errors_; }
@@ -39,14 +43,24 @@ public:
     // Puts the caret at the first error's line and column; false when there is none.
     bool moveCaretToFirst();
 
+    // Lines around the view underlined beside those in it.
+    static constexpr int kLinesAroundView = 100;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void underline();
+    // Underlines again when the view reached lines outside those underlined.
+    void followView();
+    // The first and last line in view.
+    std::pair<int, int> linesInView() const;
 
     QPlainTextEdit* editor_;
     std::vector<LineError> errors_;
+    std::vector<QTextCursor> places_; // the start of each error's line, moving with the text
+    int underlinedFrom_ = 0;          // the lines whose marks are underlined
+    int underlinedTo_ = -1;
 };
 
 } // namespace quillmox

@@ -17,9 +17,18 @@ namespace quillmox {
 
 LiveResults::LiveResults(SystemServices& services, std::function<LiveRequest(int)> request, QObject* parent)
     : QObject(parent), services_(services), heldServices_(services), request_(std::move(request)),
-      session_(std::make_unique<TSession>(heldServices_)), pauseTimer_(new QTimer(this)) {
+      session_(std::make_unique<TSession>(heldServices_)), pauseTimer_(new QTimer(this)),
+      continueTimer_(new QTimer(this)) {
     pauseTimer_->setSingleShot(true);
     connect(pauseTimer_, &QTimer::timeout, this, &LiveResults::start);
+    // Once the window has handled what is waiting (typing first), on the worker thread again.
+    continueTimer_->setSingleShot(true);
+    continueTimer_->setInterval(0);
+    connect(continueTimer_, &QTimer::timeout, this, &LiveResults::start);
+}
+
+bool LiveResults::isContinuing() const {
+    return continueTimer_->isActive();
 }
 
 LiveResults::~LiveResults() {
@@ -46,6 +55,8 @@ void LiveResults::textEdited(int firstLine) {
     while (!checkpoints_.empty() && checkpoints_.back().line > firstLine)
         checkpoints_.pop_back();
     if (worker_) session_->StopRequested = true; // typing never waits for a run
+    continueTimer_->stop();
+    cutAt_ = -1;
     if (!enabled_) return;
     pauseTimer_->start(pause_);
 }
@@ -72,12 +83,15 @@ void LiveResults::cancel() {
     forgetCheckpoints();
     ++generation_;
     pauseTimer_->stop();
+    continueTimer_->stop();
+    cutAt_ = -1;
     startAgain_ = false;
     if (worker_) session_->StopRequested = true;
 }
 
 void LiveResults::runNow() {
     pauseTimer_->stop();
+    continueTimer_->stop();
     start();
 }
 
@@ -132,9 +146,14 @@ void LiveResults::start() {
             resume.from = outcome.start ? &*outcome.start : nullptr;
             resume.checkpointEvery = kCheckpointLines;
             // Loading may have taken part of the budget; the deadline counts from here.
-            outcome.evaluation = RunLiveEvaluation(request.text, request.resultBase, session, outcome.run,
-                                                   std::chrono::steady_clock::now() + budget, resume);
+            const auto deadline = std::chrono::steady_clock::now() + budget;
+            outcome.evaluation =
+                RunLiveEvaluation(request.text, request.resultBase, session, outcome.run, deadline, resume);
             outcome.taken = std::move(resume.taken);
+            // Stopped by the budget (an edit's stop drops the outcome anyway); a line left for Enter
+            // by its own nature just as the budget ran out is only run once more.
+            outcome.cutShort =
+                outcome.evaluation.waitingFrom >= 0 && std::chrono::steady_clock::now() >= deadline;
         } catch (const std::exception&) {
             // Every line waits for Enter, which reports what went wrong.
             outcome.run = RecordedRun();
@@ -187,8 +206,14 @@ void LiveResults::workerEnded() {
     // all the same and shows its lines up to the cut.
     if (runningGeneration_ == generation_) {
         // From the cut on, the lines wait for the next run.
-        staleFrom_ = outcome->evaluation.waitingFrom >= 0 ? outcome->evaluation.waitingFrom : INT_MAX;
-        emit Finished(outcome);
+        const int waitingFrom = outcome->evaluation.waitingFrom;
+        staleFrom_ = waitingFrom >= 0 ? waitingFrom : INT_MAX;
+        // Cut short by the budget: the next run goes on from there (its last checkpoint), unless
+        // this one got no further than the last (a line that alone takes the whole budget).
+        const bool goOn = enabled_ && outcome->cutShort && waitingFrom > cutAt_;
+        cutAt_ = goOn ? waitingFrom : -1;
+        if (goOn) continueTimer_->start(); // an edit while the outcome is shown stops it
+        emit Finished(std::move(outcome));
     }
 }
 

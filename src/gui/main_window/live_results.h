@@ -54,6 +54,9 @@ struct LiveOutcome {
     // and the checkpoints it took.
     std::optional<CalculatorCheckpoint> start;
     std::vector<CalculatorCheckpoint> taken;
+    // The budget ran out before the last line: the lines from evaluation.waitingFrom on wait for a
+    // run that goes on from there.
+    bool cutShort = false;
 };
 
 class LiveResults : public QObject {
@@ -99,6 +102,9 @@ public:
         forgetCheckpoints();
     }
     bool isRunning() const { return worker_ != nullptr; }
+    // A run the budget cut short goes on from where it stopped in the next idle moment, run after
+    // run, until every line has its result (or a run gets no further); true while one is due.
+    bool isContinuing() const;
     // Runs now, without the pause (tests and benchmarks).
     void runNow();
 
@@ -121,6 +127,8 @@ private:
     bool proceduresLoaded_ = false;     // the session holds the procedures of loadedProgramDir_
     std::string loadedProgramDir_;
     QTimer* pauseTimer_;
+    QTimer* continueTimer_; // the next run after one the budget cut short
+    int cutAt_ = -1;        // where the last run cut short stopped, while the runs go on from there
     QThread* worker_ = nullptr;
     WorkerHandOver handOver_; // running_ and the session, from the worker
     std::shared_ptr<LiveOutcome> running_;

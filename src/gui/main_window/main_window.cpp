@@ -8,6 +8,7 @@
 #include "gui/app/evaluation_runner.h"
 #include "gui/app/gui_system_services.h"
 #include "gui/app/program_dir.h"
+#include "gui/app/text_journal.h"
 #include "gui/app/utf8_text.h"
 #include "gui/editor/code_editor.h"
 #include "gui/main_window/keypad.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent) : QMainWin
 }
 
 MainWindow::~MainWindow() {
+    journalWriter_.reset(); // its last write ends while the window is whole
     qApp->removeEventFilter(this);
     DestroySystemIntegration();
 }
@@ -183,7 +185,7 @@ void MainWindow::CreateControls() {
     journalTimer_ = new QTimer(this);
     journalTimer_->setSingleShot(true);
     journalTimer_->setInterval(kJournalPauseMilliseconds);
-    connect(journalTimer_, &QTimer::timeout, this, &MainWindow::WriteJournal);
+    connect(journalTimer_, &QTimer::timeout, this, &MainWindow::PostJournal);
     connect(editor_, &CodeEditor::Changed, journalTimer_, qOverload<>(&QTimer::start));
     // The program text differs from its file exactly while the document says it is modified
     // (an undo back to the saved text clears it).

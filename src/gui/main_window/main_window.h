@@ -57,6 +57,8 @@ class DateCalculator;
 class FunctionHelpWindow;
 class PrintPreview;
 class DocumentPrinter;
+class JournalWriter;
+struct JournalEntry;
 class EvaluationRunner;
 class TSession;
 class SiteLink;
@@ -518,6 +520,10 @@ private:
     ProgramFileFormat currentFileFormat_;
     KeptModeText otherModeText_;
     QTimer* journalTimer_ = nullptr;
+    // The journal written when the typing pauses, off the window's thread.
+    std::unique_ptr<JournalWriter> journalWriter_;
+    JournalEntry JournalNow() const;
+    void PostJournal();
     bool editorHoldsCalculator_ = true; // which mode's text the editor holds
     std::unique_ptr<DocumentPrinter> printComponent_;
     EvaluationOutcome lastOutcome_;

@@ -1,4 +1,5 @@
 // The main window's action list, its four menus, the toolbar and the result-base menu.
+#include "gui/app/program_dir.h"
 #include "gui/main_window/main_window.h"
 
 #include "gui/app/gui_system_services.h"
@@ -183,7 +184,7 @@ void MainWindow::CreateMenus() {
                 services_.get(),
                 [this] {
                     return GraphEnvironment{Utf8ToCp1251(editor_->toPlainText().toStdString()),
-                                            Utf8ToCp1251(ProceduresFolder().toStdString()), session_->Decimals,
+                                            NativePath(ProceduresFolder()), session_->Decimals,
                                             session_->LanguageCode, session_->ThousandsSeparator};
                 },
                 [this] { return ResultBase; },

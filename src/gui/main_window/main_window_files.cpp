@@ -242,6 +242,22 @@ QString MainWindow::JournalFile() const {
 
 void MainWindow::WriteJournal() {
     if (journalTimer_) journalTimer_->stop();
+    // After what the writer still holds, so the file ends with this entry.
+    if (journalWriter_) journalWriter_->flush();
+    if (!TextJournal(JournalFile()).Write(JournalNow())) CheckProgramFolderWritable();
+}
+
+void MainWindow::PostJournal() {
+    if (!journalWriter_) {
+        // A failed write says so in the window, from the window's thread.
+        journalWriter_ = std::make_unique<JournalWriter>([this] {
+            QMetaObject::invokeMethod(this, [this] { CheckProgramFolderWritable(); }, Qt::QueuedConnection);
+        });
+    }
+    journalWriter_->post(JournalFile(), JournalNow());
+}
+
+JournalEntry MainWindow::JournalNow() const {
     JournalEntry entry;
     const QString shown = editor_->toPlainText();
     if (editorHoldsCalculator_) {
@@ -256,7 +272,7 @@ void MainWindow::WriteJournal() {
         entry.programModified = editor_->document()->isModified();
     }
     entry.programShown = !editorHoldsCalculator_;
-    if (!TextJournal(JournalFile()).Write(entry)) CheckProgramFolderWritable();
+    return entry;
 }
 
 void MainWindow::RestoreJournal() {

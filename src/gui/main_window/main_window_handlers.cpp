@@ -1,5 +1,6 @@
 // The main window's handlers: evaluation, modes, editing commands, the status bar, the button
 // panel and the scrolling that keeps results level with their lines.
+#include "gui/app/program_dir.h"
 #include "gui/app/utf8_text.h"
 
 #include "gui/app/evaluation_runner.h"
@@ -127,7 +128,7 @@ void MainWindow::OpenNewLineAfterEvaluation() {
 
 void MainWindow::LoadUserProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
-    const std::string dir = Utf8ToCp1251(ProceduresFolder().toStdString());
+    const std::string dir = NativePath(ProceduresFolder());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     AnnounceHiddenFunctions(error);
     WatchProcedures(); // from now on a change of the file loads it again

@@ -1,5 +1,6 @@
 // The main window's live results: the runs while typing, their outcome in the results view, and
 // the setting that switches them, kept in Quillmox.ini.
+#include "gui/app/program_dir.h"
 #include "gui/app/utf8_text.h"
 
 #include "base/datetime.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -23,17 +25,16 @@ namespace quillmox {
 
 namespace {
 
-// The editor's text from a line on, as the whole text reads (no-break spaces as blanks): line by
-// line when only a part of the text is wanted.
+// The editor's text from a line on, as the whole text reads (no-break spaces as blanks): the
+// document's characters from that line's start, taken fragment by fragment rather than line by line.
 QString TextFromLine(const QTextDocument& document, int firstLine) {
     if (firstLine <= 0) return document.toPlainText();
-    QString text;
-    bool first = true;
-    for (QTextBlock block = document.findBlockByNumber(firstLine); block.isValid(); block = block.next()) {
-        if (!first) text += QLatin1Char('\n');
-        first = false;
-        text += block.text();
-    }
+    const QTextBlock block = document.findBlockByNumber(firstLine);
+    if (!block.isValid()) return {};
+    QTextCursor rest(block);
+    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QString text = rest.selectedText(); // lines end in paragraph separators
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::Nbsp, QLatin1Char(' '));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
@@ -59,7 +60,7 @@ void MainWindow::CreateLiveResults() {
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;
             request.thousandsSeparator = session_->ThousandsSeparator;
-            request.programDir = Utf8ToCp1251(ProceduresFolder().toStdString());
+            request.programDir = NativePath(ProceduresFolder());
             return request;
         },
         this);

@@ -1,5 +1,6 @@
 // The main window's user procedures: Proc.prg loaded at start and again whenever the file changes
 // on disk, saved from this window or from another editor.
+#include "gui/app/program_dir.h"
 #include "gui/app/utf8_text.h"
 
 #include "gui/editor/error_marks.h"
@@ -61,7 +62,7 @@ void MainWindow::ProceduresFileChanged() {
 
 void MainWindow::ReloadProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
-    const std::string dir = Utf8ToCp1251(ProceduresFolder().toStdString());
+    const std::string dir = NativePath(ProceduresFolder());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     if (!error.failed) {
         ShowStatusMessage(FromUtf8(Texts()[TextId::ProceduresReloaded]), false);

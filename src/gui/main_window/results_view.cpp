@@ -211,27 +211,29 @@ void ResultsView::replaceLinesFrom(int first, std::vector<ResultLine> tail) {
     if (caretLine >= 0 && caretLine < oldCount) caretBefore = lines_[static_cast<std::size_t>(caretLine)];
     std::optional<ResultLine> lastBefore;
     if (oldCount > 0) lastBefore = lines_.back();
-    // What was shown from `first` on, kept to measure only the lines that changed.
-    std::vector<ResultLine> before;
-    std::vector<qreal> beforeWidths;
-    if (first < oldCount) {
-        before.assign(std::make_move_iterator(lines_.begin() + first), std::make_move_iterator(lines_.end()));
-        beforeWidths.assign(widths_.begin() + first, widths_.end());
+    // A line shown the same before keeps its width; the others are measured (-1). Compared in
+    // place, so a long tail is never copied aside.
+    std::vector<qreal> tailWidths(tail.size(), -1);
+    for (std::size_t i = 0; i < tail.size() && first + i < lines_.size(); ++i) {
+        const ResultLine& was = lines_[first + i];
+        if (was.text == tail[i].text && was.style == tail[i].style && was.error == tail[i].error)
+            tailWidths[i] = widths_[first + i];
     }
     lines_.resize(static_cast<std::size_t>(first));
-    widths_.resize(static_cast<std::size_t>(first), 0);
+    widths_.resize(lines_.size(), 0); // empty lines a tail below the last one leaves
     lines_.insert(lines_.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
-    measureFrom(first, before, beforeWidths);
+    widths_.insert(widths_.end(), tailWidths.begin(), tailWidths.end());
+    measureFrom(first);
     announceChange(caretBefore ? &*caretBefore : nullptr, oldCount, lastBefore ? &*lastBefore : nullptr);
 }
 
 void ResultsView::relayout() {
-    measureFrom(0, {}, {});
+    widths_.assign(lines_.size(), -1);
+    measureFrom(0);
 }
 
-void ResultsView::measureFrom(int first, const std::vector<ResultLine>& before,
-                              const std::vector<qreal>& beforeWidths) {
-    widths_.resize(lines_.size(), 0);
+void ResultsView::measureFrom(int first) {
+    widths_.resize(lines_.size(), -1);
     // One measure per style, so a long run costs one pass over its lines; a line of printable
     // ASCII characters is measured by adding its characters' advances, kept per style.
     std::array<std::optional<QFontMetricsF>, kTextStyleCount> metrics;
@@ -253,14 +255,9 @@ void ResultsView::measureFrom(int first, const std::vector<ResultLine>& before,
             width += table[static_cast<std::size_t>(c.unicode() - 32)];
         return width;
     };
-    for (std::size_t i = static_cast<std::size_t>(first); i < lines_.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(first, 0)); i < lines_.size(); ++i) {
+        if (widths_[i] >= 0) continue; // shown the same before
         const ResultLine& line = lines_[i];
-        const std::size_t old = i - static_cast<std::size_t>(first);
-        if (old < before.size() && old < beforeWidths.size() && before[old].text == line.text &&
-            before[old].style == line.style && before[old].error == line.error) {
-            widths_[i] = beforeWidths[old];
-            continue;
-        }
         const int style = std::clamp(line.style, 0, kTextStyleCount - 1);
         widths_[i] = measure(style, line.error ? kErrorMark + line.text : line.text);
     }
@@ -388,9 +385,13 @@ void ResultsView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
         painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
     }
+    // Each style's format made once per paint, not once per line.
+    std::array<std::optional<QTextCharFormat>, kTextStyleCount> formats;
     for (const PlacedLine& place : placedLines()) {
         const ResultLine& line = lines_[static_cast<std::size_t>(place.index)];
-        const QTextCharFormat format = styles_.charFormat(line.style);
+        auto& made = formats[static_cast<std::size_t>(std::clamp(line.style, 0, kTextStyleCount - 1))];
+        if (!made) made = styles_.charFormat(line.style);
+        const QTextCharFormat& format = *made;
         if (format.background().style() != Qt::NoBrush)
             painter.fillRect(QRectF(place.rect.left(), place.rect.top(),
                                     widths_[static_cast<std::size_t>(place.index)], place.rect.height()),

@@ -189,9 +189,9 @@ private:
     void updateScrollBars();
     // Lays out the lines again after a change of their fonts.
     void relayout();
-    // Measures the lines from `first` on, taking the width of a line shown the same before from
-    // `before` (lines of `before` count from `first`), and lays the view out again.
-    void measureFrom(int first, const std::vector<ResultLine>& before, const std::vector<qreal>& beforeWidths);
+    // Measures the lines from `first` on whose width is not known (-1: a line shown the same
+    // before keeps its width) and lays the view out again.
+    void measureFrom(int first);
     // Says what changed on the caret's line (`before`: what it showed, null for nothing) and how
     // many lines were shown before.
     void announceChange(const ResultLine* before, int oldCount, const ResultLine* oldLast);
@@ -200,7 +200,7 @@ private:
     void bringIntoView(int line);
 
     std::vector<ResultLine> lines_;
-    std::vector<qreal> widths_; // text width of each line
+    std::vector<qreal> widths_; // text width of each line, -1 until measured
     qreal widestLine_ = 0;
     TextStyles styles_;
     CodeEditor* editor_ = nullptr;
