@@ -20,10 +20,12 @@ void ProgramCode::AddPart(std::vector<TOperInfo>& operations) {
     const int offset = static_cast<int>(joined.size());
     // The part's End is left out: a jump there goes on with the next part (or the program's End).
     const std::size_t count = part->instructions.size() - 1;
+    const CompactInstruction* first = part->instructions.data();
     for (std::size_t i = 0; i < count; ++i) {
-        CompactInstruction& in = joined.emplace_back(part->instructions[i]);
+        const CompactInstruction& in = joined.emplace_back(part->instructions[i]);
         const CompactFlow flow = FlowOf(in.op);
-        if (flow == CompactFlow::Jump || flow == CompactFlow::FlagJump) in.target += offset;
+        const bool jumps = flow == CompactFlow::Jump || flow == CompactFlow::FlagJump;
+        targets_.push_back(jumps ? offset + static_cast<int>(in.jumpTo - first) : -1);
     }
     std::vector<CompactInstruction>().swap(part->instructions);
     parts_.push_back(std::move(part));
@@ -32,12 +34,11 @@ void ProgramCode::AddPart(std::vector<TOperInfo>& operations) {
 CompactCode& ProgramCode::Finish() {
     std::vector<CompactInstruction>& joined = code_.instructions;
     joined.emplace_back().op = CompactOp::End;
+    targets_.push_back(-1);
     // The instructions are all in place: jumps can point at theirs.
-    for (CompactInstruction& in : joined) {
-        const CompactFlow flow = FlowOf(in.op);
-        if (flow == CompactFlow::Jump || flow == CompactFlow::FlagJump)
-            in.jumpTo = &joined[static_cast<std::size_t>(in.target)];
-    }
+    for (std::size_t k = 0; k < joined.size(); ++k)
+        if (targets_[k] >= 0) joined[k].jumpTo = &joined[static_cast<std::size_t>(targets_[k])];
+    std::vector<int>().swap(targets_);
     code_.linked = false;
     return code_;
 }

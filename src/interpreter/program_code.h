@@ -40,6 +40,8 @@ private:
     // as each part comes.
     std::vector<std::unique_ptr<CompactCode>> parts_;
     CompactCode code_;
+    // Each joined instruction's jump target in code_ (-1 for none) until Finish links them.
+    std::vector<int> targets_;
 };
 
 } // namespace quillmox
