@@ -258,6 +258,8 @@ struct CallCase {
     const char* result;
 };
 
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.call; }
+
 class ProcedureCalls : public ::testing::TestWithParam<CallCase> {};
 
 TEST_P(ProcedureCalls, GiveTheirResult) {
