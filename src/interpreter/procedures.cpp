@@ -22,10 +22,6 @@
 namespace quillmox {
 namespace {
 
-bool IsAbbreviation(const std::string& word, std::string_view full) {
-    return word.size() >= 4 && word.size() <= full.size() && full.compare(0, word.size(), word) == 0;
-}
-
 // The line without the blanks and tabs that indent it.
 std::string_view Unindented(std::string_view line) {
     const std::size_t start = line.find_first_not_of(" \t");

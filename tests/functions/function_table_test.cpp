@@ -73,7 +73,7 @@ TEST(FunctionTable, LookupAgreesWithAWalkDownTheTable) {
     };
     std::vector<std::string> words = {"", "X", "NOSUCH", "ABCD", "SINX", "SUBSTRING"};
     for (const TFunction& f : FunctionTable())
-        for (const std::string name : {std::string(f.Name), std::string(f.Alias)})
+        for (const std::string& name : {std::string(f.Name), std::string(f.Alias)})
             for (std::size_t n = 1; n <= name.size() + 1; ++n)
                 words.push_back(n <= name.size() ? name.substr(0, n) : name + "X");
     for (const std::string& word : words)

@@ -66,7 +66,9 @@ TEST_F(PrivateFiles, OwnerAndModeDecide) {
         ::chmod(folder_.c_str(), row.folder);
         const FileRefusal refusal = UntrustedReason(file);
         EXPECT_EQ(refusal.why, row.why) << std::oct << row.file << " in " << row.folder;
-        if (refusal) EXPECT_EQ(refusal.path, row.folderAtFault ? folder_ : file);
+        if (refusal) {
+            EXPECT_EQ(refusal.path, row.folderAtFault ? folder_ : file);
+        }
     }
     ::chmod(folder_.c_str(), 0700);
     EXPECT_FALSE(UntrustedReason(folder_ + "/missing")); // nothing there to trust yet
