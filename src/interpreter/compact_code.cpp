@@ -88,7 +88,9 @@ const Value* Translator::Operand(const TOperand& o) {
         const auto known = sharedConstants_.find(key);
         if (known != sharedConstants_.end()) return known->second;
     }
-    code_.constants.push_back(c); // a deque: earlier pointers stay valid
+    // Room for every constant was made before the first was placed: earlier pointers stay valid.
+    assert(code_.constants.size() < code_.constants.capacity());
+    code_.constants.push_back(c);
     if (!c.isText()) sharedConstants_.emplace(key, &code_.constants.back());
     return &code_.constants.back();
 }
@@ -432,12 +434,28 @@ void Translator::Translate() {
     code_.argPointers.clear();
     code_.slotsKeptAcrossCalls.clear();
     code_.linked = false;
-    // Operands point into the result slots and the argument pointers: both are sized once,
-    // before any pointer is taken, and never grow (the constants are a deque).
+    // Operands point into the result slots, the constants and the argument pointers: all are
+    // sized once, before any pointer is taken, and never grow. Each operand with a constant
+    // places at most one; the ones without share one empty value.
     std::size_t arguments = 0;
-    for (const TOperInfo& op : ops_)
+    std::size_t constants = 0;
+    bool emptyConstant = false;
+    auto countConstant = [&](const TOperand& o) {
+        if (o.Kind == LexemeKind::ResultRef || o.Kind == LexemeKind::Variable) return;
+        if (o.Constant.isEmpty())
+            emptyConstant = true;
+        else
+            ++constants;
+    };
+    for (const TOperInfo& op : ops_) {
         arguments += op.Args.size();
+        countConstant(op.Left);
+        countConstant(op.Right);
+        for (const TOperand& arg : op.Args)
+            countConstant(arg);
+    }
     code_.argPointers.reserve(arguments);
+    code_.constants.reserve(constants + (emptyConstant ? 1 : 0));
     code_.instructions.reserve(n + 1);
     targets_.clear();
     targets_.reserve(n + 1);

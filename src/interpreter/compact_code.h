@@ -10,7 +10,6 @@
 #include "interpreter/operations.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace quillmox {
@@ -113,12 +112,12 @@ public:
 
     std::vector<CompactInstruction> instructions; // ends with End
     // What operands point at besides variables. The result slots (one per operation whose result
-    // an operand reads, and one per FOR loop's flag) and the calls' argument pointers are sized
-    // once by the translation and never grow; the constants are a deque, whose elements stay
-    // where they are as it grows.
+    // an operand reads, and one per FOR loop's flag), the constants and the calls' argument
+    // pointers are sized once by the translation, before any pointer is taken, and never grow
+    // beyond that: a translation without constants allocates none.
     std::vector<Value> resultSlots;
     Value unreadResult; // where every result that no operand reads goes
-    std::deque<Value> constants;
+    std::vector<Value> constants;
     std::vector<const Value*> argPointers;
     // The slots a call inside the code can overwrite while this run still needs them (results
     // kept across a call, loop flags): a procedure calling itself saves them.

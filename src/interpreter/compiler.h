@@ -53,6 +53,8 @@ public:
     static constexpr std::size_t kPartOperations = 4096;
 
     const std::vector<TOperInfo>& Operations() const { return operations_; }
+    // The same for a caller that reshapes them before they are used (the procedure loader).
+    std::vector<TOperInfo>& EditOperations() { return operations_; }
     std::vector<TOperInfo> TakeOperations() { return std::move(operations_); }
 
     // When set, every statement's lexemes are copied to LexemeLog before they are compiled

@@ -42,6 +42,9 @@ public:
     std::vector<TOperInfo> TakeOperations() { return compiler_.TakeOperations(); }
     // The compiled operations, before they are taken.
     const std::vector<TOperInfo>& Operations() const { return compiler_.Operations(); }
+    // The compiled operations, to be changed in place and used without taking them: their
+    // storage serves the next text.
+    std::vector<TOperInfo>& EditOperations() { return compiler_.EditOperations(); }
     // Compile hands the operations to sink in parts as they are built (see
     // Compiler::HandOverParts), for a long program that is translated as it compiles.
     void HandOverParts(Compiler::PartSink sink) { compiler_.HandOverParts(std::move(sink)); }

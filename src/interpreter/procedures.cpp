@@ -9,15 +9,12 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/lexer.h"
 #include "interpreter/session.h"
-#include "interpreter/side_effects.h"
 
 #include <algorithm>
 #include <array>
 #include <fstream>
 #include <new>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace quillmox {
 namespace {
@@ -143,6 +140,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     Loaded.clear();
     executor_.reset();
     callable_ = 0;
+    operationsWritten_ = false;
     store_ = std::make_unique<TVars>();
     Registry.ClearProcedures();
 
@@ -150,33 +148,41 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     const MessageSet& m = MessagesOf(session.LanguageCode);
     // Every name is known before any body is compiled, so a procedure may call one written
     // after it. A header without a name or with a name taken before cannot be registered.
-    std::vector<ProcedureText> candidates;
-    std::unordered_set<std::string> names;
-    for (ProcedureText& procedure : CutProcedures(text)) {
+    std::vector<ProcedureText> candidates = CutProcedures(text);
+    std::size_t kept = 0;
+    for (ProcedureText& procedure : candidates) {
         if (procedure.name.empty()) {
             error.failures.push_back({procedure.writtenName, procedure.firstLine, m.MsgProcedureName});
             continue;
         }
-        if (!names.insert(procedure.name).second) {
+        if (Registry.FindProcedure(procedure.name) >= 0) {
             error.failures.push_back({procedure.writtenName, procedure.firstLine,
                                       DuplicateProcedureError(m, procedure.firstLine, procedure.name)});
             continue;
         }
-        candidates.push_back(std::move(procedure));
+        Registry.AddProcedure(procedure.name);
+        if (&candidates[kept] != &procedure) candidates[kept] = std::move(procedure);
+        ++kept;
     }
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end());
 
     // A procedure that does not compile is left out, and the rest are compiled again without its
     // name, until every one that remains compiles: a call to a left-out procedure is then refused
     // in its caller, never run.
-    for (;;) {
-        store_ = std::make_unique<TVars>();
-        Registry.ClearProcedures();
-        for (const ProcedureText& procedure : candidates)
-            Registry.AddProcedure(procedure.name);
+    ProcedureReach reach;
+    std::vector<std::uint8_t> compiled;
+    for (bool firstPass = true;; firstPass = false) {
+        if (!firstPass) {
+            store_ = std::make_unique<TVars>();
+            Registry.ClearProcedures();
+            for (const ProcedureText& procedure : candidates)
+                Registry.AddProcedure(procedure.name);
+        }
         Loaded.clear();
         Loaded.reserve(candidates.size());
-        std::vector<ProcedureText> compiled;
-        compiled.reserve(candidates.size());
+        reach.Clear();
+        compiled.assign(candidates.size(), 0);
+        bool allCompiled = true;
         // One interpreter compiles them all, its storage serving procedure after procedure.
         Interpreter interpreter(session, *store_);
         for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -189,58 +195,81 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             ProcedureText& procedure = candidates[i];
             Algoritms entry;
             ProcedureLoadFailure failure;
-            if (CompileProcedure(interpreter, procedure, static_cast<int>(i), session, entry, failure)) {
+            if (CompileProcedure(interpreter, procedure, static_cast<int>(i), session, entry, failure, reach)) {
+                // The texts move to the entry; a pass after this one takes them back.
+                entry.Source = std::move(procedure.source);
+                entry.Description = std::move(procedure.description);
                 Loaded.push_back(std::move(entry));
-                compiled.push_back(std::move(procedure));
+                compiled[i] = 1;
             } else {
                 error.failures.push_back(std::move(failure));
+                allCompiled = false;
             }
         }
-        const bool allCompiled = compiled.size() == candidates.size();
-        candidates = std::move(compiled);
         if (allCompiled) break;
+        std::size_t next = 0;
+        std::size_t loaded = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (!compiled[i]) continue;
+            Algoritms& entry = Loaded[loaded++];
+            if (next != i) candidates[next] = std::move(candidates[i]);
+            candidates[next].source = std::move(entry.Source);
+            candidates[next].description = std::move(entry.Description);
+            ++next;
+        }
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(next), candidates.end());
     }
     std::stable_sort(
         error.failures.begin(), error.failures.end(),
         [](const ProcedureLoadFailure& a, const ProcedureLoadFailure& b) { return a.line < b.line; });
     error.failed = !error.failures.empty();
 
-    std::unordered_map<std::string, std::vector<Algoritms*>> byName;
-    for (Algoritms& entry : Loaded)
-        byName[entry.Name].push_back(&entry);
-    for (int i = 0; i < store_->Count(); ++i) {
-        const auto it = byName.find(store_->Record(i).Scope);
-        if (it != byName.end())
-            for (Algoritms* entry : it->second)
-                entry->ScopeVariables.push_back(i);
-    }
     for (const Algoritms& entry : Loaded) {
         const int row = FindFunction(entry.Name);
         if (row >= 0 && FunctionRow(row).Added)
             error.hiddenFunctions.push_back({entry.Name, FunctionRow(row).Name});
     }
-    MarkSideEffectFreeProcedures(Loaded);
-    // The store is complete: the translations may point into it.
-    for (Algoritms& entry : Loaded) {
-        entry.Code = std::make_shared<CompactCode>();
-        TranslateOperations(entry.Operations, *store_, *entry.Code);
-        for (int var : entry.ScopeVariables)
-            entry.RunningState.push_back(&store_->At(var));
-        for (int var : entry.ParamVariables)
-            entry.ParamPlaces.push_back(var >= 0 ? &store_->At(var) : nullptr);
-        for (int slot : entry.Code->slotsKeptAcrossCalls)
-            entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
-    }
+    reach.MarkSideEffectFree(Loaded);
     executor_ = std::make_unique<Executor>(session, *store_);
     callable_ = Loaded.size();
     return error;
 }
 
+namespace {
+
+// The operations of a procedure's text as a call runs them: the header first, as a plain copy
+// (a header would end the run), and the parameters as copies; the procedure's name and its
+// parameters' names are read from them. False, with the line, for too many parameters.
+bool ShapeProcedureOperations(std::vector<TOperInfo>& operations, std::string& name,
+                              std::vector<std::string>& paramNames, int& failedLine) {
+    std::size_t header = operations.size();
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        TOperInfo& op = operations[i];
+        if (op.Kind == LexemeKind::ProcedureHeader) {
+            name = UpperCp1251(op.Name.str());
+            op.Kind = LexemeKind::Copy;
+            header = i;
+        } else if (op.Kind == LexemeKind::Parameter) {
+            if (paramNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters)) {
+                failedLine = op.Line;
+                return false;
+            }
+            paramNames.push_back(op.Name.str());
+            op.Kind = LexemeKind::Copy;
+        }
+    }
+    if (header < operations.size())
+        std::rotate(operations.begin(), operations.begin() + static_cast<std::ptrdiff_t>(header),
+                    operations.begin() + static_cast<std::ptrdiff_t>(header) + 1);
+    return true;
+}
+
+} // namespace
+
 bool ProcedureLibrary::CompileProcedure(Interpreter& interpreter, const ProcedureText& procedure, int index,
-                                        TSession& session, Algoritms& entry, ProcedureLoadFailure& failure) {
+                                        TSession& session, Algoritms& entry, ProcedureLoadFailure& failure,
+                                        ProcedureReach& reach) {
     entry.Name = procedure.writtenName;
-    entry.Source = procedure.source;
-    entry.Description = procedure.description;
     entry.FirstLine = procedure.firstLine;
     const MessageSet& m = MessagesOf(session.LanguageCode);
     interpreter.StartAtLine(procedure.firstLine);
@@ -250,35 +279,60 @@ bool ProcedureLibrary::CompileProcedure(Interpreter& interpreter, const Procedur
             ProcedureLoadFailure{procedure.writtenName, line > 0 ? line : interpreter.FailedLine(), message};
         return false;
     };
+    const int variablesBefore = store_->Count();
     try {
-        interpreter.Compile(entry.Source);
+        interpreter.Compile(procedure.source);
     } catch (const ESyntaxError& e) {
         return fail(e.what(), e.line());
     } catch (const ERunError& e) {
         return fail(e.what(), 0);
     }
-    std::vector<TOperInfo> operations = interpreter.TakeOperations();
-    entry.Operations.reserve(operations.size());
-    for (TOperInfo& op : operations) {
-        if (op.Kind == LexemeKind::ProcedureHeader) {
-            entry.Name = UpperCp1251(op.Name.str());
-            op.Kind = LexemeKind::Copy;
-            entry.Operations.insert(entry.Operations.begin(), std::move(op));
-            continue;
-        }
-        if (op.Kind == LexemeKind::Parameter) {
-            if (entry.ParamNames.size() >= static_cast<std::size_t>(kMaxProcedureParameters))
-                return fail(m.MsgParameters, op.Line);
-            entry.ParamNames.push_back(op.Name.str());
-            op.Kind = LexemeKind::Copy;
-        }
-        entry.Operations.push_back(std::move(op));
-    }
+    std::vector<TOperInfo>& operations = interpreter.EditOperations();
+    int failedLine = 0;
+    if (!ShapeProcedureOperations(operations, entry.Name, entry.ParamNames, failedLine))
+        return fail(m.MsgParameters, failedLine);
     entry.ParamCount = static_cast<int>(entry.ParamNames.size());
-    entry.OpCount = static_cast<int>(entry.Operations.size());
+    entry.OpCount = static_cast<int>(operations.size());
+    entry.ParamVariables.reserve(entry.ParamNames.size());
     for (const std::string& param : entry.ParamNames)
         entry.ParamVariables.push_back(store_->FindVariable(param, entry.Name));
+    // The variables of its scope are the ones its text made: the procedures are compiled one
+    // after another, each in a scope of its own name.
+    for (int i = variablesBefore; i < store_->Count(); ++i)
+        if (store_->Record(i).Scope == entry.Name) entry.ScopeVariables.push_back(i);
+    reach.Note(operations);
+    // The translation points into the store, whose variables stay where they are as it grows.
+    entry.Code = std::make_shared<CompactCode>();
+    TranslateOperations(operations, *store_, *entry.Code);
+    entry.RunningState.reserve(entry.ScopeVariables.size() + entry.Code->slotsKeptAcrossCalls.size());
+    for (int var : entry.ScopeVariables)
+        entry.RunningState.push_back(&store_->At(var));
+    entry.ParamPlaces.reserve(entry.ParamVariables.size());
+    for (int var : entry.ParamVariables)
+        entry.ParamPlaces.push_back(var >= 0 ? &store_->At(var) : nullptr);
+    for (int slot : entry.Code->slotsKeptAcrossCalls)
+        entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     return true;
+}
+
+void ProcedureLibrary::CompileOperationsAsWritten(TSession& session) {
+    // Compiled against a copy of the store: the same texts find the same variables at the same
+    // places, and the compilation's writes (parameters start as .F.) leave the real ones alone.
+    TVars scratch = *store_;
+    Interpreter interpreter(session, scratch);
+    for (std::size_t i = 0; i < Loaded.size(); ++i) {
+        Algoritms& entry = Loaded[i];
+        interpreter.StartAtLine(entry.FirstLine);
+        interpreter.LoadProcedure(static_cast<int>(i));
+        interpreter.Compile(entry.Source); // it compiled when loaded: the same text compiles again
+        std::vector<TOperInfo> operations = interpreter.TakeOperations();
+        std::string name;
+        std::vector<std::string> paramNames;
+        int failedLine = 0;
+        ShapeProcedureOperations(operations, name, paramNames, failedLine);
+        entry.Operations = std::move(operations);
+    }
+    operationsWritten_ = true;
 }
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
@@ -413,6 +467,7 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, Overla
     CallGuard guard{*this, proc, savedFrom, session};
     try {
         if (proc.Code && !operationsAsCompiled_) return executor_->RunCompact(*proc.Code, frame);
+        if (!operationsWritten_) CompileOperationsAsWritten(session);
         executor_->Translate = Executor::Translation::Reference;
         return executor_->Run(proc.Operations, frame);
     } catch (ERunError& error) {

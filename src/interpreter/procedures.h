@@ -5,6 +5,7 @@
 #include "interpreter/compact_code.h"
 #include "interpreter/executor.h"
 #include "interpreter/operations.h"
+#include "interpreter/side_effects.h"
 #include "interpreter/variables.h"
 
 #include <memory>
@@ -61,6 +62,9 @@ struct Algoritms {
     std::vector<std::string> ParamNames;
     int ParamCount = 0;
     int OpCount = 0;
+    // The operations as compiled: filled only for runs of them instead of their translation
+    // (ProcedureLibrary::RunOperationsAsCompiled), compiled again from Source then. A loaded
+    // procedure keeps only Code.
     std::vector<TOperInfo> Operations;
     // Store indexes of the parameters and of every variable of the procedure's scope.
     std::vector<int> ParamVariables;
@@ -73,7 +77,8 @@ struct Algoritms {
     // still needs after a call.
     std::vector<Value*> RunningState;
     int ActiveCalls = 0;         // calls of this procedure currently running
-    bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading)
+    bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading,
+                                 // from what its operations reach: see ProcedureReach)
 };
 
 // One procedure of the procedures file that could not be loaded.
@@ -138,8 +143,12 @@ public:
 private:
     // Compiles one procedure as registry entry `index` into entry with interpreter (bound to the
     // procedures' store); false with the failure when it is refused.
+    // Its operations are noted in reach and translated, then dropped.
     bool CompileProcedure(Interpreter& interpreter, const ProcedureText& procedure, int index, TSession& session,
-                          Algoritms& entry, ProcedureLoadFailure& failure);
+                          Algoritms& entry, ProcedureLoadFailure& failure, ProcedureReach& reach);
+    // Fills every loaded procedure's Operations from its Source, for the runs of the operations
+    // as compiled.
+    void CompileOperationsAsWritten(TSession& session);
 
     // argumentAt(i) gives argument i; overlaps(proc, passed) tells whether an argument is a
     // parameter of proc that an earlier argument is written to.
@@ -166,6 +175,7 @@ private:
     std::size_t savedTop_ = 0; // the values in use; the ones above are left from deeper calls
     int depth_ = 0;
     bool operationsAsCompiled_ = false;
+    bool operationsWritten_ = false; // Operations are filled for every loaded procedure
 };
 
 // The bytes of a procedures file as text (cp1251): UTF-8 (with or without a byte order mark) is

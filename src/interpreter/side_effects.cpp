@@ -7,14 +7,21 @@
 namespace quillmox {
 namespace {
 
-// The culprit among operations, judging procedure calls by the SideEffectFree marks as they are.
-std::string CulpritOf(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
-                      bool privateSession = false) {
+// The culprit an operation is by itself, whatever it calls: SET or a marked function.
+const char* OwnCulprit(const TOperInfo& op, bool privateSession) {
+    if (op.Kind == LexemeKind::Set && !privateSession) return "SET";
+    if (op.Kind == LexemeKind::FunctionCall && op.Index >= 0 && op.Index < kFunctionCount &&
+        FunctionRow(op.Index).SideEffects)
+        return FunctionRow(op.Index).Name;
+    return nullptr;
+}
+
+} // namespace
+
+std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
+                            bool privateSession) {
     for (const TOperInfo& op : operations) {
-        if (op.Kind == LexemeKind::Set && !privateSession) return "SET";
-        if (op.Kind == LexemeKind::FunctionCall && op.Index >= 0 && op.Index < kFunctionCount &&
-            FunctionRow(op.Index).SideEffects)
-            return FunctionRow(op.Index).Name;
+        if (const char* culprit = OwnCulprit(op, privateSession)) return culprit;
         if (op.Kind == LexemeKind::ProcedureCall) {
             const bool known = op.Index >= 0 && static_cast<std::size_t>(op.Index) < loaded.size();
             if (!known) return "?";
@@ -25,28 +32,73 @@ std::string CulpritOf(const std::vector<TOperInfo>& operations, const std::vecto
     return std::string();
 }
 
-} // namespace
-
-std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
-                            bool privateSession) {
-    return CulpritOf(operations, loaded, privateSession);
+void ProcedureReach::Note(const std::vector<TOperInfo>& operations) {
+    bool own = false;
+    callsFrom_.push_back(calls_.size());
+    for (const TOperInfo& op : operations) {
+        if (OwnCulprit(op, false) != nullptr) own = true;
+        if (op.Kind == LexemeKind::ProcedureCall) calls_.push_back(op.Index);
+    }
+    ownEffect_.push_back(own ? 1 : 0);
 }
 
-void MarkSideEffectFreeProcedures(std::vector<Algoritms>& loaded) {
-    // Start from "all free" and withdraw the mark until nothing changes: what remains marked calls
-    // only marked procedures, so recursion among free procedures keeps them free.
-    for (Algoritms& proc : loaded)
-        proc.SideEffectFree = true;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (Algoritms& proc : loaded) {
-            if (proc.SideEffectFree && !CulpritOf(proc.Operations, loaded).empty()) {
-                proc.SideEffectFree = false;
-                changed = true;
+void ProcedureReach::Clear() {
+    ownEffect_.clear();
+    callsFrom_.clear();
+    calls_.clear();
+}
+
+void ProcedureReach::MarkSideEffectFree(std::vector<Algoritms>& loaded) const {
+    const std::size_t n = loaded.size();
+    // A procedure is free unless a procedure with a side effect of its own (or a call to none
+    // that is loaded) can be reached from it. The marks are withdrawn backwards along the
+    // calls, from every such procedure to its callers, each procedure at most once.
+    std::vector<std::size_t> callersFrom(n + 1, 0);
+    std::vector<std::uint8_t> tainted(n, 0);
+    std::vector<std::size_t> work;
+    auto callsOf = [&](std::size_t i) {
+        const std::size_t end = i + 1 < callsFrom_.size() ? callsFrom_[i + 1] : calls_.size();
+        return std::make_pair(calls_.begin() + static_cast<std::ptrdiff_t>(callsFrom_[i]),
+                              calls_.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        bool bad = i >= ownEffect_.size() || ownEffect_[i] != 0;
+        if (i < callsFrom_.size()) {
+            const auto [from, to] = callsOf(i);
+            for (auto it = from; it != to; ++it) {
+                if (*it < 0 || static_cast<std::size_t>(*it) >= n)
+                    bad = true;
+                else
+                    ++callersFrom[static_cast<std::size_t>(*it) + 1];
+            }
+        }
+        if (bad) {
+            tainted[i] = 1;
+            work.push_back(i);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        callersFrom[i + 1] += callersFrom[i];
+    std::vector<std::size_t> callers(callersFrom[n]);
+    std::vector<std::size_t> filled(callersFrom.begin(), callersFrom.end() - 1);
+    for (std::size_t i = 0; i < n && i < callsFrom_.size(); ++i) {
+        const auto [from, to] = callsOf(i);
+        for (auto it = from; it != to; ++it)
+            if (*it >= 0 && static_cast<std::size_t>(*it) < n) callers[filled[static_cast<std::size_t>(*it)]++] = i;
+    }
+    while (!work.empty()) {
+        const std::size_t callee = work.back();
+        work.pop_back();
+        for (std::size_t k = callersFrom[callee]; k < callersFrom[callee + 1]; ++k) {
+            const std::size_t caller = callers[k];
+            if (!tainted[caller]) {
+                tainted[caller] = 1;
+                work.push_back(caller);
             }
         }
     }
+    for (std::size_t i = 0; i < n; ++i)
+        loaded[i].SideEffectFree = tainted[i] == 0;
 }
 
 } // namespace quillmox

@@ -4,6 +4,7 @@
 
 #include "interpreter/operations.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,26 @@ struct Algoritms;
 std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
                             bool privateSession = false);
 
-// Sets SideEffectFree on every loaded procedure whose body, and everything it calls in turn,
-// has no side effect. Procedures that call each other are free together when nothing else is
-// in the way.
-void MarkSideEffectFreeProcedures(std::vector<Algoritms>& loaded);
+// What the loaded procedures' operations reach, noted as each procedure is compiled so that the
+// operations themselves need not be kept: for each procedure whether its own operations have a
+// side effect (a marked function, SET) and which procedures it calls. Everything lies in a few
+// flat lists, whatever the number of procedures.
+class ProcedureReach {
+public:
+    // Notes the operations of the next procedure (procedures are noted in registry order).
+    void Note(const std::vector<TOperInfo>& operations);
+    void Clear();
+    std::size_t Count() const { return ownEffect_.size(); }
+
+    // Sets SideEffectFree on every loaded procedure (loaded[i] noted i-th) whose own operations,
+    // and everything it calls in turn, have no side effect. Procedures that call each other are
+    // free together when nothing else is in the way. Linear in the procedures and their calls.
+    void MarkSideEffectFree(std::vector<Algoritms>& loaded) const;
+
+private:
+    std::vector<std::uint8_t> ownEffect_; // per procedure
+    std::vector<std::size_t> callsFrom_;  // per procedure: where its calls start in calls_
+    std::vector<int> calls_;              // the registry numbers called, procedure after procedure
+};
 
 } // namespace quillmox
