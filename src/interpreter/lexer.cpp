@@ -321,19 +321,21 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
     while (IsWordChar(At(text, pos)))
         ++pos;
-    const std::string word = UpperCp1251(text.substr(start, pos - start));
+    const std::string word = UpperCp1251(std::string_view(text).substr(start, pos - start));
+    // Compared as a view: a word of another length is told apart without reading it.
+    const std::string_view w(word);
     while (IsBlankChar(At(text, pos)))
         ++pos;
     const unsigned char next = At(text, pos);
 
     auto emitOperatorWord = [&]() {
-        if (word == "OR")
+        if (w == "OR")
             EmitLexeme(LexemeKind::Or, start, 0, "or");
-        else if (word == "XOR")
+        else if (w == "XOR")
             EmitLexeme(LexemeKind::Xor, start, 0, "xor");
-        else if (word == "AND")
+        else if (w == "AND")
             EmitLexeme(LexemeKind::And, start, 0, "and");
-        else if (word == "NOT")
+        else if (w == "NOT")
             EmitLexeme(LexemeKind::FunctionCall, start, kNotFunctionRow, "not");
         else
             return false;
@@ -346,10 +348,10 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
 
     if (next == '(') {
         if (emitOperatorWord()) return;
-        if (word == "IF") return EmitLexeme(LexemeKind::If, start, 0, "if");
-        if (word == "TO" && forCount_ > 0) return emitTo();
-        if (word == "STEP" && forCount_ > 0) return EmitLexeme(LexemeKind::Step, start, 0, "step");
-        if (word == "CASE") return EmitCase(start);
+        if (w == "IF") return EmitLexeme(LexemeKind::If, start, 0, "if");
+        if (w == "TO" && forCount_ > 0) return emitTo();
+        if (w == "STEP" && forCount_ > 0) return EmitLexeme(LexemeKind::Step, start, 0, "step");
+        if (w == "CASE") return EmitCase(start);
         const int row = FindFunction(word);
         // RETURN (a) + b returns; no function is named like the statement word.
         if (row < 0 && IsAbbreviation(word, "RETURN")) return EmitLexeme(LexemeKind::Return, start, 0, "return");
@@ -365,17 +367,17 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
         RaiseCompileError(FormatMessage(messages_.MsgFunctionUndefined, {word}), line_);
     }
 
-    if (statementHasSet_ && word == "ON") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
-    if (statementHasSet_ && word == "OFF") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
+    if (statementHasSet_ && w == "ON") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "t");
+    if (statementHasSet_ && w == "OFF") return EmitLexeme(LexemeKind::LogicalLiteral, start, 0, "f");
     if (emitOperatorWord()) return;
-    if (word == "DO") return ReadDo(text, pos);
-    if (word == "SET") return ReadSetOption(text, pos);
-    if (word == "FOR") return EmitLexeme(LexemeKind::For, start, 0, "for");
-    if (word == "STEP") return EmitLexeme(LexemeKind::Step, start, 0, "step");
-    if (word == "TO") return emitTo();
-    if (word == "ENDFOR") return EmitLexeme(LexemeKind::EndFor, start, 0, "endfor");
-    if (word == "IF") return EmitLexeme(LexemeKind::If, start, 0, "if");
-    if (word == "ELSE") return EmitLexeme(LexemeKind::Else, start, 0, "else");
+    if (w == "DO") return ReadDo(text, pos);
+    if (w == "SET") return ReadSetOption(text, pos);
+    if (w == "FOR") return EmitLexeme(LexemeKind::For, start, 0, "for");
+    if (w == "STEP") return EmitLexeme(LexemeKind::Step, start, 0, "step");
+    if (w == "TO") return emitTo();
+    if (w == "ENDFOR") return EmitLexeme(LexemeKind::EndFor, start, 0, "endfor");
+    if (w == "IF") return EmitLexeme(LexemeKind::If, start, 0, "if");
+    if (w == "ELSE") return EmitLexeme(LexemeKind::Else, start, 0, "else");
     if (IsAbbreviation(word, "ENDIF")) return EmitLexeme(LexemeKind::EndIf, start, 0, "endif");
     if (IsAbbreviation(word, "ENDCASE")) {
         EmitLexeme(LexemeKind::EndCase, start, caseDepth_, "endcase");
@@ -386,13 +388,13 @@ void Lexer::ReadWord(const std::string& text, std::size_t& pos) {
         return;
     }
     if (IsAbbreviation(word, "ENDDO")) return EmitLexeme(LexemeKind::EndDo, start, 0, "enddo");
-    if (word == "LOOP") return EmitLexeme(LexemeKind::Loop, start, 0, "loop");
-    if (word == "EXIT") return EmitLexeme(LexemeKind::Exit, start, 0, "exit");
+    if (w == "LOOP") return EmitLexeme(LexemeKind::Loop, start, 0, "loop");
+    if (w == "EXIT") return EmitLexeme(LexemeKind::Exit, start, 0, "exit");
     if (IsAbbreviation(word, "RETURN")) return EmitLexeme(LexemeKind::Return, start, 0, "return");
     if (IsAbbreviation(word, "PROCEDURE") || IsAbbreviation(word, "FUNCTION"))
         return ReadProcedureHeader(text, pos, start);
     if (IsAbbreviation(word, "PARAMETERS")) return ReadParameters(text, pos, start);
-    if (word == "CASE") return EmitCase(start);
+    if (w == "CASE") return EmitCase(start);
     if (IsAbbreviation(word, "OTHERWISE")) {
         RequireFirstWord("OTHERWISE");
         if (caseDepth_ == 0) FailLine(messages_.MsgMismatchCase, line_);
@@ -423,7 +425,7 @@ void Lexer::ReadDo(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
     while (IsLetter(At(text, pos)))
         ++pos;
-    const std::string word = UpperCp1251(text.substr(start, pos - start));
+    const std::string word = UpperCp1251(std::string_view(text).substr(start, pos - start));
     if (word == "CASE") {
         if (caseDepth_ >= kMaxCaseDepth) FailLine(messages_.MsgMismatchCase, line_);
         ++caseDepth_;

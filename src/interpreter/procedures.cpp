@@ -68,30 +68,64 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
     std::vector<ProcedureText> procedures;
     std::string_view latestComment;
     int lineNumber = 0;
+    // The latest procedure's text runs from its header to the end of its last line. Written
+    // with CR LF between lines, it is that part of the file as it stands; otherwise its lines
+    // are joined with CR LF.
+    std::size_t sourceStart = 0;
+    std::size_t sourceEnd = 0;
+    bool crLfOnly = true;
+    auto endSource = [&]() {
+        if (procedures.empty()) return;
+        std::string& source = procedures.back().source;
+        if (crLfOnly) {
+            source.assign(text, sourceStart, sourceEnd - sourceStart);
+            return;
+        }
+        source.reserve(sourceEnd - sourceStart);
+        for (std::size_t at = sourceStart;;) {
+            std::size_t end = at;
+            while (end < sourceEnd && text[end] != '\r' && text[end] != '\n')
+                ++end;
+            source.append(text, at, end - at);
+            if (end >= sourceEnd) break;
+            source.append("\r\n");
+            at = end + (end + 1 < sourceEnd && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        }
+    };
     // Lines end at CR LF, CR or LF; they are looked at where they stand in the text.
+    bool breakWasCrLf = true; // the line break before the line being looked at
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = at;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
         const std::string_view line(text.data() + at, end - at);
-        at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        const std::size_t lineStart = at;
+        const bool crLf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+        at = end + (crLf ? 2 : 1);
         ++lineNumber;
         const std::size_t first = line.find_first_not_of(' ');
         if (first != std::string_view::npos && line[first] == '*')
             latestComment = line.substr(first, line.find_last_not_of(' ') - first + 1);
         const std::string_view header = Unindented(line);
         if (IsHeaderLine(header)) {
+            endSource();
             ProcedureText procedure;
-            procedure.source = header;
-            procedure.writtenName = SecondWord(procedure.source);
-            procedure.name = HeaderName(procedure.source);
+            const std::string headerLine(header);
+            procedure.writtenName = SecondWord(headerLine);
+            procedure.name = HeaderName(headerLine);
             procedure.description = latestComment.empty() ? std::string() : std::string(latestComment.substr(1, 100));
             procedure.firstLine = lineNumber;
             procedures.push_back(std::move(procedure));
+            sourceStart = lineStart + static_cast<std::size_t>(header.data() - line.data());
+            sourceEnd = end;
+            crLfOnly = true;
         } else if (!procedures.empty()) {
-            procedures.back().source.append("\r\n").append(line);
+            if (!breakWasCrLf) crLfOnly = false;
+            sourceEnd = end;
         }
+        breakWasCrLf = crLf;
     }
+    endSource();
     return procedures;
 }
 

@@ -21,15 +21,19 @@ int TVars::FindVariable(std::string_view name, std::string_view scope) const {
 int TVars::SetVariable(std::string_view name, const Value& value, std::string_view scope) {
     std::string upperName = UpperCp1251(name);
     std::string upperScope = UpperCp1251(scope);
-    int index = FindVariable(upperName, upperScope);
-    if (index >= 0) {
-        vars_[static_cast<std::size_t>(index)].Content = value;
-        return index;
+    // One look-up finds the variable or makes its place in the index.
+    const auto [it, added] = index_.try_emplace(Key(upperName, upperScope), static_cast<int>(vars_.size()));
+    if (!added) {
+        vars_[static_cast<std::size_t>(it->second)].Content = value;
+        return it->second;
     }
-    index = static_cast<int>(vars_.size());
-    index_.emplace(Key(upperName, upperScope), index);
-    vars_.push_back(TVariables{std::move(upperName), std::move(upperScope), value});
-    return index;
+    try {
+        vars_.push_back(TVariables{std::move(upperName), std::move(upperScope), value});
+    } catch (...) {
+        index_.erase(it);
+        throw;
+    }
+    return it->second;
 }
 
 void TVars::Truncate(int count) {
