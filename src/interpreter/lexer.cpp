@@ -62,10 +62,11 @@ bool IsAbbreviation(const std::string& word, std::string_view full) {
 
 } // namespace
 
-std::string ReadProcedureName(const std::string& text, std::size_t& pos) {
-    if (!IsWordStart(At(text, pos))) return std::string();
+std::string ReadProcedureName(std::string_view text, std::size_t& pos) {
+    auto at = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    if (!IsWordStart(at(pos))) return std::string();
     const std::size_t start = pos;
-    while (IsWordChar(At(text, pos)))
+    while (IsWordChar(at(pos)))
         ++pos;
     return UpperCp1251(text.substr(start, pos - start));
 }

@@ -19,7 +19,7 @@ struct MessageSet;
 
 // Reads a procedure name at pos, by the rule of variable names (a letter or "_" first, then
 // letters, digits and "_"), and moves past it; upper-cased, empty when no name starts there.
-std::string ReadProcedureName(const std::string& text, std::size_t& pos);
+std::string ReadProcedureName(std::string_view text, std::size_t& pos);
 
 class Lexer {
 public:

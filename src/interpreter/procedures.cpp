@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -37,20 +38,30 @@ bool IsHeaderLine(std::string_view line) {
     return std::string_view("PROCEDURE").starts_with(upper) || std::string_view("FUNCTION").starts_with(upper);
 }
 
-std::string SecondWord(const std::string& line) {
+std::string SecondWord(std::string_view line) {
     const std::size_t first = line.find(' ');
-    if (first == std::string::npos) return std::string();
+    if (first == std::string_view::npos) return std::string();
     const std::size_t second = line.find(' ', first + 1);
     return TrimBlanks(
-        line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+        std::string(line.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1)));
 }
 
 // The name the header line's PROCEDURE statement gives, read as the lexer reads it.
-std::string HeaderName(const std::string& line) {
+std::string HeaderName(std::string_view line) {
     std::size_t pos = line.find(' ');
     while (pos < line.size() && line[pos] == ' ')
         ++pos;
     return ReadProcedureName(line, pos);
+}
+
+// Where the line that starts at `at` ends: at the first CR or LF, or at the end of the text.
+std::size_t LineEnd(std::string_view text, std::size_t at) {
+    const char* begin = text.data() + at;
+    const std::size_t rest = text.size() - at;
+    const void* lf = std::memchr(begin, '\n', rest);
+    const std::size_t beforeLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+    const void* cr = std::memchr(begin, '\r', beforeLf);
+    return at + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : beforeLf);
 }
 
 } // namespace
@@ -83,9 +94,7 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
         }
         source.reserve(sourceEnd - sourceStart);
         for (std::size_t at = sourceStart;;) {
-            std::size_t end = at;
-            while (end < sourceEnd && text[end] != '\r' && text[end] != '\n')
-                ++end;
+            const std::size_t end = std::min(LineEnd(text, at), sourceEnd);
             source.append(text, at, end - at);
             if (end >= sourceEnd) break;
             source.append("\r\n");
@@ -95,9 +104,7 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
     // Lines end at CR LF, CR or LF; they are looked at where they stand in the text.
     bool breakWasCrLf = true; // the line break before the line being looked at
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        const std::size_t end = LineEnd(text, at);
         const std::string_view line(text.data() + at, end - at);
         const std::size_t lineStart = at;
         const bool crLf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
@@ -110,9 +117,8 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
         if (IsHeaderLine(header)) {
             endSource();
             ProcedureText procedure;
-            const std::string headerLine(header);
-            procedure.writtenName = SecondWord(headerLine);
-            procedure.name = HeaderName(headerLine);
+            procedure.writtenName = SecondWord(header);
+            procedure.name = HeaderName(header);
             procedure.description = latestComment.empty() ? std::string() : std::string(latestComment.substr(1, 100));
             procedure.firstLine = lineNumber;
             procedures.push_back(std::move(procedure));
