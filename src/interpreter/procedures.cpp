@@ -92,7 +92,8 @@ std::vector<ProcedureText> CutProcedures(const std::string& text) {
             source.assign(text, sourceStart, sourceEnd - sourceStart);
             return;
         }
-        source.reserve(sourceEnd - sourceStart);
+        // Each lone CR or LF becomes two characters: room for lines of eight characters and more.
+        source.reserve(sourceEnd - sourceStart + (sourceEnd - sourceStart) / 8 + 8);
         for (std::size_t at = sourceStart;;) {
             const std::size_t end = std::min(LineEnd(text, at), sourceEnd);
             source.append(text, at, end - at);
@@ -283,6 +284,10 @@ namespace {
 bool ShapeProcedureOperations(std::vector<TOperInfo>& operations, std::string& name,
                               std::vector<std::string>& paramNames, int& failedLine) {
     std::size_t header = operations.size();
+    std::size_t parameters = 0;
+    for (const TOperInfo& op : operations)
+        parameters += op.Kind == LexemeKind::Parameter ? 1 : 0;
+    paramNames.reserve(std::min<std::size_t>(parameters, kMaxProcedureParameters));
     for (std::size_t i = 0; i < operations.size(); ++i) {
         TOperInfo& op = operations[i];
         if (op.Kind == LexemeKind::ProcedureHeader) {
