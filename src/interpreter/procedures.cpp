@@ -338,23 +338,23 @@ bool ProcedureLibrary::CompileProcedure(Interpreter& interpreter, const Procedur
         return fail(m.MsgParameters, failedLine);
     entry.ParamCount = static_cast<int>(entry.ParamNames.size());
     entry.OpCount = static_cast<int>(operations.size());
-    entry.ParamVariables.reserve(entry.ParamNames.size());
-    for (const std::string& param : entry.ParamNames)
-        entry.ParamVariables.push_back(store_->FindVariable(param, entry.Name));
-    // The variables of its scope are the ones its text made: the procedures are compiled one
-    // after another, each in a scope of its own name.
-    for (int i = variablesBefore; i < store_->Count(); ++i)
-        if (store_->Record(i).Scope == entry.Name) entry.ScopeVariables.push_back(i);
+    entry.ParamPlaces.reserve(entry.ParamNames.size());
+    for (const std::string& param : entry.ParamNames) {
+        const int var = store_->FindVariable(param, entry.Name);
+        entry.ParamPlaces.push_back(var >= 0 ? &store_->At(var) : nullptr);
+    }
     reach.Note(operations);
     // The translation points into the store, whose variables stay where they are as it grows.
     entry.Code = std::make_shared<CompactCode>();
     TranslateOperations(operations, *store_, *entry.Code);
-    entry.RunningState.reserve(entry.ScopeVariables.size() + entry.Code->slotsKeptAcrossCalls.size());
-    for (int var : entry.ScopeVariables)
-        entry.RunningState.push_back(&store_->At(var));
-    entry.ParamPlaces.reserve(entry.ParamVariables.size());
-    for (int var : entry.ParamVariables)
-        entry.ParamPlaces.push_back(var >= 0 ? &store_->At(var) : nullptr);
+    // The variables of its scope are the ones its text made: the procedures are compiled one
+    // after another, each in a scope of its own name.
+    std::size_t scopeVariables = 0;
+    for (int i = variablesBefore; i < store_->Count(); ++i)
+        scopeVariables += store_->Record(i).Scope == entry.Name ? 1 : 0;
+    entry.RunningState.reserve(scopeVariables + entry.Code->slotsKeptAcrossCalls.size());
+    for (int i = variablesBefore; i < store_->Count(); ++i)
+        if (store_->Record(i).Scope == entry.Name) entry.RunningState.push_back(&store_->At(i));
     for (int slot : entry.Code->slotsKeptAcrossCalls)
         entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     return true;

@@ -66,15 +66,12 @@ struct Algoritms {
     // (ProcedureLibrary::RunOperationsAsCompiled), compiled again from Source then. A loaded
     // procedure keeps only Code.
     std::vector<TOperInfo> Operations;
-    // Store indexes of the parameters and of every variable of the procedure's scope.
-    std::vector<int> ParamVariables;
-    // The same as places in the store (nullptr for none), set with RunningState.
+    // The parameters' places in the procedures' store (nullptr for none), set with RunningState.
     std::vector<Value*> ParamPlaces;
-    std::vector<int> ScopeVariables;
     // The operations translated for the executor's loop, bound to the procedures' store.
     std::shared_ptr<CompactCode> Code;
-    // What a run of it keeps while it calls itself: its variables and the results of Code it
-    // still needs after a call.
+    // What a run of it keeps while it calls itself: its variables (every variable of its scope)
+    // and the results of Code it still needs after a call.
     std::vector<Value*> RunningState;
     int ActiveCalls = 0;         // calls of this procedure currently running
     bool SideEffectFree = false; // nothing it runs reaches outside the interpreter (set on loading,
