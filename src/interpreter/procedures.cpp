@@ -190,6 +190,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
     // Every name is known before any body is compiled, so a procedure may call one written
     // after it. A header without a name or with a name taken before cannot be registered.
     std::vector<ProcedureText> candidates = CutProcedures(text);
+    Registry.Reserve(candidates.size());
     std::size_t kept = 0;
     for (ProcedureText& procedure : candidates) {
         if (procedure.name.empty()) {
@@ -216,6 +217,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         if (!firstPass) {
             store_ = std::make_unique<TVars>();
             Registry.ClearProcedures();
+            Registry.Reserve(candidates.size());
             for (const ProcedureText& procedure : candidates)
                 Registry.AddProcedure(procedure.name);
         }

@@ -35,6 +35,11 @@ public:
         index_.clear();
     }
     int Count() const { return static_cast<int>(records_.size()); }
+    // Room for that many names, so that registering them moves nothing.
+    void Reserve(std::size_t count) {
+        records_.reserve(count);
+        index_.reserve(count);
+    }
     // Forgets the names registered after the first `count` (names a run registered for itself).
     void Truncate(int count);
     const TProcedures& Record(int index) const { return records_[static_cast<std::size_t>(index)]; }
