@@ -20,6 +20,7 @@
 #include <langinfo.h>
 #include <pthread.h> // POSIX only: Windows consoles have no locale codeset to ask
 #endif
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,30 @@
 namespace {
 
 using namespace quillmox;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFreeSessionAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kFreeSessionAtExit = true;
+#else
+constexpr bool kFreeSessionAtExit = false;
+#endif
+#else
+constexpr bool kFreeSessionAtExit = false;
+#endif
+
+// The session as the program ends. Freeing a large Proc.prg's procedures one by one costs time
+// the system spends anyway when the process goes; so the session is kept, still reachable from
+// here, unless a sanitizer build wants every allocation given back.
+TSession* keptSession = nullptr;
+
+struct SessionAtExit {
+    std::unique_ptr<TSession> session;
+    ~SessionAtExit() {
+        if (!kFreeSessionAtExit) keptSession = session.release();
+    }
+};
 
 // The locale name the environment gives a category: LC_ALL, then the category's own variable,
 // then LANG.
@@ -280,7 +305,9 @@ int Run(int argc, char** argv, const std::string& argumentLanguage) {
                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
 
     NativeSystemServices services;
-    TSession session(services);
+    // Declared after services, whose reference it holds: gone first when freed.
+    SessionAtExit sessionHolder{std::make_unique<TSession>(services)};
+    TSession& session = *sessionHolder.session;
     session.Decimals = decimals;
     session.LanguageCode = language.empty() ? lang : language;
     session.ThousandsSeparator = noGrouping ? '\0' : LocaleThousandsSeparator();

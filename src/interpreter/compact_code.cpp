@@ -36,8 +36,13 @@ bool IsResult(const TOperand& o, std::size_t op) {
 
 class Translator {
 public:
-    Translator(const std::vector<TOperInfo>& ops, TVars& store, CompactCode& code)
-        : ops_(ops), store_(store), code_(code) {}
+    Translator(const std::vector<TOperInfo>& ops, TVars& store, CompactCode& code, TranslationScratch& scratch)
+        : ops_(ops), store_(store), code_(code), first_(scratch.first), jumpedTo_(scratch.jumpedTo),
+          readers_(scratch.readers), endOfLoop_(scratch.endOfLoop), steppedInPlace_(scratch.steppedInPlace),
+          slotOf_(scratch.slotOf), targets_(scratch.targets), scratch_(scratch) {
+        scratch.fewConstants.clear();
+        scratch.moreConstants.clear();
+    }
 
     void Translate();
 
@@ -58,15 +63,20 @@ private:
     const std::vector<TOperInfo>& ops_;
     TVars& store_;
     CompactCode& code_;
-    std::vector<int> first_;           // each operation's first instruction
-    std::vector<bool> jumpedTo_;       // an operation some jump lands on
-    std::vector<int> readers_;         // how many operands read each operation's result
-    std::vector<int> endOfLoop_;       // for a For: its loop's EndFor, else -1
-    std::vector<bool> steppedInPlace_; // for a For right after its label: one fused test
-    std::vector<int> slotOf_;          // each operation's result slot, -1 for none
-    std::vector<int> targets_;         // each instruction's jump target (an operation index)
-    // Constants other than texts by kind and contents.
-    std::map<std::pair<int, std::uint64_t>, const Value*> sharedConstants_;
+    // The working lists live in the scratch, which keeps their storage from one translation to
+    // the next.
+    std::vector<int>& first_;           // each operation's first instruction
+    std::vector<bool>& jumpedTo_;       // an operation some jump lands on
+    std::vector<int>& readers_;         // how many operands read each operation's result
+    std::vector<int>& endOfLoop_;       // for a For: its loop's EndFor, else -1
+    std::vector<bool>& steppedInPlace_; // for a For right after its label: one fused test
+    std::vector<int>& slotOf_;          // each operation's result slot, -1 for none
+    std::vector<int>& targets_;         // each instruction's jump target (an operation index)
+    TranslationScratch& scratch_;
+    // Constants other than texts by kind and contents: the first few in a short list searched
+    // in turn (most texts have only a few), the rest in the map.
+    const Value* FindConstant(const TranslationScratch::ConstantKey& key) const;
+    void NoteConstant(const TranslationScratch::ConstantKey& key, const Value* place);
 };
 
 const Value* Translator::Operand(const TOperand& o) {
@@ -85,14 +95,27 @@ const Value* Translator::Operand(const TOperand& o) {
     }
     const auto key = std::make_pair(static_cast<int>(c.kind()), bits);
     if (!c.isText()) {
-        const auto known = sharedConstants_.find(key);
-        if (known != sharedConstants_.end()) return known->second;
+        if (const Value* known = FindConstant(key)) return known;
     }
     // Room for every constant was made before the first was placed: earlier pointers stay valid.
     assert(code_.constants.size() < code_.constants.capacity());
     code_.constants.push_back(c);
-    if (!c.isText()) sharedConstants_.emplace(key, &code_.constants.back());
+    if (!c.isText()) NoteConstant(key, &code_.constants.back());
     return &code_.constants.back();
+}
+
+const Value* Translator::FindConstant(const TranslationScratch::ConstantKey& key) const {
+    for (const auto& [known, place] : scratch_.fewConstants)
+        if (known == key) return place;
+    const auto found = scratch_.moreConstants.find(key);
+    return found != scratch_.moreConstants.end() ? found->second : nullptr;
+}
+
+void Translator::NoteConstant(const TranslationScratch::ConstantKey& key, const Value* place) {
+    if (scratch_.fewConstants.size() < TranslationScratch::kFewConstants)
+        scratch_.fewConstants.emplace_back(key, place);
+    else
+        scratch_.moreConstants.emplace(key, place);
 }
 
 const Value* const* Translator::Arguments(const TOperInfo& op) {
@@ -404,11 +427,13 @@ std::size_t Translator::TranslateOne(std::size_t i) {
 // after a call are saved around the inner call.
 void Translator::FindKeptSlots() {
     const std::size_t n = ops_.size();
-    std::vector<int> callsBefore(n + 1, 0);
+    std::vector<int>& callsBefore = scratch_.callsBefore;
+    callsBefore.assign(n + 1, 0);
     for (std::size_t i = 0; i < n; ++i)
         callsBefore[i + 1] = callsBefore[i] + (ops_[i].Kind == LexemeKind::ProcedureCall ? 1 : 0);
     if (callsBefore[n] == 0) return;
-    std::vector<bool> kept(n, false);
+    std::vector<bool>& kept = scratch_.kept;
+    kept.assign(n, false);
     auto read = [&](const TOperand& o, std::size_t reader) {
         if (o.Kind != LexemeKind::ResultRef) return;
         const std::size_t writer = static_cast<std::size_t>(o.ResultNumber - 1);
@@ -523,7 +548,13 @@ int ComparisonMask(LexemeKind kind) {
 }
 
 void TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store, CompactCode& code) {
-    Translator(operations, store, code).Translate();
+    TranslationScratch scratch;
+    TranslateOperations(operations, store, code, scratch);
+}
+
+void TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store, CompactCode& code,
+                         TranslationScratch& scratch) {
+    Translator(operations, store, code, scratch).Translate();
 }
 
 } // namespace quillmox

@@ -10,6 +10,8 @@
 #include "interpreter/operations.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace quillmox {
@@ -126,9 +128,22 @@ public:
     bool linked = false;
 };
 
+// The translation's working room. One kept across translations (the procedures of a file, one
+// after another) gives its storage to each in turn instead of allocating it again.
+struct TranslationScratch {
+    using ConstantKey = std::pair<int, std::uint64_t>; // a constant's kind and contents
+    static constexpr std::size_t kFewConstants = 16;
+    std::vector<int> first, readers, endOfLoop, slotOf, targets, callsBefore;
+    std::vector<bool> jumpedTo, steppedInPlace, kept;
+    std::vector<std::pair<ConstantKey, const Value*>> fewConstants;
+    std::map<ConstantKey, const Value*> moreConstants;
+};
+
 // Translates operations that run on store. Operands point at the store's variables, which stay
 // where they are while the store lives (see TVars).
 // The translation goes into code, whose earlier contents it replaces (keeping their storage).
 void TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store, CompactCode& code);
+void TranslateOperations(const std::vector<TOperInfo>& operations, TVars& store, CompactCode& code,
+                         TranslationScratch& scratch);
 
 } // namespace quillmox

@@ -228,6 +228,7 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         bool allCompiled = true;
         // One interpreter compiles them all, its storage serving procedure after procedure.
         Interpreter interpreter(session, *store_);
+        TranslationScratch translation;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (session.StopRequested.load(std::memory_order_relaxed)) {
                 Loaded.clear();
@@ -238,7 +239,8 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
             ProcedureText& procedure = candidates[i];
             Algoritms entry;
             ProcedureLoadFailure failure;
-            if (CompileProcedure(interpreter, procedure, static_cast<int>(i), session, entry, failure, reach)) {
+            if (CompileProcedure(interpreter, procedure, static_cast<int>(i), session, entry, failure, reach,
+                                 translation)) {
                 // The texts move to the entry; a pass after this one takes them back.
                 entry.Source = std::move(procedure.source);
                 entry.Description = std::move(procedure.description);
@@ -315,7 +317,7 @@ bool ShapeProcedureOperations(std::vector<TOperInfo>& operations, std::string& n
 
 bool ProcedureLibrary::CompileProcedure(Interpreter& interpreter, const ProcedureText& procedure, int index,
                                         TSession& session, Algoritms& entry, ProcedureLoadFailure& failure,
-                                        ProcedureReach& reach) {
+                                        ProcedureReach& reach, TranslationScratch& translation) {
     entry.Name = procedure.writtenName;
     entry.FirstLine = procedure.firstLine;
     const MessageSet& m = MessagesOf(session.LanguageCode);
@@ -348,7 +350,7 @@ bool ProcedureLibrary::CompileProcedure(Interpreter& interpreter, const Procedur
     reach.Note(operations);
     // The translation points into the store, whose variables stay where they are as it grows.
     entry.Code = std::make_shared<CompactCode>();
-    TranslateOperations(operations, *store_, *entry.Code);
+    TranslateOperations(operations, *store_, *entry.Code, translation);
     // The variables of its scope are the ones its text made: the procedures are compiled one
     // after another, each in a scope of its own name.
     std::size_t scopeVariables = 0;

@@ -145,9 +145,10 @@ public:
 private:
     // Compiles one procedure as registry entry `index` into entry with interpreter (bound to the
     // procedures' store); false with the failure when it is refused.
-    // Its operations are noted in reach and translated, then dropped.
+    // Its operations are noted in reach and translated (in translation's working room), then dropped.
     bool CompileProcedure(Interpreter& interpreter, const ProcedureText& procedure, int index, TSession& session,
-                          Algoritms& entry, ProcedureLoadFailure& failure, ProcedureReach& reach);
+                          Algoritms& entry, ProcedureLoadFailure& failure, ProcedureReach& reach,
+                          TranslationScratch& translation);
     // Fills every loaded procedure's Operations from its Source, for the runs of the operations
     // as compiled.
     void CompileOperationsAsWritten(TSession& session);
