@@ -243,8 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProcedureErrorText, NamesEachFailingProcedureWithItsLine) {
-    ProcedureLoadError e{
-        true, {{"Foo", 2, "String 2, Error in expression"}, {"Bar", 7, "Function \"X\" is not defined"}}, {}};
+    ProcedureLoadError e;
+    e.failed = true;
+    e.failures = {{"Foo", 2, "String 2, Error in expression"}, {"Bar", 7, "Function \"X\" is not defined"}};
     EXPECT_EQ(ProcedureLoadErrorText("Error in a procedural file Proc.prg", e),
               "Error in a procedural file Proc.prg\r\nProcedure \"Foo\", String 2\r\nString 2, Error in "
               "expression !!!"
