@@ -136,6 +136,43 @@ TEST_F(Procedures, ForLoopInsideProcedureRestartsOnEveryCall) {
               (std::vector<std::string>{"4", "4", "1", ""}));
 }
 
+// The procedures of a file are translated one after another in the same working room: each
+// keeps constants of its own, also after one with more constants than the short list holds.
+TEST_F(Procedures, EachProcedureKeepsItsOwnConstants) {
+    std::string many = "PROCEDURE Many\r\nPARAMETERS n\r\nRETURN n";
+    for (int k = 1; k <= 20; ++k)
+        many += " + n*" + std::to_string(k);
+    many += " + n*19 + n*2"; // written twice: one constant each
+    ASSERT_FALSE(load(many + "\r\nPROCEDURE Few\r\nPARAMETERS n\r\nRETURN n*5 + n*19 + 5\r\n"
+                             "PROCEDURE Others\r\nPARAMETERS n\r\nRETURN n*21 + 22")
+                     .failed);
+    ASSERT_EQ(lib().Loaded.size(), 3u);
+    const std::size_t expected[] = {20, 2, 2};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const CompactCode& code = *lib().Loaded[i].Code;
+        SCOPED_TRACE(lib().Loaded[i].Name);
+        EXPECT_EQ(code.constants.size(), expected[i]);
+        // Every operand that is not a variable, a result or a call's argument list points into
+        // the procedure's own code.
+        auto own = [&](const Value* v) {
+            return (v >= code.constants.data() && v < code.constants.data() + code.constants.size()) ||
+                   (v >= code.resultSlots.data() && v < code.resultSlots.data() + code.resultSlots.size()) ||
+                   v == &code.unreadResult;
+        };
+        const Value* parameter = &lib().Store().At(lib().Store().FindVariable("N", lib().Loaded[i].Name));
+        for (const CompactInstruction& in : code.instructions) {
+            for (const Value* operand : {in.a, in.b}) {
+                if (operand && !own(operand)) {
+                    EXPECT_EQ(operand, parameter);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(h.calc("MANY(1)"), "232");
+    EXPECT_EQ(h.calc("FEW(2)"), "53");
+    EXPECT_EQ(h.calc("OTHERS(1)"), "43");
+}
+
 struct Failure {
     std::string procedure;
     int line;
