@@ -56,7 +56,7 @@ class TVars;
     X(ForStepUp, Jump)          /* ForStep with number literals as limit and step, the step above 0 */       \
     X(ForStepDown, Jump)        /* the same with the step below 0 */                                         \
     X(ForStep, Jump)            /* a FOR loop's end: step *dst by *b, test against *a; not done: jump */     \
-                                /* back to target */                                                         \
+                                /* back to target; done: a limit computed once (flag) is the last value */   \
     X(ForHead, FlagJump)        /* a FOR head whose limit or step is computed: step when the flag in */      \
                                 /* slot `index` is set, then test; done: clear the flag, jump to target */   \
     X(ForRestart, Flag)         /* entering such a loop from above: clear the flag in slot `index` */        \
@@ -85,7 +85,8 @@ struct CompactInstruction {
     Value* dst = nullptr;
     union {
         const Value* const* args = nullptr; // call arguments, argCount of them
-        Value* flag;                        // ForHead, ForRestart, ForContinue: the loop's flag slot
+        Value* flag;                        // ForHead, ForRestart, ForContinue: the loop's flag slot;
+                                            // ForStep: the limit's last computing, or nullptr
         std::uint64_t divisorMultiplier;    // CallModConstant: see RemainderMultiplier
     };
     union {

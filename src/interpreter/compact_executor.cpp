@@ -392,7 +392,10 @@ dispatch:
         bool done;
         if (!StepRealForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line, done))
             done = StepForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line);
-        if (done) QMX_NEXT();
+        if (done) {
+            if (ip->flag) last = ip->flag; // the limit computed once is the last value
+            QMX_NEXT();
+        }
         QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(ForHead) {
