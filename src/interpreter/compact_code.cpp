@@ -437,6 +437,15 @@ std::size_t Translator::TranslateOne(std::size_t i) {
                                  std::isfinite(head.Left.Constant.realRaw());
             if (literal)
                 in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUp : CompactOp::ForStepDown;
+            const bool literalStep = head.Right.Kind == LexemeKind::Number && head.Right.Constant.isReal() &&
+                                     head.Right.Constant.realRaw() != 0;
+            // Any other limit with a literal step is read on every pass, as it is; only the loop's
+            // own variable as its limit is the general step's (which tests against its value before
+            // the step).
+            const bool limitIsCounter =
+                head.Left.Kind == LexemeKind::Variable && head.Left.VariableIndex == head.VariableIndex();
+            if (!literal && literalStep && !limitIsCounter)
+                in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUpTo : CompactOp::ForStepDownTo;
             return 1;
         }
         // A FOR loop whose limit or step is computed goes back to the computing, just after its

@@ -55,6 +55,9 @@ class TVars;
                                 /* *b; done: jump to target */                                               \
     X(ForStepUp, Jump)          /* ForStep with number literals as limit and step, the step above 0 */       \
     X(ForStepDown, Jump)        /* the same with the step below 0 */                                         \
+    X(ForStepUpTo, Jump)        /* ForStep with a number literal above 0 as step and a limit that is */      \
+                                /* not a literal (flag as in ForStep) */                                     \
+    X(ForStepDownTo, Jump)      /* the same with the step below 0 */                                         \
     X(ForStep, Jump)            /* a FOR loop's end: step *dst by *b, test against *a; not done: jump */     \
                                 /* back to target; done: a limit computed once (flag) is the last value */   \
     X(ForHead, FlagJump)        /* a FOR head whose limit or step is computed: step when the flag in */      \

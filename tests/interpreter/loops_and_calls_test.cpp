@@ -158,6 +158,14 @@ TEST_F(LoopsAndCalls, ForLimitsComputedOnceOrAgainAsTheOperationsSay) {
         {"computed step of zero", "k = 0\nFOR i = 1 TO 3 STEP k * 2\nx = i\nENDFOR", ""},
         {"limit of a date", "d = CTOD('01.02.2024')\nc = 0\nFOR i = d TO d + 3\nc = c + 1\nENDFOR\nRETURN c", ""},
         {"output inside", "n = 3\nFOR i = 1 TO n + 0\n? i, n\nENDFOR", ""},
+        // A variable as the limit, with a literal step: read on every pass.
+        {"the body lowers a variable limit", "m = 10\nc = 0\nFOR i = 1 TO m\nm = m - 2\nc = c + 1\nENDFOR\nRETURN c",
+         "4"},
+        {"a variable limit becomes a text", "m = 5\nFOR i = 1 TO m\nIF i = 2\nm = 'x'\nENDIF\nENDFOR", ""},
+        {"the counter as its own limit", "c = 0\nFOR i = 1 TO i\nc = c + 1\nENDFOR\nRETURN c * 100 + i", ""},
+        {"a step past the largest number", "m = 1.7 * 10 ^ 308\nFOR i = 10 ^ 308 TO m STEP 1E308\nx = i\nENDFOR", ""},
+        {"counting down to a variable", "m = 3\ns = 0\nFOR i = 10 TO m STEP -2\ns = s + i\nENDFOR\nRETURN s * 100 + i",
+         "2802"},
         // Not the same on every pass: computed again before every test.
         {"the body lowers the limit", "m = 10\nc = 0\nFOR i = 1 TO m + 0\nm = m - 2\nc = c + 1\nENDFOR\nRETURN c",
          "4"},
