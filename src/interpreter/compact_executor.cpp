@@ -343,7 +343,7 @@ dispatch:
         QMX_NEXT();
     }
     QMX_OP(CallProcedure) {
-        *ip->dst = session_.procedures().CallProcedure(*ip, session_);
+        *ip->dst = session_.procedures().CallProcedure(ip->index, ip->args, ip->argCount, session_);
         last = ip->dst;
         QMX_NEXT();
     }

@@ -231,7 +231,6 @@ ProcedureLoadError ProcedureLibrary::LoadFromText(const std::string& text, TSess
         for (int slot : entry.Code->slotsKeptAcrossCalls)
             entry.RunningState.push_back(&entry.Code->resultSlots[static_cast<std::size_t>(slot)]);
     }
-    FindOverlappingArguments();
     executor_ = std::make_unique<Executor>(session, *store_);
     callable_ = Loaded.size();
     return error;
@@ -284,32 +283,21 @@ bool ProcedureLibrary::CompileProcedure(Interpreter& interpreter, const Procedur
 
 Value ProcedureLibrary::CallProcedure(int index, const Value* args, int count, TSession& session) {
     // The values are a copy of the caller's (the reference executor's argument slots).
-    return Call(index, count, [args](int i) -> const Value& { return args[i]; }, false, session);
-}
-
-Value ProcedureLibrary::CallProcedure(const CompactInstruction& call, TSession& session) {
-    const Value* const* args = call.args;
     return Call(
-        call.index, call.argCount, [args](int i) -> const Value& { return *args[i]; }, call.argumentsOverlap != 0,
-        session);
+        index, count, [args](int i) -> const Value& { return args[i]; },
+        [](const Algoritms&, int) { return false; }, session);
 }
 
-// Arguments can only be a procedure's own parameters when it calls itself, and the places of
-// both are known once the procedures are translated: each call is looked at once, not per run.
-void ProcedureLibrary::FindOverlappingArguments() {
-    for (Algoritms& entry : Loaded) {
-        for (CompactInstruction& in : entry.Code->instructions) {
-            if (in.op != CompactOp::CallProcedure || in.index < 0 ||
-                static_cast<std::size_t>(in.index) >= Loaded.size())
-                continue;
-            const Algoritms& callee = Loaded[static_cast<std::size_t>(in.index)];
-            const int passed = std::min<int>(in.argCount, callee.ParamCount);
-            in.argumentsOverlap = 0;
+Value ProcedureLibrary::CallProcedure(int index, const Value* const* args, int count, TSession& session) {
+    return Call(
+        index, count, [args](int i) -> const Value& { return *args[i]; },
+        [args](const Algoritms& proc, int passed) {
             for (int i = 1; i < passed; ++i)
                 for (int j = 0; j < i; ++j)
-                    if (in.args[i] == callee.ParamPlaces[static_cast<std::size_t>(j)]) in.argumentsOverlap = 1;
-        }
-    }
+                    if (args[i] == proc.ParamPlaces[static_cast<std::size_t>(j)]) return true;
+            return false;
+        },
+        session);
 }
 
 void ProcedureLibrary::RaiseNotLoaded(int index) const {
@@ -377,8 +365,8 @@ ExecFrame& ProcedureLibrary::AddFrame() {
     return *frames_.back();
 }
 
-template <class ArgumentAt>
-Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, bool overlapping, TSession& session) {
+template <class ArgumentAt, class Overlaps>
+Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, Overlaps overlaps, TSession& session) {
     if (static_cast<std::size_t>(index) >= callable_) RaiseNotLoaded(index); // a negative one too
     // Every call looks at the stop flag: a tree of calls whose frames each run only a few
     // operations never reaches the executor's periodic check, yet can run for hours.
@@ -401,7 +389,7 @@ Value ProcedureLibrary::Call(int index, int count, ArgumentAt argumentAt, bool o
     bool together = false;
     if (proc.ActiveCalls > 0) {
         SaveRunningState(proc);
-        together = overlapping;
+        together = passed > 1 && overlaps(proc, passed);
         if (together) WriteParametersTogether(proc, passed, argumentAt);
     }
     if (!together)

@@ -127,8 +127,8 @@ public:
     ProcedureLoadError LoadFromText(const std::string& text, TSession& session);
     // Runs procedure `index` with count argument values; throws ERunError.
     Value CallProcedure(int index, const Value* args, int count, TSession& session);
-    // The call of a compact instruction (CallProcedure): the arguments where they lie.
-    Value CallProcedure(const CompactInstruction& call, TSession& session);
+    // The same with the arguments where they lie (the compact code's operands).
+    Value CallProcedure(int index, const Value* const* args, int count, TSession& session);
     // The procedures' variable store.
     TVars& Store() { return *store_; }
     // Calls run the operations as compiled instead of their translation: the reference the
@@ -141,12 +141,10 @@ private:
     bool CompileProcedure(Interpreter& interpreter, const ProcedureText& procedure, int index, TSession& session,
                           Algoritms& entry, ProcedureLoadFailure& failure);
 
-    // argumentAt(i) gives argument i; overlapping tells whether an argument is a parameter of the
-    // procedure that an earlier argument is written to.
-    template <class ArgumentAt>
-    Value Call(int index, int count, ArgumentAt argumentAt, bool overlapping, TSession& session);
-    // Marks the calls of the procedures' code whose arguments overlap the parameters written.
-    void FindOverlappingArguments();
+    // argumentAt(i) gives argument i; overlaps(proc, passed) tells whether an argument is a
+    // parameter of proc that an earlier argument is written to.
+    template <class ArgumentAt, class Overlaps>
+    Value Call(int index, int count, ArgumentAt argumentAt, Overlaps overlaps, TSession& session);
     [[noreturn]] void RaiseNotLoaded(int index) const;
     [[noreturn]] void RaiseTooDeep() const;
     // The frame of a call deeper than any before.
