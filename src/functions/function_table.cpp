@@ -431,7 +431,26 @@ constexpr std::array<TFunction, kFunctionCount> WithDirectRows(std::array<TFunct
     return rows;
 }
 
-constexpr std::array<TFunction, kFunctionCount> kTable = WithDirectRows(kRows);
+// The computations whose result is a function of their arguments (and their count) alone.
+constexpr ComputeFn kPureComputations[] = {
+    ComputeMax,     ComputeMin,      ComputeVal,     ComputeAbs,     ComputeSqrt,    ComputeInt,
+    ComputeRound,   ComputeCeiling,  ComputeFloor,   ComputeSign,    ComputeEmpty,   ComputeMod,
+    ComputePi,      ComputeIif,      ComputeNot,     ComputeFactor,  ComputeLen,     ComputeLeft,
+    ComputeRight,   ComputeSubstr,   ComputeAsc,     ComputeChr,     ComputeAt,      ComputeAtc,
+    ComputeRat,     ComputeOccurs,   ComputeAllTrim, ComputeLTrim,   ComputeRTrim,   ComputeUpper,
+    ComputeLower,   ComputeSin,      ComputeCos,     ComputeTan,     ComputeAcos,    ComputeAsin,
+    ComputeAtan,    ComputeLog,      ComputeLog10,   ComputeExp,     ComputeDay,     ComputeMonth,
+    ComputeYear,    ComputeDow,      ComputeIsLeapYear, ComputeBitAnd, ComputeBitOr, ComputeBitXor,
+};
+
+constexpr std::array<TFunction, kFunctionCount> WithPureRows(std::array<TFunction, kFunctionCount> rows) {
+    for (TFunction& row : rows)
+        for (ComputeFn pure : kPureComputations)
+            if (row.Compute == pure) row.Pure = true;
+    return rows;
+}
+
+constexpr std::array<TFunction, kFunctionCount> kTable = WithPureRows(WithDirectRows(kRows));
 
 } // namespace
 

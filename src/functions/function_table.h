@@ -45,6 +45,11 @@ struct TFunction {
     // them: a call may then hand it its arguments where they lie. Every row of fixed arity is;
     // a row of variable arity says so when its computation goes by the argument count.
     bool Direct = false;
+    // True when a call's result depends on its arguments alone (never on the clock, random
+    // numbers, files, session settings or the stop flag) and the call changes nothing: a loop
+    // may compute such a call once while its arguments stay as they are. Set by the table from
+    // the computations that read nothing but their arguments and their count.
+    bool Pure = false;
 };
 inline constexpr bool kSideEffects = true;
 inline constexpr bool kAddedFunction = true;

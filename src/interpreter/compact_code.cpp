@@ -39,7 +39,7 @@ public:
     Translator(const std::vector<TOperInfo>& ops, TVars& store, CompactCode& code, TranslationScratch& scratch)
         : ops_(ops), store_(store), code_(code), first_(scratch.first), jumpedTo_(scratch.jumpedTo),
           readers_(scratch.readers), endOfLoop_(scratch.endOfLoop), steppedInPlace_(scratch.steppedInPlace),
-          slotOf_(scratch.slotOf), targets_(scratch.targets), scratch_(scratch) {
+          headOnce_(scratch.headOnce), slotOf_(scratch.slotOf), targets_(scratch.targets), scratch_(scratch) {
         scratch.fewConstants.clear();
         scratch.moreConstants.clear();
     }
@@ -56,6 +56,8 @@ private:
     void TranslateCall(const TOperInfo& op, std::size_t i);
     void TranslateFor(const TOperInfo& op, std::size_t i);
     void FindKeptSlots();
+    int LoopFor(const TOperInfo& op) const;
+    bool HeadIsInvariant(std::size_t label, std::size_t head) const;
     Value* Slot(std::size_t op);
     // The jump target of the instruction emitted last, an operation index until the end.
     void SetTarget(int operation) { targets_.back() = operation; }
@@ -70,6 +72,9 @@ private:
     std::vector<int>& readers_;         // how many operands read each operation's result
     std::vector<int>& endOfLoop_;       // for a For: its loop's EndFor, else -1
     std::vector<bool>& steppedInPlace_; // for a For right after its label: one fused test
+    // For a For whose limit and step are computed once per entry (see HeadIsInvariant): the
+    // operation whose value is the run's last one when the loop ends, else -1.
+    std::vector<int>& headOnce_;
     std::vector<int>& slotOf_;          // each operation's result slot, -1 for none
     std::vector<int>& targets_;         // each instruction's jump target (an operation index)
     TranslationScratch& scratch_;
@@ -153,6 +158,7 @@ void Translator::Study() {
     readers_.assign(n, 0);
     endOfLoop_.assign(n, -1);
     steppedInPlace_.assign(n, false);
+    headOnce_.assign(n, -1);
     auto countReader = [&](const TOperand& o) {
         if (o.Kind == LexemeKind::ResultRef && o.ResultNumber >= 1 &&
             static_cast<std::size_t>(o.ResultNumber) <= n)
@@ -166,24 +172,91 @@ void Translator::Study() {
             countReader(arg);
         if (JumpsToTarget(op.Kind) && op.Target >= 0 && static_cast<std::size_t>(op.Target) <= n) {
             jumpedTo_[static_cast<std::size_t>(op.Target)] = true;
-            if (op.Kind == LexemeKind::EndFor &&
-                ops_[static_cast<std::size_t>(op.Target)].Kind == LexemeKind::For)
-                endOfLoop_[static_cast<std::size_t>(op.Target)] = static_cast<int>(i);
+            const int head = op.Kind == LexemeKind::EndFor ? LoopFor(op) : -1;
+            if (head >= 0) endOfLoop_[static_cast<std::size_t>(head)] = static_cast<int>(i);
         }
     }
     // A FOR whose limit and step need no computing follows its label at once; EndFor and LOOP
     // then land on it only to step, and the step, test and jump back become one instruction.
+    // A FOR whose limit and step are computed the same on every pass (HeadIsInvariant) is
+    // computed once per entry from above and stepped the same way.
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const TOperInfo& op = ops_[i];
-        if (op.Kind != LexemeKind::LabelFor || op.ForOperationNumber() != static_cast<int>(i) + 2) continue;
-        if (ops_[i + 1].Kind != LexemeKind::For || endOfLoop_[i + 1] < 0) continue;
+        if (op.Kind != LexemeKind::LabelFor || op.ForOperationNumber() < static_cast<int>(i) + 2) continue;
+        const auto head = static_cast<std::size_t>(op.ForOperationNumber() - 1);
+        if (head >= n || ops_[head].Kind != LexemeKind::For || endOfLoop_[head] < 0) continue;
         bool onlyLoopJumps = true;
         for (const TOperInfo& other : ops_)
             if (JumpsToTarget(other.Kind) && other.Target == static_cast<int>(i) + 1 &&
                 other.Kind != LexemeKind::EndFor && other.Kind != LexemeKind::Loop)
                 onlyLoopJumps = false;
-        steppedInPlace_[i + 1] = onlyLoopJumps;
+        if (!onlyLoopJumps) continue;
+        if (head == i + 1) {
+            steppedInPlace_[head] = true;
+        } else if (HeadIsInvariant(i, head)) {
+            steppedInPlace_[head] = true;
+            headOnce_[head] = static_cast<int>(head) - 1;
+        }
     }
+}
+
+// The For of an EndFor or LOOP (which jump to the For, or to the computing of its limit just
+// after its label), or -1 (a LOOP of DO WHILE).
+int Translator::LoopFor(const TOperInfo& op) const {
+    const std::size_t n = ops_.size();
+    if (op.Target < 0 || static_cast<std::size_t>(op.Target) >= n) return -1;
+    const auto target = static_cast<std::size_t>(op.Target);
+    if (ops_[target].Kind == LexemeKind::For) return op.Target;
+    if (target == 0 || ops_[target - 1].Kind != LexemeKind::LabelFor) return -1;
+    const int head = ops_[target - 1].ForOperationNumber() - 1;
+    return head >= 0 && static_cast<std::size_t>(head) < n && ops_[static_cast<std::size_t>(head)].Kind == LexemeKind::For
+               ? head
+               : -1;
+}
+
+// Whether the operations between a FOR's label and the For (its limit and step) give the same
+// values and the same failures on every pass: they only compute (no jumps, procedure calls or
+// built-ins whose result depends on anything but their arguments), nothing jumps into them, and
+// no operation of the loop (the For itself included) writes a variable they read. Procedure
+// calls in the loop cannot write them: a procedure's variables are its own, and a running
+// procedure's are put back after a call of it returns.
+bool Translator::HeadIsInvariant(std::size_t label, std::size_t head) const {
+    const auto end = static_cast<std::size_t>(endOfLoop_[head]);
+    for (std::size_t k = label + 2; k <= head; ++k)
+        if (jumpedTo_[k]) return false;
+    std::vector<int> read;
+    auto reads = [&](const TOperand& o) {
+        if (o.Kind == LexemeKind::Variable) read.push_back(o.VariableIndex);
+    };
+    for (std::size_t k = label + 1; k < head; ++k) {
+        const TOperInfo& op = ops_[k];
+        const LexemeKind kind = op.Kind;
+        const bool computes = kind == LexemeKind::Plus || kind == LexemeKind::Minus || kind == LexemeKind::Times ||
+                              kind == LexemeKind::Divide || kind == LexemeKind::Percent ||
+                              kind == LexemeKind::Power || kind == LexemeKind::And || kind == LexemeKind::Or ||
+                              kind == LexemeKind::Xor || IsComparison(kind) || kind == LexemeKind::Copy;
+        const bool pureCall = kind == LexemeKind::FunctionCall && op.FunctionRow() >= 0 &&
+                              op.FunctionRow() < kFunctionCount && FunctionRow(op.FunctionRow()).Pure;
+        if (!computes && !pureCall) return false;
+        reads(op.Left);
+        reads(op.Right);
+        for (const TOperand& arg : op.Args)
+            reads(arg);
+    }
+    // The last value computed is the run's value when the loop ends: it needs a slot of its own.
+    if (readers_[head - 1] == 0) return false;
+    for (std::size_t k = head; k <= end; ++k) {
+        const TOperInfo& op = ops_[k];
+        int written = -1;
+        if (op.Kind == LexemeKind::For)
+            written = op.VariableIndex();
+        else if ((op.Kind == LexemeKind::Assign && op.StoresValue()) || op.Kind == LexemeKind::AppendAssign)
+            written = op.Left.VariableIndex;
+        if (written >= 0)
+            for (int variable : read)
+                if (variable == written) return false;
+    }
+    return true;
 }
 
 void Translator::TranslateCall(const TOperInfo& op, std::size_t i) {
@@ -363,20 +436,25 @@ std::size_t Translator::TranslateOne(std::size_t i) {
     }
     case LexemeKind::EndFor:
     case LexemeKind::Loop: {
-        const TOperInfo& head = ops_[static_cast<std::size_t>(op.Target)];
-        if (head.Kind == LexemeKind::For && steppedInPlace_[static_cast<std::size_t>(op.Target)]) {
+        const int headAt = LoopFor(op);
+        if (headAt >= 0 && steppedInPlace_[static_cast<std::size_t>(headAt)]) {
+            const TOperInfo& head = ops_[static_cast<std::size_t>(headAt)];
             if (op.Kind == LexemeKind::Loop) {
                 // LOOP goes to the loop's end, which steps.
                 Emit(CompactOp::Jump, op, i);
-                SetTarget(endOfLoop_[static_cast<std::size_t>(op.Target)]);
+                SetTarget(endOfLoop_[static_cast<std::size_t>(headAt)]);
                 return 1;
             }
             CompactInstruction& in = Emit(CompactOp::ForStep, op, i);
             in.dst = &store_.At(head.VariableIndex());
             in.a = Operand(head.Left);
             in.b = Operand(head.Right);
-            SetTarget(op.Target + 1);
+            SetTarget(headAt + 1);
             in.line = head.Line; // a step of 0 names the FOR's line
+            // A limit computed once: the loop ends with that computation's value as the last one,
+            // as when it is computed again for the test that ends it.
+            const int once = headOnce_[static_cast<std::size_t>(headAt)];
+            if (once >= 0) in.flag = Slot(static_cast<std::size_t>(once));
             // Literal limit and step cannot change: their kinds and the direction are known.
             const bool literal = head.Left.Kind == LexemeKind::Number &&
                                  head.Right.Kind == LexemeKind::Number && head.Left.Constant.isReal() &&
@@ -384,6 +462,15 @@ std::size_t Translator::TranslateOne(std::size_t i) {
                                  std::isfinite(head.Left.Constant.realRaw());
             if (literal)
                 in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUp : CompactOp::ForStepDown;
+            const bool literalStep = head.Right.Kind == LexemeKind::Number && head.Right.Constant.isReal() &&
+                                     head.Right.Constant.realRaw() != 0;
+            // Any other limit with a literal step is read on every pass, as it is; only the loop's
+            // own variable as its limit is the general step's (which tests against its value before
+            // the step).
+            const bool limitIsCounter =
+                head.Left.Kind == LexemeKind::Variable && head.Left.VariableIndex == head.VariableIndex();
+            if (!literal && literalStep && !limitIsCounter)
+                in.op = head.Right.Constant.realRaw() > 0 ? CompactOp::ForStepUpTo : CompactOp::ForStepDownTo;
             return 1;
         }
         // A FOR loop whose limit or step is computed goes back to the computing, just after its
@@ -444,6 +531,12 @@ void Translator::FindKeptSlots() {
         read(ops_[i].Right, i);
         for (const TOperand& arg : ops_[i].Args)
             read(arg, i);
+        // A limit and step computed once are read again by the step at the loop's end.
+        const int head = ops_[i].Kind == LexemeKind::EndFor ? LoopFor(ops_[i]) : -1;
+        if (head >= 0 && headOnce_[static_cast<std::size_t>(head)] >= 0) {
+            read(ops_[static_cast<std::size_t>(head)].Left, i);
+            read(ops_[static_cast<std::size_t>(head)].Right, i);
+        }
     }
     for (const CompactInstruction& in : code_.instructions)
         if (in.op == CompactOp::ForHead) kept[static_cast<std::size_t>(in.index)] = true;

@@ -56,8 +56,11 @@ class TVars;
                                 /* *b; done: jump to target */                                               \
     X(ForStepUp, Jump)          /* ForStep with number literals as limit and step, the step above 0 */       \
     X(ForStepDown, Jump)        /* the same with the step below 0 */                                         \
+    X(ForStepUpTo, Jump)        /* ForStep with a number literal above 0 as step and a limit that is */      \
+                                /* not a literal (flag as in ForStep) */                                     \
+    X(ForStepDownTo, Jump)      /* the same with the step below 0 */                                         \
     X(ForStep, Jump)            /* a FOR loop's end: step *dst by *b, test against *a; not done: jump */     \
-                                /* back to target */                                                         \
+                                /* back to target; done: a limit computed once (flag) is the last value */   \
     X(ForHead, FlagJump)        /* a FOR head whose limit or step is computed: step when the flag in */      \
                                 /* slot `index` is set, then test; done: clear the flag, jump to target */   \
     X(ForRestart, Flag)         /* entering such a loop from above: clear the flag in slot `index` */        \
@@ -86,7 +89,8 @@ struct CompactInstruction {
     Value* dst = nullptr;
     union {
         const Value* const* args = nullptr; // call arguments, argCount of them
-        Value* flag;                        // ForHead, ForRestart, ForContinue: the loop's flag slot
+        Value* flag;                        // ForHead, ForRestart, ForContinue: the loop's flag slot;
+                                            // ForStep: the limit's last computing, or nullptr
         std::uint64_t divisorMultiplier;    // CallModConstant: see RemainderMultiplier
     };
     union {
@@ -133,7 +137,7 @@ public:
 struct TranslationScratch {
     using ConstantKey = std::pair<int, std::uint64_t>; // a constant's kind and contents
     static constexpr std::size_t kFewConstants = 16;
-    std::vector<int> first, readers, endOfLoop, slotOf, targets, callsBefore;
+    std::vector<int> first, readers, endOfLoop, headOnce, slotOf, targets, callsBefore;
     std::vector<bool> jumpedTo, steppedInPlace, kept;
     std::vector<std::pair<ConstantKey, const Value*>> fewConstants;
     std::map<ConstantKey, const Value*> moreConstants;

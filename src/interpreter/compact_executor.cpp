@@ -384,6 +384,27 @@ dispatch:
     QMX_FOR_STEP_CONSTANT(ForStepUp, <=)
     QMX_FOR_STEP_CONSTANT(ForStepDown, >=)
 #undef QMX_FOR_STEP_CONSTANT
+    // A limit read on every pass (a variable, or computed once) may be any value: a real one
+    // (whatever its size) is tested as the general step tests it, anything else goes there.
+#define QMX_FOR_STEP_TO(name, beyond)                                                                        \
+    QMX_OP(name) {                                                                                           \
+        lookAtStop();                                                                                        \
+        Value& v = *ip->dst;                                                                                 \
+        if (v.kind() == ValueKind::Real && ip->a->kind() == ValueKind::Real) {                               \
+            const double x = v.realRaw() + ip->b->realRaw();                                                 \
+            if (std::isfinite(x)) {                                                                          \
+                holdLast(&v);                                                                                \
+                v.replaceReal(x);                                                                            \
+                if (!(x beyond ip->a->realRaw())) QMX_JUMP(ip->jumpTo);                                      \
+                if (ip->flag) last = ip->flag;                                                               \
+                QMX_NEXT();                                                                                  \
+            }                                                                                                \
+        }                                                                                                    \
+        goto forStep;                                                                                        \
+    }
+    QMX_FOR_STEP_TO(ForStepUpTo, >)
+    QMX_FOR_STEP_TO(ForStepDownTo, <)
+#undef QMX_FOR_STEP_TO
     QMX_OP(ForStep) {
         lookAtStop();
     forStep:
@@ -392,7 +413,10 @@ dispatch:
         bool done;
         if (!StepRealForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line, done))
             done = StepForLoop(v, *ip->a, *ip->b, true, session_.LanguageCode, ip->line);
-        if (done) QMX_NEXT();
+        if (done) {
+            if (ip->flag) last = ip->flag; // the limit computed once is the last value
+            QMX_NEXT();
+        }
         QMX_JUMP(ip->jumpTo);
     }
     QMX_OP(ForHead) {
