@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillmox;
@@ -330,6 +331,29 @@ private slots:
         QVERIFY(!live.isRunning() && !live.isContinuing());
         QVERIFY(shown.size() <= 2); // the first run and at most one that went on from it
         QCOMPARE(w.shown(), (QStringList{"7", kWaiting, kWaiting}));
+    }
+
+    // A live run's error, in the status bar and at its line, is said again in the language the
+    // interface is switched to (both ways).
+    void aLiveErrorIsSaidAgainInTheNewLanguage() {
+        LiveWindow w;
+        const auto status = [&w] { return w.form->statusMessage()->text(); };
+        const auto cyrillic = [](const QString& text) {
+            return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        };
+        w.form->action(ActionId::Russian)->trigger();
+        w.type(QStringLiteral("1 + 2\nnosuch + 1"));
+        QTRY_VERIFY(w.results().isError(1));
+        QTRY_VERIFY(cyrillic(status()));
+        QVERIFY(cyrillic(w.results().lineText(1)));
+        w.form->action(ActionId::English)->trigger();
+        QTRY_VERIFY(!status().isEmpty() && !cyrillic(status()));
+        QVERIFY(w.results().isError(1));
+        QVERIFY(!cyrillic(w.results().lineText(1)));
+        QCOMPARE(w.shown().value(0), QStringLiteral("3"));
+        w.form->action(ActionId::Russian)->trigger();
+        QTRY_VERIFY(cyrillic(status()));
+        QVERIFY(cyrillic(w.results().lineText(1)));
     }
 };
 

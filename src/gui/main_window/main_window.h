@@ -450,6 +450,9 @@ private:
     void AddExportCommands();          // Copy with results in Edit, the Export submenu in File
     // The texts of the commands added to the menus outside the action table (Export, Graph).
     void ApplyLanguageToAddedCommands();
+    // The errors a live run showed (status bar, marks) are said again in the interface language:
+    // the live run is made again from the top.
+    void RedoLiveErrorsInLanguage();
     void Export(SheetFormat format);
     // The rows of the calculator sheet (of the selected lines when `selectionOnly`), numbers
     // without grouping when `plainNumbers`.
@@ -527,6 +530,7 @@ private:
     bool editorHoldsCalculator_ = true; // which mode's text the editor holds
     std::unique_ptr<DocumentPrinter> printComponent_;
     EvaluationOutcome lastOutcome_;
+    bool liveErrorsShown_ = false; // the errors in place came from a live run
     bool shownOnce_ = false;
     bool closing_ = false;
     GlobalHotKey* hotKey_ = nullptr;

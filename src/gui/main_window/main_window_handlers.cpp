@@ -108,6 +108,7 @@ void MainWindow::RunEvaluation() {
     UpdateResultsLayout();
     // Errors are marked where they are and the caret goes to the first; no box takes the typing.
     const bool failed = ShowRunErrors(pane, lastOutcome_, true);
+    liveErrorsShown_ = false;
     if (calculator && lastOutcome_.evaluated && !failed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
@@ -280,12 +281,14 @@ void MainWindow::SwitchToEnglish() {
     action(ActionId::English)->setChecked(true);
     ApplyLanguage();
     ShowButtonPanel();
+    RedoLiveErrorsInLanguage();
 }
 
 void MainWindow::SwitchToRussian() {
     action(ActionId::Russian)->setChecked(true);
     ApplyLanguage();
     ShowButtonPanel();
+    RedoLiveErrorsInLanguage();
 }
 
 void MainWindow::ToggleToolBar() {

@@ -113,6 +113,15 @@ void MainWindow::ApplyExtraSettings() {
     SaveExtraSettings(ExtensionSettingsFile(), extraSettings_);
 }
 
+void MainWindow::RedoLiveErrorsInLanguage() {
+    if (!liveErrorsShown_ || !liveResults_ || !liveResults_->isEnabled() || !IsCalculatorMode() ||
+        runner_->IsRunning() || editor_->isReadOnly())
+        return;
+    // Their texts come from the run, in the language it ran in.
+    liveResults_->cancel();
+    liveResults_->runNow();
+}
+
 void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {
     if (!IsCalculatorMode() || runner_->IsRunning()) return;
     // The lines above the run's first line keep their results; each result remembers its line,
@@ -122,7 +131,7 @@ void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {
         resultsView_->setLines({}); // a blank text has no results
     else
         resultsView_->replaceLinesFrom(first, std::move(outcome->lines));
-    ShowRunErrors(outcome->run, outcome->evaluation, false, first);
+    liveErrorsShown_ = ShowRunErrors(outcome->run, outcome->evaluation, false, first);
     ShowVariables(outcome->run.variables());
     emit LiveResultsShown();
 }
