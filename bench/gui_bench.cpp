@@ -1,5 +1,6 @@
 // Speed of the window program: a colouring pass over a long program, a calculator run of many
 // lines into the results pane, and start-up to a shown window. Runs under the offscreen platform.
+#include "gui/app/allocator_tuning.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
 #include "gui/editor/completion_index.h"
@@ -567,6 +568,7 @@ BENCHMARK(BM_CallTipAtCaret)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TuneAllocator(); // as the window program starts
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);

@@ -318,6 +318,41 @@ private slots:
             QCOMPARE(w.results().lineText(i), QString::number(i));
     }
 
+    // The runs that go on after a cut take their lines from the text the first one was given
+    // (the window does not take the rest of the text again), carrying the variables on; an edit
+    // while they go on is seen by the next run.
+    void runsThatGoOnTakeTheirLinesFromTheTextTakenOnce() {
+        LiveWindow w(kProcedures);
+        LiveResults& live = *w.form->liveResults();
+        live.setBudgetMilliseconds(100);
+        QSignalSpy shown(w.form.get(), &MainWindow::LiveResultsShown);
+        QStringList lines{QStringLiteral("x = 0")};
+        for (int i = 1; i < 300; ++i)
+            lines << QStringLiteral("x = x + Count(200000) - 199999");
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        QVERIFY(shown.wait(20000));
+        QVERIFY2(w.results().isWaiting(299), "the first run was not cut short; give its lines more work");
+        const auto allShown = [&](int add) {
+            for (int i = 0; i < 300; ++i)
+                if (w.results().isWaiting(i) || w.results().isStale(i) ||
+                    w.results().lineText(i) != QString::number(i == 0 ? add : i + add))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(0), 60000);
+        QVERIFY(live.runsInTakenText() >= 1);
+        QTRY_VERIFY(!live.isRunning() && !live.isContinuing());
+
+        // An edit at the top while they go on: the runs after it see the new text.
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        QVERIFY(shown.wait(20000));
+        QVERIFY(live.isContinuing() || live.isRunning() || !allShown(0));
+        QTextCursor cursor(w.editor().document()->firstBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("+5"));
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(5), 60000);
+    }
+
     // A line that alone takes the whole budget stops the runs going on: it and the lines after it
     // wait for Enter, and nothing runs again until the next edit.
     void aLineLongerThanTheBudgetEndsTheRunsThatGoOn() {

@@ -51,11 +51,13 @@ void MainWindow::CreateLiveResults() {
             const QTextDocument* document = editor_->document();
             request.lineCount = document->blockCount();
             request.firstLine = std::clamp(firstLine, 0, request.lineCount - 1);
-            // Lines from one with a character outside cp1251 on wait for Enter, which refuses it.
-            int badLine = 0;
-            UnmappableCharacter bad;
-            Utf8LinesToCp1251Exact(TextFromLine(*document, request.firstLine).toStdString(), request.text, badLine,
-                                   bad);
+            if (firstLine != LiveResults::kSettingsOnly) {
+                // Lines from one with a character outside cp1251 on wait for Enter, which refuses it.
+                int badLine = 0;
+                UnmappableCharacter bad;
+                Utf8LinesToCp1251Exact(TextFromLine(*document, request.firstLine).toStdString(), request.text,
+                                       badLine, bad);
+            }
             request.resultBase = ResultBase;
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;
