@@ -74,14 +74,20 @@ void MainWindow::RunEvaluation() {
     LiveResume resume;
     resume.checkpointEvery = LiveResults::kCheckpointLines;
     resume.from = calculator ? EnterStartingPoint(text) : nullptr;
-    const int first = resume.from ? resume.from->line : 0;
+    int first = resume.from ? resume.from->line : 0;
     std::string tail;
     if (resume.from) {
         std::size_t at = 0;
-        for (int i = 0; i < first; ++i)
-            at = text.find('\n', at) + 1;
-        tail = text.substr(at);
+        for (int i = 0; i < first && at != std::string::npos; ++i) {
+            at = text.find('\n', at);
+            if (at != std::string::npos) ++at;
+        }
+        if (at == std::string::npos)
+            resume.from = nullptr; // never: the checkpoint is above a line of the text
+        else
+            tail = text.substr(at);
     }
+    if (!resume.from) first = 0;
     const bool wasReadOnly = editor_->isReadOnly();
     editor_->setReadOnly(true);
     lastOutcome_ = runner_->Run(resume.from ? tail : text,
