@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -353,6 +354,13 @@ void BM_SheetPasteToIdle(benchmark::State& state) {
                                                 .arg(shots)
                                                 .arg(lines)
                                                 .arg(language == ActionId::English ? "en" : "ru"));
+            }
+            // Scrolled to the middle and back to the end: the lines brought into view are coloured.
+            QScrollBar* bar = started.window->editor()->verticalScrollBar();
+            for (const int place : {bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(place);
+                Settle(*started.window, 300);
+                started.window->grab().save(QStringLiteral("%1/sheet-%2-at-%3.png").arg(shots).arg(lines).arg(place));
             }
         }
     }
