@@ -40,10 +40,16 @@ start_side tsan nice -n 5 scripts/tsan-check.sh build-tsan
 passed=0
 failed=0
 status=0
-run_ctest() { # folder label
+run_ctest() { # folder [--by-program]
   local log
   log=$(mktemp)
-  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j"$jobs" --timeout 600) 2>&1 | tee "$log"
+  if [ "${2:-}" = --by-program ]; then
+    # One process per test program (in shards) rather than per case: see the script.
+    QT_QPA_PLATFORM=offscreen scripts/ctest-by-program.py "$1" --jobs "$jobs" --timeout 600 2>&1 | tee "$log"
+  else
+    (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j"$jobs" --timeout 600) 2>&1 |
+      tee "$log"
+  fi
   local rc=${PIPESTATUS[0]}
   local line
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
@@ -61,7 +67,7 @@ run_ctest() { # folder label
 echo "== Tests (release build)"
 run_ctest build
 echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan --by-program
 
 # One more test per check below: passed or failed as a whole.
 count_check() { # label status

@@ -50,8 +50,11 @@ if [ ! -d "$deps/include/CLI" ] && [ -d /usr/include/CLI ]; then
 fi
 
 echo "== Quillmox for Windows"
+# Without precompiled headers: the forced compatibility header would come before them, and so
+# this build also checks that every source includes what it uses.
 cmake -S "$root" -B "$build/quillmox" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DQUILLMOX_GUI=OFF -DQUILLMOX_BENCH=OFF -DCMAKE_FIND_ROOT_PATH="$deps" -DCMAKE_PREFIX_PATH="$deps" \
+  -DQUILLMOX_PCH=OFF \
   -DCMAKE_CXX_FLAGS="-isystem $deps/include -include $root/cmake/mingw-test-compat.h" >/dev/null || exit 1
 cmake --build "$build/quillmox" -j"$jobs" --target quillmox-cli interpreter_tests functions_tests settings_tests ||
   exit 1

@@ -186,7 +186,10 @@ def check_costs():
     with open(os.path.join(folder, "Proc.prg"), "w") as f:
         for i in range(100000):
             f.write(f"PROCEDURE P{i}\r\nRETURN {i}\r\n")
-    out, err, status = run(["--timeout", "30", "-e", "P99999() + P0()"], env={"QUILLMOX_HOME": folder}, timeout=90)
+    # The bound tells linear from quadratic (hours here) even in a sanitizer build on a busy
+    # machine; the load time itself is measured in bench/program_memory.py.
+    out, err, status = run(["--timeout", "180", "-e", "P99999() + P0()"], env={"QUILLMOX_HOME": folder},
+                           timeout=400)
     report("100,000 procedures load in linear time", out == "99,999\n" and status == 0, (out, err, status))
 
 

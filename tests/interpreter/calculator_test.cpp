@@ -171,7 +171,9 @@ TEST(CalculatorMode, RefusedLinesAreReportedInPlaceAndTheRestStillRuns) {
         EXPECT_EQ(pane.refusalLines, c.refusedLines);
         EXPECT_EQ(pane.errorLines, c.failedLines);
         EXPECT_EQ(outcome.compileErrors, static_cast<int>(c.refusedLines.size()));
-        if (!c.refusedLines.empty()) EXPECT_EQ(outcome.compileErrorLine, c.refusedLines.front());
+        if (!c.refusedLines.empty()) {
+            EXPECT_EQ(outcome.compileErrorLine, c.refusedLines.front());
+        }
         EXPECT_EQ(pane.refusals.size(), c.refusedLines.size());
         // Live, the refused line is marked the same way and the lines after it still compute.
         MarkingPane live;
