@@ -4,6 +4,7 @@
 
 #include "interpreter/operations.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ struct Algoritms;
 // statement changes nothing but that session, so privateSession lets it pass.
 std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
                             bool privateSession = false);
+
+// What running a calculator line a second time does, judged from its compiled operations.
+enum class Rerun : std::uint8_t {
+    Same,      // the same result and state: operators, literals, variables and pure functions only
+    MayDiffer, // a result that may differ (the clock, random numbers, the machine's state)
+    Effect,    // it changes the session or reaches outside (SET, procedures, files, anything else)
+};
+Rerun RerunOf(const std::vector<TOperInfo>& operations);
 
 // Sets SideEffectFree on every loaded procedure whose body, and everything it calls in turn,
 // has no side effect. Procedures that call each other are free together when nothing else is
