@@ -1,5 +1,6 @@
 // Speed of the window program: a colouring pass over a long program, a calculator run of many
 // lines into the results pane, and start-up to a shown window. Runs under the offscreen platform.
+#include "gui/app/allocator_tuning.h"
 #include "gui/editor/code_editor.h"
 #include "gui/editor/colourer.h"
 #include "gui/editor/completion_index.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -353,6 +355,13 @@ void BM_SheetPasteToIdle(benchmark::State& state) {
                                                 .arg(lines)
                                                 .arg(language == ActionId::English ? "en" : "ru"));
             }
+            // Scrolled to the middle and back to the end: the lines brought into view are coloured.
+            QScrollBar* bar = started.window->editor()->verticalScrollBar();
+            for (const int place : {bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(place);
+                Settle(*started.window, 300);
+                started.window->grab().save(QStringLiteral("%1/sheet-%2-at-%3.png").arg(shots).arg(lines).arg(place));
+            }
         }
     }
     state.counters["resident_MiB"] = mib;
@@ -567,6 +576,7 @@ BENCHMARK(BM_CallTipAtCaret)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TuneAllocator(); // as the window program starts
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include "functions/computations.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace quillmox {
@@ -431,22 +432,30 @@ constexpr std::array<TFunction, kFunctionCount> WithDirectRows(std::array<TFunct
     return rows;
 }
 
-// The computations whose result is a function of their arguments (and their count) alone.
-constexpr ComputeFn kPureComputations[] = {
-    ComputeMax,     ComputeMin,      ComputeVal,     ComputeAbs,     ComputeSqrt,    ComputeInt,
-    ComputeRound,   ComputeCeiling,  ComputeFloor,   ComputeSign,    ComputeEmpty,   ComputeMod,
-    ComputePi,      ComputeIif,      ComputeNot,     ComputeFactor,  ComputeLen,     ComputeLeft,
-    ComputeRight,   ComputeSubstr,   ComputeAsc,     ComputeChr,     ComputeAt,      ComputeAtc,
-    ComputeRat,     ComputeOccurs,   ComputeAllTrim, ComputeLTrim,   ComputeRTrim,   ComputeUpper,
-    ComputeLower,   ComputeSin,      ComputeCos,     ComputeTan,     ComputeAcos,    ComputeAsin,
-    ComputeAtan,    ComputeLog,      ComputeLog10,   ComputeExp,     ComputeDay,     ComputeMonth,
-    ComputeYear,    ComputeDow,      ComputeIsLeapYear, ComputeBitAnd, ComputeBitOr, ComputeBitXor,
+// The functions whose result is a function of their arguments (and their count) alone. By name:
+// comparing the addresses of two functions is no constant expression in a sanitizer build.
+constexpr std::string_view kPureFunctions[] = {
+    "MAX",   "MIN",    "VAL",     "ABS",   "SQRT",   "INT",     "ROUND",   "CEILING", "FLOOR", "SIGN",
+    "EMPTY", "MOD",    "PI",      "IIF",   "NOT",    "FACTOR",  "LEN",     "LEFT",    "RIGHT", "SUBSTR",
+    "ASC",   "CHR",    "AT",      "ATC",   "RAT",    "OCCURS",  "ALLTRIM", "LTRIM",   "RTRIM", "UPPER",
+    "LOWER", "SIN",    "COS",     "TAN",   "ACOS",   "ASIN",    "ATAN",    "LOG",     "LOG10", "EXP",
+    "DAY",   "MONTH",  "YEAR",    "DOW",   "ISLEAPYEAR", "BITAND", "BITOR", "BITXOR",
 };
+
+constexpr bool EveryPureFunctionIsARow() {
+    for (std::string_view pure : kPureFunctions) {
+        bool found = false;
+        for (const TFunction& row : kRows) found = found || std::string_view(row.Name) == pure;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(EveryPureFunctionIsARow(), "a pure function's name is not in the table");
 
 constexpr std::array<TFunction, kFunctionCount> WithPureRows(std::array<TFunction, kFunctionCount> rows) {
     for (TFunction& row : rows)
-        for (ComputeFn pure : kPureComputations)
-            if (row.Compute == pure) row.Pure = true;
+        for (std::string_view pure : kPureFunctions)
+            if (std::string_view(row.Name) == pure) row.Pure = true;
     return rows;
 }
 

@@ -197,6 +197,8 @@ public:
     // A live line that could reach outside the calculation is compiled but not run (waitsForEnter).
     const LineByLineCalculator::LineResult& evaluate(const std::string& rawLine, int index, int resultBase,
                                                      bool live = false);
+    // What running the last line again would do (Same for a refused line or plain arithmetic).
+    Rerun lastRerun() const { return rerun_; }
     // Lets go of the last line's intermediate values (texts among them), which the next line's
     // run would release anyway; for a caller that may wait long before the next line.
     void releaseValues() { frame_.Reset(0); }
@@ -213,6 +215,7 @@ private:
     ExecFrame frame_;
     std::string text_; // the line without blanks around it and a closing "="
     LineByLineCalculator::LineResult result_;
+    Rerun rerun_ = Rerun::Same;
 };
 
 const LineByLineCalculator::LineResult&
@@ -230,6 +233,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
     result.runErrorClass.clear();
     result.text.clear();
     result.style = kStyleNormal;
+    rerun_ = Rerun::Same;
     CalculatorText(rawLine, text_);
     const int variablesBefore = store_.Count();
     RunFailure failure;
@@ -246,6 +250,7 @@ CalculatorLineEvaluator::evaluate(const std::string& rawLine, int index, int res
             forgetUnsetVariables(variablesBefore);
             return result;
         }
+        rerun_ = RerunOf(interpreter_->Operations());
         if (live && !FirstSideEffect(interpreter_->Operations(), session_.procedures().Loaded, true).empty()) {
             result.waitsForEnter = true;
             return result;
@@ -356,6 +361,10 @@ void RunCalculator(LineSource& lines, int resultBase, TSession& session, TVars& 
     const auto evaluate = [&](const std::string& line) {
         if (live && (session.StopRequested.load() || Clock::now() >= *liveDeadline)) return stopped(true);
         const auto& result = evaluator.evaluate(line, index, resultBase, live);
+        if (resume && !result.waitsForEnter) {
+            if (evaluator.lastRerun() == Rerun::Effect) resume->sessionChanged = true;
+            if (evaluator.lastRerun() != Rerun::Same && resume->firstChanging < 0) resume->firstChanging = index;
+        }
         // Live, a line that would need Enter to show its effect waits for it, and so does a line
         // the budget or a newer edit stopped; a refused line too, unless the pane marks it in place.
         if (live && (result.waitsForEnter || (result.compileFailed && !continues) ||
@@ -558,6 +567,30 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
         pane.takeVariables(outcome.compileFailed && mode == EvaluationMode::Program
                                ? std::vector<std::pair<std::string, Value>>()
                                : DetachedVariables(store));
+    return outcome;
+}
+
+EvaluationOutcome RunEvaluationFrom(const std::string& editorText, int resultBase, TSession& session,
+                                    ResultsPane& pane, LiveResume& resume) {
+    const CalculatorCheckpoint* from = resume.from;
+    if (!from && IsBlank(editorText)) return EvaluationOutcome{};
+    EvaluationOutcome outcome;
+    session.AdatesTotal = AdatesAccumulator{};
+    session.StopRequested.store(false);
+    TVars store;
+    if (from) {
+        for (const auto& [name, value] : from->variables)
+            store.SetVariable(name, DetachedValue(value), "");
+        session.Decimals = from->decimals;
+        session.AdatesTotal = from->adates;
+        session.LastResult = DetachedValue(from->lastResult);
+    }
+    RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
+    TextLineSource lines(editorText);
+    RunCalculator(lines, resultBase, session, store, pane, outcome, nullptr, &resume);
+    for (int i = 0; i < store.Count(); ++i)
+        if (store.Record(i).Scope.empty()) outcome.variableNames.push_back(store.Record(i).Name);
+    if (outcome.evaluated && pane.wantsVariables()) pane.takeVariables(DetachedVariables(store));
     return outcome;
 }
 

@@ -136,6 +136,11 @@ struct LiveResume {
     // their copies never hold more values than the text has lines); 0 takes none.
     int checkpointEvery = 0;
     std::vector<CalculatorCheckpoint> taken;
+    // What a second run of the lines evaluated here would do otherwise: the first line whose
+    // result may differ (the clock, random numbers), and whether any line changed the session
+    // beyond what a checkpoint holds or reached outside (SET, procedures, files).
+    int firstChanging = -1;
+    bool sessionChanged = false;
 };
 
 // Evaluates calculator-mode text live, while the user types, in a session of its own: as
@@ -152,6 +157,13 @@ EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBas
 EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBase, TSession& session,
                                     ResultsPane& pane, std::chrono::steady_clock::time_point deadline,
                                     LiveResume& resume);
+
+// Enter in calculator mode as RunEvaluation, taking checkpoints as it goes and judging its lines
+// for a later run that starts at one of them (resume.firstChanging, resume.sessionChanged); with
+// resume.from it starts there: the text given holds that line and the ones after it, the pane is
+// not cleared and gets the lines from there on, and the outcome counts only those lines.
+EvaluationOutcome RunEvaluationFrom(const std::string& editorText, int resultBase, TSession& session,
+                                    ResultsPane& pane, LiveResume& resume);
 
 // Evaluates calculator lines one at a time against one variable store, exactly as a
 // calculator-mode run evaluates its lines in order; the interactive calculator uses it so that

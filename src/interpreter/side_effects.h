@@ -19,6 +19,14 @@ struct Algoritms;
 std::string FirstSideEffect(const std::vector<TOperInfo>& operations, const std::vector<Algoritms>& loaded,
                             bool privateSession = false);
 
+// What running a calculator line a second time does, judged from its compiled operations.
+enum class Rerun : std::uint8_t {
+    Same,      // the same result and state: operators, literals, variables and pure functions only
+    MayDiffer, // a result that may differ (the clock, random numbers, the machine's state)
+    Effect,    // it changes the session or reaches outside (SET, procedures, files, anything else)
+};
+Rerun RerunOf(const std::vector<TOperInfo>& operations);
+
 // What the loaded procedures' operations reach, noted as each procedure is compiled so that the
 // operations themselves need not be kept: for each procedure whether its own operations have a
 // side effect (a marked function, SET) and which procedures it calls. Everything lies in a few

@@ -7,6 +7,7 @@
 
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -241,6 +242,73 @@ private slots:
         }
         const QString text = edit.toPlainText();
         QCOMPARE(EditorStyleCodes(edit), StyleCodes(ColorizedStyles(text), text.size()));
+    }
+
+    // In a long text only the lines near the view hold drawn formats; whatever the edits, the
+    // passes and the scrolling, every line in view shows exactly its styles when painted.
+    void linesInViewShowTheirStylesAndFewAreDrawn() {
+        CodeEditor edit;
+        Prepare(edit);
+        edit.resize(400, 300);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i)
+            lines << QStringLiteral("x%1 = Sqrt(%2) + 'a b' {%3}").arg(i).arg(i % 9).arg(i % 4);
+        edit.setPlainText(lines.join(QLatin1Char('\n')));
+        edit.DoColorize();
+        edit.viewport()->repaint();
+        QVERIFY2(edit.LinesDrawn() < 400, qPrintable(QString::number(edit.LinesDrawn())));
+        QVERIFY(edit.IsDrawn(0));
+        QVERIFY(!edit.IsDrawn(4000));
+        const auto checkView = [&edit] {
+            edit.viewport()->repaint();
+            QTextBlock block = edit.document()->findBlockByNumber(edit.VisibleLines().front().number);
+            for (int shown = 0; block.isValid() && shown < 15; block = block.next(), ++shown) {
+                std::vector<QTextCharFormat> drawn(static_cast<std::size_t>(block.length()));
+                for (const QTextLayout::FormatRange& range : block.layout()->formats())
+                    for (int i = range.start; i < range.start + range.length; ++i)
+                        drawn[static_cast<std::size_t>(i)] = range.format;
+                for (int i = 0; i < block.length() - 1; ++i) {
+                    const int style = edit.styleAt(block.position() + i);
+                    const QTextCharFormat expected = style == 0 ? QTextCharFormat() : edit.formatOf(style);
+                    if (drawn[static_cast<std::size_t>(i)] != expected)
+                        return QStringLiteral("line %1, column %2").arg(block.blockNumber()).arg(i);
+                }
+            }
+            return QString();
+        };
+        QCOMPARE(checkView(), QString());
+        // A line drawn before, edited while the view is elsewhere, shows its new styles when
+        // it comes back into view.
+        edit.verticalScrollBar()->setValue(2500);
+        QCOMPARE(checkView(), QString());
+        QTextCursor(edit.document()->findBlockByNumber(2)).insertText(QStringLiteral("sin(1)+"));
+        edit.verticalScrollBar()->setValue(0);
+        QCOMPARE(checkView(), QString());
+        const QStringList pieces = {"'", "{", "}", "\n", "sin(", "12", "x\ny\nz", ""};
+        QRandomGenerator random(7);
+        for (int step = 0; step < 120; ++step) {
+            if (step % 4 == 0)
+                edit.verticalScrollBar()->setValue(int(random.bounded(edit.verticalScrollBar()->maximum() + 1)));
+            // Edits near the view and far from it, some of them over lines drawn before.
+            QTextCursor cursor(edit.document());
+            const int length = edit.document()->characterCount() - 1;
+            const int at = step % 2 == 0 ? edit.document()->findBlockByNumber(edit.VisibleLines().front().number).position() + int(random.bounded(40))
+                                         : int(random.bounded(length + 1));
+            cursor.setPosition(std::min(at, length));
+            cursor.setPosition(std::min(length, cursor.position() + int(random.bounded(4))), QTextCursor::KeepAnchor);
+            cursor.insertText(pieces[int(random.bounded(pieces.size()))]);
+            if (step % 3 == 0) edit.DoColorize();
+            QCOMPARE(checkView(), QString());
+        }
+        // Scrolling through the whole text keeps the drawn lines bounded.
+        for (int value = 0; value <= edit.verticalScrollBar()->maximum(); value += 10) {
+            edit.verticalScrollBar()->setValue(value);
+            edit.viewport()->repaint();
+        }
+        QCOMPARE(checkView(), QString());
+        QVERIFY2(edit.LinesDrawn() <= 2200, qPrintable(QString::number(edit.LinesDrawn())));
     }
 
     void emptyEditorStartsNoHandlerCall() {

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillmox;
@@ -317,6 +318,104 @@ private slots:
             QCOMPARE(w.results().lineText(i), QString::number(i));
     }
 
+    // The runs that go on after a cut take their lines from the text the first one was given
+    // (the window does not take the rest of the text again), carrying the variables on; an edit
+    // while they go on is seen by the next run.
+    void runsThatGoOnTakeTheirLinesFromTheTextTakenOnce() {
+        LiveWindow w(kProcedures);
+        LiveResults& live = *w.form->liveResults();
+        live.setBudgetMilliseconds(100);
+        QSignalSpy shown(w.form.get(), &MainWindow::LiveResultsShown);
+        QStringList lines{QStringLiteral("x = 0")};
+        for (int i = 1; i < 300; ++i)
+            lines << QStringLiteral("x = x + Count(200000) - 199999");
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        QVERIFY(shown.wait(20000));
+        QVERIFY2(w.results().isWaiting(299), "the first run was not cut short; give its lines more work");
+        const auto allShown = [&](int add) {
+            for (int i = 0; i < 300; ++i)
+                if (w.results().isWaiting(i) || w.results().isStale(i) ||
+                    w.results().lineText(i) != QString::number(i == 0 ? add : i + add))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(0), 60000);
+        QVERIFY(live.runsInTakenText() >= 1);
+        QTRY_VERIFY(!live.isRunning() && !live.isContinuing());
+
+        // An edit at the top while they go on: the runs after it see the new text.
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        QVERIFY(shown.wait(20000));
+        QVERIFY(live.isContinuing() || live.isRunning() || !allShown(0));
+        QTextCursor cursor(w.editor().document()->firstBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral("+5"));
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(5), 60000);
+    }
+
+    // Enter runs again only from the last checkpoint above the first line changed since the last
+    // Enter, unless a line above it may give another result on a second run or a line changed the
+    // session; the results are always those of a run of the whole text in a fresh window.
+    void enterGoesOnFromTheFirstChangedLine_data() {
+        QTest::addColumn<int>("specialLine"); // -1: none
+        QTest::addColumn<QString>("special");
+        QTest::addColumn<int>("editedLine");
+        QTest::addColumn<int>("firstAtMost"); // the second Enter starts at or above this line...
+        QTest::addColumn<int>("firstAtLeast"); // ...and at or below this one
+        QTest::newRow("edit far down") << -1 << QString() << 900 << 900 << 700;
+        QTest::newRow("edit at the top") << -1 << QString() << 3 << 0 << 0;
+        QTest::newRow("the clock above the edit") << 600 << QStringLiteral("d = Date() - Date() + Time()") << 900
+                                                  << 600 << 1;
+        QTest::newRow("random numbers near the top") << 100 << QStringLiteral("r = Rand(10)") << 900 << 0 << 0;
+        QTest::newRow("the clock below the edit") << 950 << QStringLiteral("t = Seconds()") << 900 << 900 << 700;
+        QTest::newRow("SET anywhere") << 950 << QStringLiteral("SET DECIMALS TO 3") << 900 << 0 << 0;
+    }
+    void enterGoesOnFromTheFirstChangedLine() {
+        QFETCH(int, specialLine);
+        QFETCH(QString, special);
+        QFETCH(int, editedLine);
+        QFETCH(int, firstAtMost);
+        QFETCH(int, firstAtLeast);
+        QStringList lines{QStringLiteral("a = 0")};
+        for (int i = 1; i < 1000; ++i) {
+            if (i == specialLine)
+                lines << special;
+            else if (i % 10 == 3)
+                lines << QStringLiteral("'n' + Str(a, 12, 2)");
+            else
+                lines << QStringLiteral("a = a + Sqrt(%1) * %2").arg(i).arg(i % 7);
+        }
+        LiveWindow w;
+        w.editor().setPlainText(lines.join(QLatin1Char('\n')));
+        w.form->RunEvaluation();
+        QCOMPARE(w.form->EnterFirstLine(), 0);
+        const QStringList before = w.shown();
+        QTextCursor cursor(w.editor().document()->findBlockByNumber(editedLine));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral(" + 1"));
+        w.form->RunEvaluation();
+        QVERIFY2(w.form->EnterFirstLine() <= firstAtMost && w.form->EnterFirstLine() >= firstAtLeast,
+                 qPrintable(QString::number(w.form->EnterFirstLine())));
+        QVERIFY(w.shown() != before);
+
+        // A window of its own runs the text from the top, after a run that left the session as
+        // the first window's first run did.
+        LiveWindow fresh;
+        fresh.editor().setPlainText(w.editor().toPlainText());
+        fresh.form->RunEvaluation();
+        fresh.editor().setPlainText(w.editor().toPlainText());
+        fresh.form->RunEvaluation();
+        QStringList mine = w.shown(), theirs = fresh.shown();
+        if (specialLine >= 0 && !special.startsWith(QLatin1String("SET"))) {
+            // The clock and the random numbers differ between the two windows: only on their line.
+            mine.removeAt(specialLine);
+            theirs.removeAt(specialLine);
+        }
+        QCOMPARE(mine, theirs);
+        for (int i = 0; i < w.results().lineCount(); ++i)
+            QVERIFY(!w.results().isStale(i) && !w.results().isWaiting(i));
+    }
+
     // A line that alone takes the whole budget stops the runs going on: it and the lines after it
     // wait for Enter, and nothing runs again until the next edit.
     void aLineLongerThanTheBudgetEndsTheRunsThatGoOn() {
@@ -330,6 +429,29 @@ private slots:
         QVERIFY(!live.isRunning() && !live.isContinuing());
         QVERIFY(shown.size() <= 2); // the first run and at most one that went on from it
         QCOMPARE(w.shown(), (QStringList{"7", kWaiting, kWaiting}));
+    }
+
+    // A live run's error, in the status bar and at its line, is said again in the language the
+    // interface is switched to (both ways).
+    void aLiveErrorIsSaidAgainInTheNewLanguage() {
+        LiveWindow w;
+        const auto status = [&w] { return w.form->statusMessage()->text(); };
+        const auto cyrillic = [](const QString& text) {
+            return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        };
+        w.form->action(ActionId::Russian)->trigger();
+        w.type(QStringLiteral("1 + 2\nnosuch + 1"));
+        QTRY_VERIFY(w.results().isError(1));
+        QTRY_VERIFY(cyrillic(status()));
+        QVERIFY(cyrillic(w.results().lineText(1)));
+        w.form->action(ActionId::English)->trigger();
+        QTRY_VERIFY(!status().isEmpty() && !cyrillic(status()));
+        QVERIFY(w.results().isError(1));
+        QVERIFY(!cyrillic(w.results().lineText(1)));
+        QCOMPARE(w.shown().value(0), QStringLiteral("3"));
+        w.form->action(ActionId::Russian)->trigger();
+        QTRY_VERIFY(cyrillic(status()));
+        QVERIFY(cyrillic(w.results().lineText(1)));
     }
 };
 

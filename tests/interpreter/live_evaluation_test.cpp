@@ -282,3 +282,74 @@ TEST(LiveResumeCheckpoints, ManyVariablesSpaceThemOut) {
 
 } // namespace
 } // namespace quillmox::testing
+
+namespace quillmox::testing {
+namespace {
+
+// Enter from a checkpoint of its own run shows, from that line on, what the whole run showed,
+// with the variables of the whole run.
+TEST(EnterResume, ARunFromEachCheckpointShowsWhatTheWholeRunShowed) {
+    for (const ResumeCase& c : kResumeCases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Utf8ToCp1251(c.text);
+        FakeSystemServices services;
+        TSession session{services};
+        InPlacePane whole;
+        quillmox::LiveResume taking;
+        taking.checkpointEvery = 1;
+        RunEvaluationFrom(text, 10, session, whole, taking);
+        ASSERT_FALSE(taking.taken.empty());
+        for (const CalculatorCheckpoint& point : taking.taken) {
+            SCOPED_TRACE(point.line);
+            std::size_t at = 0;
+            for (int i = 0; i < point.line && at <= text.size(); ++i) {
+                const std::size_t end = text.find('\n', at);
+                at = end == std::string::npos ? text.size() + 1 : end + 1;
+            }
+            TSession fresh{services};
+            InPlacePane pane;
+            pane.lines.assign(whole.lines.begin(), whole.lines.begin() + point.line);
+            quillmox::LiveResume resume;
+            resume.from = &point;
+            const EvaluationOutcome part = RunEvaluationFrom(at > text.size() ? std::string() : text.substr(at), 10, fresh, pane, resume);
+            ASSERT_EQ(pane.lines.size(), whole.lines.size());
+            for (std::size_t i = 0; i < pane.lines.size(); ++i)
+                EXPECT_EQ(pane.lines[i].text, whole.lines[i].text) << "line " << i;
+            ASSERT_EQ(pane.variables.size(), whole.variables.size());
+            EXPECT_EQ(part.variableNames.size(), whole.variables.size());
+        }
+    }
+}
+
+struct RerunCase {
+    const char* text;
+    int firstChanging;
+    bool sessionChanged;
+};
+
+// The judgement a run leaves for the next Enter: the first line whose result may differ on a
+// second run, and whether a line changed the session or reached outside.
+TEST(EnterResume, TheRunJudgesWhatASecondRunWouldDo) {
+    const RerunCase cases[] = {
+        {"1 + 2\nx = 3\n'a' + Str(x, 5)\nSqrt(Max(x, 4)) * Round(x / 7, 2)", -1, false},
+        {"1\nx = Date()\n2", 1, false},
+        {"1\n2\nRand(5)\nTime()", 2, false},
+        {"1\n2 +\n3", -1, false},
+        {"1\nSET DECIMALS TO 3\n2", 1, true},
+        {"1\n2\nFile('x.txt')", 2, false},
+        {"1\nFCreate('x.txt')\n2", 1, true},
+    };
+    for (const RerunCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        FakeSystemServices services;
+        TSession session{services};
+        InPlacePane pane;
+        quillmox::LiveResume resume;
+        RunEvaluationFrom(Utf8ToCp1251(c.text), 10, session, pane, resume);
+        EXPECT_EQ(resume.firstChanging, c.firstChanging);
+        EXPECT_EQ(resume.sessionChanged, c.sessionChanged);
+    }
+}
+
+} // namespace
+} // namespace quillmox::testing

@@ -68,7 +68,7 @@ void EvaluationRunner::showIndicator() {
 }
 
 EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode mode, int resultBase,
-                                        TSession& session, ResultsPane& pane) {
+                                        TSession& session, ResultsPane& pane, LiveResume* resume) {
     EvaluationOutcome outcome;
     if (session_) return outcome; // one run at a time
     session_ = &session;
@@ -79,7 +79,9 @@ EvaluationOutcome EvaluationRunner::Run(const std::string& text, EvaluationMode 
     WorkerHandOver handOver; // the outcome, the pane and the session
     QThread* worker = QThread::create([&] {
         try {
-            outcome = RunEvaluation(text, mode, resultBase, session, pane);
+            outcome = resume && mode == EvaluationMode::Calculator
+                          ? RunEvaluationFrom(text, resultBase, session, pane, *resume)
+                          : RunEvaluation(text, mode, resultBase, session, pane);
         } catch (const std::bad_alloc&) {
             outcome.evaluated = true;
             ++outcome.runErrors;

@@ -45,8 +45,9 @@ public:
     // Runs RunEvaluation on a worker thread and returns when it ended; the window's events are
     // processed meanwhile, but user input other than Stop and Esc (and input to a message box the
     // run shows) is held back. The session must not be touched by anyone else during the run.
+    // With `resume` (calculator mode), RunEvaluationFrom runs instead.
     EvaluationOutcome Run(const std::string& text, EvaluationMode mode, int resultBase, TSession& session,
-                          ResultsPane& pane);
+                          ResultsPane& pane, LiveResume* resume = nullptr);
 
     bool IsRunning() const { return session_ != nullptr; }
     // Asks the running evaluation to stop; it ends with a run-time error.

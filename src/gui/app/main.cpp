@@ -1,4 +1,5 @@
 // quillmox: the window program.
+#include "gui/app/allocator_tuning.h"
 #include "gui/app/instance_channel.h"
 #include "gui/app/single_instance.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    quillmox::TuneAllocator();
     QApplication app(argc, argv);
     // The interpreter reads and writes numbers with "." whatever the user's locale says.
     std::setlocale(LC_NUMERIC, "C");

@@ -10,7 +10,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -19,43 +19,35 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace quillmox {
 
-// Draws the styles of the editor's buffer onto each block.
-class TStyleHighlighter : public QSyntaxHighlighter {
-public:
-    TStyleHighlighter(CodeEditor* edit) : QSyntaxHighlighter(edit->document()), edit_(edit) {}
+namespace {
 
-protected:
-    void highlightBlock(const QString& text) override {
-        const auto& styles = edit_->styles_;
-        const qsizetype base = currentBlock().position();
-        const qsizetype n = std::min<qsizetype>(text.size(), static_cast<qsizetype>(styles.size()) - base);
-        qsizetype i = 0;
-        while (i < n) {
-            const std::uint8_t style = styles[static_cast<std::size_t>(base + i)];
-            qsizetype j = i + 1;
-            while (j < n && styles[static_cast<std::size_t>(base + j)] == style)
-                ++j;
-            if (style != 0 && style < kTextStyleCount)
-                setFormat(static_cast<int>(i), static_cast<int>(j - i), edit_->formatOf(style));
-            i = j;
-        }
-    }
+// The mark of a line that holds its styles as drawn formats; counts the marked lines.
+class DrawnMark final : public QTextBlockUserData {
+public:
+    explicit DrawnMark(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+    ~DrawnMark() override { --*count_; }
 
 private:
-    CodeEditor* edit_;
+    std::shared_ptr<int> count_;
 };
+
+// Lines drawn above and below the view.
+constexpr int kDrawMargin = 60;
+// More lines drawn than this: those far from the view are erased.
+constexpr int kLinesDrawnAtMost = 2000;
+
+} // namespace
 
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     timer_.setSingleShot(true);
     timer_.setInterval(static_cast<int>(timerInterval_));
     connect(&timer_, &QTimer::timeout, this, &CodeEditor::DoColorize);
     styles_.assign(static_cast<std::size_t>(document()->characterCount()), 0);
-    // Connected before the highlighter exists, so the buffer is moved before blocks are redrawn.
     connect(document(), &QTextDocument::contentsChange, this, &CodeEditor::documentContentsChange);
-    highlighter_ = new TStyleHighlighter(this);
     connect(this, &QPlainTextEdit::textChanged, this, &CodeEditor::documentTextChanged);
     setStyleSheetStyles(TextStyles());
     // Every scroll, edit and relayout of the lines in view passes through updateRequest.
@@ -91,10 +83,116 @@ void CodeEditor::setStyleSheetStyles(const TextStyles& styles) {
     pal.setColor(QPalette::Text, styles.textColor(kNormalText));
     setPalette(pal);
     viewport()->setPalette(pal); // the viewport paints the background and may hold an older palette
-    colorizing_ = true;
-    highlighter_->rehighlight();
-    colorizing_ = false;
+    minLineHeight_ = QFontMetricsF(font()).lineSpacing();
+    for (int i = 0; i < kTextStyleCount; ++i)
+        minLineHeight_ = std::min(minLineHeight_, QFontMetricsF(styles.font(i)).lineSpacing());
+    RedrawAll();
     RefreshScrollRange();
+}
+
+bool CodeEditor::IsDrawn(int blockNumber) const {
+    const QTextBlock block = document()->findBlockByNumber(blockNumber);
+    return block.isValid() && block.userData() != nullptr;
+}
+
+CodeEditor::DrawnRange CodeEditor::NearView() const {
+    const int first = std::max(firstVisibleBlock().blockNumber(), 0);
+    const int inView = static_cast<int>(viewport()->height() / std::max(minLineHeight_, 1.0)) + 1;
+    return {first - kDrawMargin, first + inView + kDrawMargin};
+}
+
+void CodeEditor::DrawLine(const QTextBlock& block) {
+    QTextLayout* layout = block.layout();
+    const QList<QTextLayout::FormatRange> old = layout->formats();
+    QList<QTextLayout::FormatRange> ranges;
+    // The input method's text being composed keeps its own formats; the styles go around it.
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = static_cast<int>(layout->preeditAreaText().size());
+    if (preeditLength != 0)
+        for (const QTextLayout::FormatRange& range : old)
+            if (range.start >= preeditStart && range.start + range.length <= preeditStart + preeditLength)
+                ranges << range;
+    const qsizetype base = block.position();
+    const qsizetype n = std::min<qsizetype>(block.length() - 1, static_cast<qsizetype>(styles_.size()) - base);
+    qsizetype i = 0;
+    while (i < n) {
+        const std::uint8_t style = styles_[static_cast<std::size_t>(base + i)];
+        qsizetype j = i + 1;
+        while (j < n && styles_[static_cast<std::size_t>(base + j)] == style)
+            ++j;
+        if (style != 0 && style < kTextStyleCount) {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(i);
+            range.length = static_cast<int>(j - i);
+            range.format = formatOf(style);
+            if (preeditLength != 0) {
+                if (range.start >= preeditStart)
+                    range.start += preeditLength;
+                else if (range.start + range.length >= preeditStart)
+                    range.length += preeditLength;
+            }
+            ranges << range;
+        }
+        i = j;
+    }
+    if (ranges != old) {
+        layout->setFormats(ranges);
+        document()->markContentsDirty(block.position(), block.length());
+    }
+    if (block.userData() == nullptr) QTextBlock(block).setUserData(new DrawnMark(drawnCount_));
+}
+
+void CodeEditor::EraseLine(const QTextBlock& block) {
+    if (block.userData() == nullptr) return;
+    QTextLayout* layout = block.layout();
+    if (!layout->formats().isEmpty() && layout->preeditAreaText().isEmpty()) {
+        layout->clearFormats();
+        document()->markContentsDirty(block.position(), block.length());
+    }
+    QTextBlock(block).setUserData(nullptr);
+}
+
+void CodeEditor::RedrawLine(const QTextBlock& block, const DrawnRange& near) {
+    const int number = block.blockNumber();
+    if (number >= near.first && number <= near.last)
+        DrawLine(block);
+    else
+        EraseLine(block);
+}
+
+void CodeEditor::DrawNearView() {
+    if (drawing_) return;
+    QScopedValueRollback<bool> drawing(drawing_, true);
+    QScopedValueRollback<bool> colouring(colorizing_, true);
+    const DrawnRange near = NearView();
+    if (*drawnCount_ > kLinesDrawnAtMost) {
+        int number = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++number)
+            if (block.userData() != nullptr && (number < near.first || number > near.last)) EraseLine(block);
+    }
+    QTextBlock block = document()->findBlockByNumber(std::max(near.first, 0));
+    for (int number = std::max(near.first, 0); block.isValid() && number <= near.last; block = block.next(), ++number)
+        if (block.userData() == nullptr) DrawLine(block);
+}
+
+void CodeEditor::RedrawAll() {
+    QScopedValueRollback<bool> drawing(drawing_, true);
+    QScopedValueRollback<bool> colouring(colorizing_, true);
+    const DrawnRange near = NearView();
+    int number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++number) {
+        if (number >= near.first && number <= near.last)
+            DrawLine(block);
+        else
+            EraseLine(block);
+    }
+}
+
+void CodeEditor::paintEvent(QPaintEvent* event) {
+    // Lines that scrolling, an edit elsewhere or a new size brought into view get their styles
+    // before they are painted.
+    DrawNearView();
+    QPlainTextEdit::paintEvent(event);
 }
 
 int CodeEditor::styleAt(int position) const {
@@ -113,8 +211,6 @@ constexpr int kAskedBit = 1 << 30;
 constexpr int kStatesMask = kAskedBit - 1;
 // More changed lines than this are coloured with the whole text.
 constexpr int kLinesColouredOneByOne = 2000;
-// More changed lines than this are redrawn with the whole text.
-constexpr std::size_t kBlocksRedrawnOneByOne = 200;
 
 // Characters the whole text shows otherwise than its lines do (as line breaks): a line with one
 // is coloured with the whole text.
@@ -168,7 +264,23 @@ void CodeEditor::documentContentsChange(int position, int removed, int added) {
         if (!lookedPast_[i].isNull() && block.isValid() && from >= block.position() + block.length() - 1)
             lookedPastEdited_[i] = true;
     }
-    emit Edited(document()->findBlock(from).blockNumber());
+    // The changed lines show their shifted styles at once (near the view; elsewhere their old
+    // formats go and they are drawn when they come into view).
+    const QTextBlock first = document()->findBlock(from);
+    {
+        QScopedValueRollback<bool> drawing(drawing_, true);
+        const QTextBlock last = document()->findBlock(from + std::max(added, 0) + (removed > 0 ? 1 : 0));
+        const int end = last.isValid() ? last.position() + last.length() : document()->characterCount();
+        const DrawnRange near = NearView();
+        int number = first.blockNumber();
+        for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next(), ++number) {
+            if (number >= near.first && number <= near.last)
+                DrawLine(block);
+            else
+                EraseLine(block);
+        }
+    }
+    emit Edited(first.blockNumber());
 }
 
 void CodeEditor::documentTextChanged() {
@@ -232,17 +344,23 @@ bool CodeEditor::ColourWholeText() {
     std::size_t nextLooked = 0;
     lookedPast_.assign(stops.size(), QTextCursor());
     lookedPastEdited_.assign(stops.size(), false);
-    // Redraw only the blocks whose styles changed; when they are many, the whole text at once
-    // (one by one, each block would be laid out on the way).
-    std::vector<QTextBlock> changed;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    // Redraw only the blocks whose styles changed (near the view; the others are drawn when they
+    // come into view).
+    bool changed = false;
+    const DrawnRange near = NearView();
+    int number = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++number) {
         const std::size_t from = static_cast<std::size_t>(block.position());
         const std::size_t to = std::min(from + static_cast<std::size_t>(block.length()), styles_.size());
-        if (changed.size() <= kBlocksRedrawnOneByOne &&
-            (old.size() < to || !std::equal(styles_.begin() + static_cast<std::ptrdiff_t>(from),
-                                            styles_.begin() + static_cast<std::ptrdiff_t>(to),
-                                            old.begin() + static_cast<std::ptrdiff_t>(from))))
-            changed.push_back(block);
+        if (old.size() < to || !std::equal(styles_.begin() + static_cast<std::ptrdiff_t>(from),
+                                           styles_.begin() + static_cast<std::ptrdiff_t>(to),
+                                           old.begin() + static_cast<std::ptrdiff_t>(from))) {
+            changed = true;
+            if (number >= near.first && number <= near.last)
+                DrawLine(block);
+            else
+                EraseLine(block);
+        }
         if (!lineByLine) {
             block.setUserState(-1);
             continue;
@@ -265,13 +383,7 @@ bool CodeEditor::ColourWholeText() {
         }
         block.setUserState(static_cast<int>(states) | (asked ? kAskedBit : 0));
     }
-    if (changed.size() > kBlocksRedrawnOneByOne) {
-        highlighter_->rehighlight();
-    } else {
-        for (const QTextBlock& block : changed)
-            highlighter_->rehighlightBlock(block);
-    }
-    return !changed.empty();
+    return changed;
 }
 
 RangeStates CodeEditor::ColourLine(const QTextBlock& block, RangeStates entry, bool& redrawn) {
@@ -293,7 +405,7 @@ RangeStates CodeEditor::ColourLine(const QTextBlock& block, RangeStates entry, b
     if (from + line.size() <= styles_.size() &&
         !std::equal(line.begin(), line.end(), styles_.begin() + static_cast<std::ptrdiff_t>(from))) {
         std::copy(line.begin(), line.end(), styles_.begin() + static_cast<std::ptrdiff_t>(from));
-        highlighter_->rehighlightBlock(block);
+        RedrawLine(block, NearView());
         redrawn = true;
     }
     QTextBlock stored = block;

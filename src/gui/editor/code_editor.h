@@ -14,9 +14,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class QSyntaxHighlighter;
+class QTextBlock;
 
 namespace quillmox {
 
@@ -83,8 +84,13 @@ public:
     // The lines in view changed place or text (scrolling of any kind, edits, a new font or size).
     // Emitted after the editor laid them out anew.
 
-    // The format drawn for a style number (used by the highlighting).
+    // The format drawn for a style number.
     const QTextCharFormat& formatOf(int style) const { return formats_[static_cast<std::size_t>(style)]; }
+    // Lines that hold their styles as drawn formats: those in view and some around them, and
+    // those shown since (until they are many). The others get theirs when they come into view.
+    int LinesDrawn() const { return *drawnCount_; }
+    // True when a line holds its styles as drawn formats.
+    bool IsDrawn(int blockNumber) const;
 
 signals:
     // The text is to be coloured; without a connection no pass ever runs.
@@ -101,6 +107,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -116,6 +123,27 @@ private:
     bool ColourChangedLines(bool& redrawn);
     // Colours one line that starts with `entry`; returns the states at its end.
     RangeStates ColourLine(const QTextBlock& block, RangeStates entry, bool& redrawn);
+
+    // Drawing the styles. Only lines near the view hold formats (each a text layout with its
+    // ranges); the others are drawn when scrolling brings them near.
+    struct DrawnRange {
+        int first;
+        int last;
+    };
+    // The lines in view with a margin around them.
+    DrawnRange NearView() const;
+    // Gives a line the formats of its styles in the buffer (and its mark).
+    void DrawLine(const QTextBlock& block);
+    // Takes a line's formats away (and its mark).
+    void EraseLine(const QTextBlock& block);
+    // A line whose styles or text changed: drawn when near the view, otherwise its old formats
+    // (if any) go.
+    void RedrawLine(const QTextBlock& block, const DrawnRange& near);
+    // Draws the lines near the view that are not drawn; with many lines drawn, those far away are
+    // erased first.
+    void DrawNearView();
+    // Draws every line near the view again and erases the others (new formats).
+    void RedrawAll();
 
     QTimer timer_;
     unsigned timerInterval_ = 100;
@@ -138,10 +166,10 @@ private:
     int linesColouredLast_ = 0;
     std::vector<std::uint8_t> styles_; // one per document position, the final separator included
     std::array<QTextCharFormat, kTextStyleCount> formats_;
-    QSyntaxHighlighter* highlighter_ = nullptr;
+    std::shared_ptr<int> drawnCount_ = std::make_shared<int>(0); // lines with a drawn mark
+    qreal minLineHeight_ = 1;                                     // of the fonts the styles use
+    bool drawing_ = false;
     QAction* bracketFix_ = nullptr;
-
-    friend class TStyleHighlighter;
 };
 
 } // namespace quillmox

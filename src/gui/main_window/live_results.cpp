@@ -106,12 +106,38 @@ void LiveResults::start() {
     startAgain_ = false;
     running_ = std::make_shared<LiveOutcome>();
     const CalculatorCheckpoint* from = startingPoint();
-    running_->request = request_(from ? from->line : 0);
-    if (from && (running_->request.firstLine != from->line || !running_->request.sameSettings(checkpointSettings_))) {
-        // Another base, number of decimals, language or folder: every line shows anew.
-        forgetCheckpoints();
-        from = nullptr;
-        running_->request = request_(0);
+    // A run that goes on after a budget cut, with no edit since the text was taken, takes its lines
+    // from that text: the window does not take the rest of a long text once a run.
+    std::shared_ptr<const std::string> goOnIn;
+    int skipLines = 0;
+    if (from && cutAt_ >= 0 && takenUsable_ && takenGeneration_ == generation_ && from->line >= takenFirstLine_) {
+        LiveRequest settings = request_(kSettingsOnly);
+        if (settings.sameSettings(checkpointSettings_)) {
+            goOnIn = taken_;
+            skipLines = from->line - takenFirstLine_;
+            settings.text.clear();
+            settings.firstLine = from->line;
+            running_->request = std::move(settings);
+            ++runsInTakenText_;
+        }
+    }
+    if (!goOnIn) {
+        running_->request = request_(from ? from->line : 0);
+        if (from &&
+            (running_->request.firstLine != from->line || !running_->request.sameSettings(checkpointSettings_))) {
+            // Another base, number of decimals, language or folder: every line shows anew.
+            forgetCheckpoints();
+            from = nullptr;
+            running_->request = request_(0);
+        }
+        // Kept for the runs that may go on from a cut, when its lines are the editor's lines.
+        const std::string& text = running_->request.text;
+        takenUsable_ = text.find('\r') == std::string::npos &&
+                       std::count(text.begin(), text.end(), '\n') ==
+                           running_->request.lineCount - running_->request.firstLine - 1;
+        taken_ = takenUsable_ ? std::make_shared<const std::string>(text) : nullptr;
+        takenFirstLine_ = running_->request.firstLine;
+        takenGeneration_ = generation_;
     }
     if (from) running_->start = *from;
     checkpointSettings_ = running_->request;
@@ -132,8 +158,17 @@ void LiveResults::start() {
     heldServices_.rewind();
     const auto budget = std::chrono::milliseconds(budget_);
     handOver_.reset();
-    worker_ = QThread::create([this, budget, load] {
+    worker_ = QThread::create([this, budget, load, goOnIn = std::move(goOnIn), skipLines] {
         LiveOutcome& outcome = *running_;
+        if (goOnIn) {
+            // The lines from the checkpoint's on, cut from the text taken before.
+            std::size_t at = 0;
+            for (int i = 0; i < skipLines && at != std::string::npos; ++i) {
+                at = goOnIn->find('\n', at);
+                if (at != std::string::npos) ++at;
+            }
+            outcome.request.text = at == std::string::npos ? std::string() : goOnIn->substr(at);
+        }
         const LiveRequest& request = outcome.request;
         TSession& session = *session_;
         try {

@@ -63,7 +63,7 @@ class LiveResults : public QObject {
     Q_OBJECT
 public:
     // `request` is asked for the text from a line on and the settings when the pause after an
-    // edit ends.
+    // edit ends; for kSettingsOnly, for the settings alone (the text may be left empty).
     LiveResults(SystemServices& services, std::function<LiveRequest(int firstLine)> request,
                 QObject* parent = nullptr);
     // A request that always gives the whole text.
@@ -86,6 +86,10 @@ public:
     void textEdited(int firstLine = 0);
     // Lines between two checkpoints a run takes (at least; more with many variables).
     static constexpr int kCheckpointLines = 256;
+    // The line a request is asked for when only its settings are wanted.
+    static constexpr int kSettingsOnly = INT_MAX;
+    // Runs that went on in the text taken for an earlier run (no edit came between).
+    int runsInTakenText() const { return runsInTakenText_; }
     // The first line the next run evaluates (where it starts from a checkpoint), and the number
     // of checkpoints kept.
     int nextFirstLine() const;
@@ -132,6 +136,13 @@ private:
     QThread* worker_ = nullptr;
     WorkerHandOver handOver_; // running_ and the session, from the worker
     std::shared_ptr<LiveOutcome> running_;
+    // The text the last run after an edit was given (from its first line on, one line a block),
+    // which the runs that go on after a budget cut take their lines from; the worker cuts it.
+    std::shared_ptr<const std::string> taken_;
+    int takenFirstLine_ = 0;
+    unsigned takenGeneration_ = 0;
+    bool takenUsable_ = false;
+    int runsInTakenText_ = 0;
     unsigned generation_ = 0;        // counts edits; an outcome of an older one is dropped
     unsigned runningGeneration_ = 0; // the edit the running worker evaluates
     bool startAgain_ = false;        // the pause ended while a stopped run was still ending

@@ -237,6 +237,9 @@ public:
         fileDialogHandler_ = std::move(handler);
     }
     const EvaluationOutcome& LastOutcome() const { return lastOutcome_; }
+    // The first line the last Enter evaluated (0: the whole text; more: it went on from a
+    // checkpoint of the Enter before it).
+    int EnterFirstLine() const { return enterFirstLine_; }
     // Results while typing, and the settings kept in Quillmox.ini (main_window_live.cpp).
     LiveResults* liveResults() const { return liveResults_; }
     ExtraSettings& Extras() { return extraSettings_; }
@@ -450,6 +453,9 @@ private:
     void AddExportCommands();          // Copy with results in Edit, the Export submenu in File
     // The texts of the commands added to the menus outside the action table (Export, Graph).
     void ApplyLanguageToAddedCommands();
+    // The errors a live run showed (status bar, marks) are said again in the interface language:
+    // the live run is made again from the top.
+    void RedoLiveErrorsInLanguage();
     void Export(SheetFormat format);
     // The rows of the calculator sheet (of the selected lines when `selectionOnly`), numbers
     // without grouping when `plainNumbers`.
@@ -527,6 +533,24 @@ private:
     bool editorHoldsCalculator_ = true; // which mode's text the editor holds
     std::unique_ptr<DocumentPrinter> printComponent_;
     EvaluationOutcome lastOutcome_;
+    bool liveErrorsShown_ = false; // the errors in place came from a live run
+    // What the last Enter in calculator mode ran, for the next one to start at a checkpoint above
+    // the first line changed since.
+    struct EnterMemory {
+        bool valid = false;
+        std::string text; // cp1251
+        std::vector<CalculatorCheckpoint> checkpoints;
+        int firstChanging = -1;     // the first line whose result may differ on a second run
+        bool sessionChanged = true; // a line changed the session or reached outside
+        int resultBase = 10;
+        int decimals = 2;
+        std::string languageCode;
+        char thousandsSeparator = ',';
+    };
+    EnterMemory enter_;
+    int enterFirstLine_ = 0;
+    // The checkpoint of the last Enter that this Enter (of `text`) may start at, or null.
+    const CalculatorCheckpoint* EnterStartingPoint(const std::string& text) const;
     bool shownOnce_ = false;
     bool closing_ = false;
     GlobalHotKey* hotKey_ = nullptr;

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace quillmox {
@@ -68,11 +69,53 @@ void MainWindow::RunEvaluation() {
         return;
     }
     RecordedRun pane;
+    // Calculator mode: the run starts at a checkpoint of the last Enter above the first line
+    // changed since, when a run from the top would give the lines above it the same results.
+    LiveResume resume;
+    resume.checkpointEvery = LiveResults::kCheckpointLines;
+    resume.from = calculator ? EnterStartingPoint(text) : nullptr;
+    int first = resume.from ? resume.from->line : 0;
+    std::string tail;
+    if (resume.from) {
+        std::size_t at = 0;
+        for (int i = 0; i < first && at != std::string::npos; ++i) {
+            at = text.find('\n', at);
+            if (at != std::string::npos) ++at;
+        }
+        if (at == std::string::npos)
+            resume.from = nullptr; // never: the checkpoint is above a line of the text
+        else
+            tail = text.substr(at);
+    }
+    if (!resume.from) first = 0;
     const bool wasReadOnly = editor_->isReadOnly();
     editor_->setReadOnly(true);
-    lastOutcome_ = runner_->Run(text, calculator ? EvaluationMode::Calculator : EvaluationMode::Program,
-                                ResultBase, *session_, pane);
+    lastOutcome_ = runner_->Run(resume.from ? tail : text,
+                                calculator ? EvaluationMode::Calculator : EvaluationMode::Program, ResultBase,
+                                *session_, pane, calculator ? &resume : nullptr);
     editor_->setReadOnly(wasReadOnly);
+    std::string().swap(tail);
+    enterFirstLine_ = first;
+    if (calculator && lastOutcome_.evaluated) {
+        // What the next Enter may start from: the checkpoints above this run's first line still
+        // hold (their lines are the same), and those it took.
+        std::vector<CalculatorCheckpoint> kept;
+        for (CalculatorCheckpoint& point : enter_.checkpoints)
+            if (resume.from && point.line <= first) kept.push_back(std::move(point));
+        for (CalculatorCheckpoint& point : resume.taken)
+            kept.push_back(std::move(point));
+        enter_.checkpoints = std::move(kept);
+        enter_.valid = true;
+        enter_.text = text;
+        enter_.firstChanging = resume.firstChanging;
+        enter_.sessionChanged = resume.sessionChanged;
+        enter_.resultBase = ResultBase;
+        enter_.decimals = session_->Decimals;
+        enter_.languageCode = session_->LanguageCode;
+        enter_.thousandsSeparator = session_->ThousandsSeparator;
+    } else {
+        enter_ = EnterMemory{};
+    }
     if (lastOutcome_.evaluated && editorAssist_) editorAssist_->SetVariables(lastOutcome_.variableNames);
     if (!calculator && lastOutcome_.compileFailed) {
         // A refused program ran nothing: the output of the run before it goes, its refusal shows.
@@ -82,6 +125,17 @@ void MainWindow::RunEvaluation() {
         refusal.style = kErrorText;
         refusal.error = true;
         resultsView_->setLines({refusal});
+    } else if (pane.touched() && first > 0) {
+        // The lines above keep their results; each new one remembers the line it was computed from.
+        std::vector<ResultLine> lines;
+        pane.applyTo(lines, 0, first);
+        QTextBlock block = editor_->document()->findBlockByNumber(first);
+        for (ResultLine& line : lines) {
+            line.hasSource = block.isValid();
+            line.source = block.isValid() ? block.text().replace(QChar::Nbsp, QLatin1Char(' ')) : QString();
+            if (block.isValid()) block = block.next();
+        }
+        resultsView_->replaceLinesFrom(first, std::move(lines));
     } else if (pane.touched()) {
         std::vector<ResultLine> lines = resultsView_->lines();
         pane.applyTo(lines);
@@ -107,12 +161,44 @@ void MainWindow::RunEvaluation() {
     UpdateDecimalsLabel();
     UpdateResultsLayout();
     // Errors are marked where they are and the caret goes to the first; no box takes the typing.
-    const bool failed = ShowRunErrors(pane, lastOutcome_, true);
+    const bool failed = ShowRunErrors(pane, lastOutcome_, true, first);
+    liveErrorsShown_ = false;
     if (calculator && lastOutcome_.evaluated && !failed) {
         ResultsFollowEditor = true;
         OpenNewLineAfterEvaluation();
         if (liveResults_) liveResults_->cancel(); // the new line changes no result
     }
+}
+
+const CalculatorCheckpoint* MainWindow::EnterStartingPoint(const std::string& text) const {
+    const EnterMemory& last = enter_;
+    if (!last.valid || last.sessionChanged || last.checkpoints.empty() || last.resultBase != ResultBase ||
+        last.decimals != session_->Decimals || last.languageCode != session_->LanguageCode ||
+        last.thousandsSeparator != session_->ThousandsSeparator || text.find('\r') != std::string::npos)
+        return nullptr;
+    // The first line that differs from the last Enter's text, and the first whose result a
+    // second run might change.
+    const std::size_t same =
+        static_cast<std::size_t>(std::mismatch(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), last.text.size())), last.text.begin()).first -
+                                 text.begin());
+    int limit = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(same), '\n'));
+    if (last.firstChanging >= 0) limit = std::min(limit, last.firstChanging);
+    const CalculatorCheckpoint* best = nullptr;
+    for (const CalculatorCheckpoint& point : last.checkpoints)
+        if (point.line > 0 && point.line <= limit) best = &point;
+    if (!best) return nullptr;
+    // The results above it must be those of their lines as they read now (not stale, none left
+    // waiting by a live run).
+    const std::vector<ResultLine>& shown = resultsView_->lines();
+    if (static_cast<int>(shown.size()) < best->line) return nullptr;
+    QTextBlock block = editor_->document()->firstBlock();
+    for (int i = 0; i < best->line; ++i, block = block.next()) {
+        const ResultLine& line = shown[static_cast<std::size_t>(i)];
+        if (!block.isValid() || line.waiting || !line.hasSource) return nullptr;
+        QString now = block.text();
+        if (now != line.source && now.replace(QChar::Nbsp, QLatin1Char(' ')) != line.source) return nullptr;
+    }
+    return best;
 }
 
 void MainWindow::OpenNewLineAfterEvaluation() {
@@ -128,6 +214,7 @@ void MainWindow::OpenNewLineAfterEvaluation() {
 
 void MainWindow::LoadUserProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
+    enter_ = EnterMemory{}; // a name may call a procedure now
     const std::string dir = NativePath(ProceduresFolder());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     AnnounceHiddenFunctions(error);
@@ -280,12 +367,14 @@ void MainWindow::SwitchToEnglish() {
     action(ActionId::English)->setChecked(true);
     ApplyLanguage();
     ShowButtonPanel();
+    RedoLiveErrorsInLanguage();
 }
 
 void MainWindow::SwitchToRussian() {
     action(ActionId::Russian)->setChecked(true);
     ApplyLanguage();
     ShowButtonPanel();
+    RedoLiveErrorsInLanguage();
 }
 
 void MainWindow::ToggleToolBar() {

@@ -51,11 +51,13 @@ void MainWindow::CreateLiveResults() {
             const QTextDocument* document = editor_->document();
             request.lineCount = document->blockCount();
             request.firstLine = std::clamp(firstLine, 0, request.lineCount - 1);
-            // Lines from one with a character outside cp1251 on wait for Enter, which refuses it.
-            int badLine = 0;
-            UnmappableCharacter bad;
-            Utf8LinesToCp1251Exact(TextFromLine(*document, request.firstLine).toStdString(), request.text, badLine,
-                                   bad);
+            if (firstLine != LiveResults::kSettingsOnly) {
+                // Lines from one with a character outside cp1251 on wait for Enter, which refuses it.
+                int badLine = 0;
+                UnmappableCharacter bad;
+                Utf8LinesToCp1251Exact(TextFromLine(*document, request.firstLine).toStdString(), request.text,
+                                       badLine, bad);
+            }
             request.resultBase = ResultBase;
             request.decimals = session_->Decimals;
             request.languageCode = session_->LanguageCode;
@@ -113,6 +115,15 @@ void MainWindow::ApplyExtraSettings() {
     SaveExtraSettings(ExtensionSettingsFile(), extraSettings_);
 }
 
+void MainWindow::RedoLiveErrorsInLanguage() {
+    if (!liveErrorsShown_ || !liveResults_ || !liveResults_->isEnabled() || !IsCalculatorMode() ||
+        runner_->IsRunning() || editor_->isReadOnly())
+        return;
+    // Their texts come from the run, in the language it ran in.
+    liveResults_->cancel();
+    liveResults_->runNow();
+}
+
 void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {
     if (!IsCalculatorMode() || runner_->IsRunning()) return;
     // The lines above the run's first line keep their results; each result remembers its line,
@@ -122,7 +133,7 @@ void MainWindow::ShowLiveResults(std::shared_ptr<LiveOutcome> outcome) {
         resultsView_->setLines({}); // a blank text has no results
     else
         resultsView_->replaceLinesFrom(first, std::move(outcome->lines));
-    ShowRunErrors(outcome->run, outcome->evaluation, false, first);
+    liveErrorsShown_ = ShowRunErrors(outcome->run, outcome->evaluation, false, first);
     ShowVariables(outcome->run.variables());
     emit LiveResultsShown();
 }

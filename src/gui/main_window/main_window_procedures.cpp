@@ -62,6 +62,7 @@ void MainWindow::ProceduresFileChanged() {
 
 void MainWindow::ReloadProcedures() {
     if (liveResults_) liveResults_->proceduresChanged();
+    enter_ = EnterMemory{}; // a name may call a procedure now
     const std::string dir = NativePath(ProceduresFolder());
     const ProcedureLoadError error = session_->procedures().LoadProcedures(dir, *session_);
     if (!error.failed) {

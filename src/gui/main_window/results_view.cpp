@@ -239,11 +239,22 @@ void ResultsView::measureFrom(int first) {
     std::array<std::optional<QFontMetricsF>, kTextStyleCount> metrics;
     std::array<std::array<qreal, 96>, kTextStyleCount> advances;
     std::array<bool, kTextStyleCount> advancesKnown{};
+    // The last text measured whole: the lines a live run leaves waiting all show the same mark.
+    int lastStyle = -1;
+    QString lastText;
+    qreal lastWidth = 0;
     const auto measure = [&](int style, const QString& text) {
         auto& m = metrics[static_cast<std::size_t>(style)];
         if (!m) m.emplace(styles_.font(style));
         const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 128; });
-        if (!ascii || text.size() < 2) return m->horizontalAdvance(text);
+        if (!ascii || text.size() < 2) {
+            if (style != lastStyle || text != lastText) {
+                lastStyle = style;
+                lastText = text;
+                lastWidth = m->horizontalAdvance(text);
+            }
+            return lastWidth;
+        }
         auto& table = advances[static_cast<std::size_t>(style)];
         if (!advancesKnown[static_cast<std::size_t>(style)]) {
             for (int c = 32; c < 128; ++c)
