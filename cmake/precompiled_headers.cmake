@@ -11,8 +11,9 @@ if(QUILLMOX_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 if(QUILLMOX_PCH)
   # GCC 12 forgets that a precompiled standard header is a system header when it checks the
-  # string copies inlined from it: -Wstringop-overflow, -Wstringop-overread and -Warray-bounds report the known
-  # false positives inside std::string (GCC bug 105329 and its kin) at our call sites.
+  # string copies inlined from it: -Wstringop-overflow, -Wstringop-overread and -Warray-bounds
+  # then report the known false positives inside std::string (GCC bug 105329 and its kin) at our
+  # call sites.
   add_compile_options(-Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
 endif()
 

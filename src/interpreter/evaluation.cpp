@@ -570,21 +570,30 @@ EvaluationOutcome RunEvaluation(LineSource& lines, EvaluationMode mode, int resu
     return outcome;
 }
 
+namespace {
+
+// A run from a checkpoint starts with the checkpoint's variables and session values; a run from
+// the top with none of them.
+void StartFrom(const CalculatorCheckpoint* from, TSession& session, TVars& store) {
+    session.AdatesTotal = AdatesAccumulator{};
+    if (!from) return;
+    for (const auto& [name, value] : from->variables)
+        store.SetVariable(name, DetachedValue(value), "");
+    session.Decimals = from->decimals;
+    session.AdatesTotal = from->adates;
+    session.LastResult = DetachedValue(from->lastResult);
+}
+
+} // namespace
+
 EvaluationOutcome RunEvaluationFrom(const std::string& editorText, int resultBase, TSession& session,
                                     ResultsPane& pane, LiveResume& resume) {
     const CalculatorCheckpoint* from = resume.from;
     if (!from && IsBlank(editorText)) return EvaluationOutcome{};
     EvaluationOutcome outcome;
-    session.AdatesTotal = AdatesAccumulator{};
     session.StopRequested.store(false);
     TVars store;
-    if (from) {
-        for (const auto& [name, value] : from->variables)
-            store.SetVariable(name, DetachedValue(value), "");
-        session.Decimals = from->decimals;
-        session.AdatesTotal = from->adates;
-        session.LastResult = DetachedValue(from->lastResult);
-    }
+    StartFrom(from, session, store);
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
     TextLineSource lines(editorText);
     RunCalculator(lines, resultBase, session, store, pane, outcome, nullptr, &resume);
@@ -606,14 +615,7 @@ EvaluationOutcome RunLiveEvaluation(const std::string& editorText, int resultBas
     const CalculatorCheckpoint* from = resume.from;
     if (!from && IsBlank(editorText)) return outcome;
     TVars store;
-    session.AdatesTotal = AdatesAccumulator{};
-    if (from) {
-        for (const auto& [name, value] : from->variables)
-            store.SetVariable(name, DetachedValue(value), "");
-        session.Decimals = from->decimals;
-        session.AdatesTotal = from->adates;
-        session.LastResult = DetachedValue(from->lastResult);
-    }
+    StartFrom(from, session, store);
     RegistryGuard guard{session.procedures().Registry, session.procedures().Registry.Count()};
     TextLineSource lines(editorText);
     {
