@@ -8,6 +8,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 namespace quillmox::testing {
@@ -339,16 +341,23 @@ TEST(EnterResume, TheRunJudgesWhatASecondRunWouldDo) {
         {"1\n2\nFile('x.txt')", 2, false},
         {"1\nFCreate('x.txt')\n2", 1, true},
     };
+    // The file lines really run: their file lies in a folder of the test's own.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillmox-rerun-test";
+    std::filesystem::create_directories(folder);
     for (const RerunCase& c : cases) {
         SCOPED_TRACE(c.text);
+        std::string text = c.text;
+        if (const auto at = text.find("x.txt"); at != std::string::npos)
+            text.replace(at, 5, (folder / "x.txt").string());
         FakeSystemServices services;
         TSession session{services};
         InPlacePane pane;
         quillmox::LiveResume resume;
-        RunEvaluationFrom(Utf8ToCp1251(c.text), 10, session, pane, resume);
+        RunEvaluationFrom(Utf8ToCp1251(text), 10, session, pane, resume);
         EXPECT_EQ(resume.firstChanging, c.firstChanging);
         EXPECT_EQ(resume.sessionChanged, c.sessionChanged);
     }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
