@@ -40,3 +40,15 @@ function(quillmox_precompile_like target from)
     target_precompile_headers(${target} REUSE_FROM ${from})
   endif()
 endfunction()
+
+# A family of small targets (the window tests, say): the first one precompiles HEADER...,
+# the others reuse it.
+function(quillmox_precompile_in_family target family)
+  get_property(first GLOBAL PROPERTY QUILLMOX_PCH_FAMILY_${family})
+  if(first)
+    quillmox_precompile_like(${target} ${first})
+  else()
+    set_property(GLOBAL PROPERTY QUILLMOX_PCH_FAMILY_${family} ${target})
+    quillmox_precompile(${target} ${ARGN})
+  endif()
+endfunction()
